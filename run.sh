@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds Tallyra (installing what is missing) and starts it.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/ensure_packages.sh
+ensure_packages "${BUILD_PACKAGES[@]}"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYRA_BUILD_BENCH=OFF -Wno-dev >/dev/null
+cmake --build build --target tallyra
+exec ./build/src/ui/tallyra

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "markers/marker_class.h"
+
+#include <cstdint>
+
+namespace tallyra {
+
+// A marker is a square box in image pixel coordinates.
+struct Marker {
+    MarkerClass markerClass = MarkerClass::R;
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t size = 0;
+
+    // Division truncates toward zero, as for every centre the program reports.
+    std::int32_t CentreX() const { return left + size / 2; }
+    std::int32_t CentreY() const { return top + size / 2; }
+    bool Contains(std::int32_t x, std::int32_t y) const
+    {
+        return x >= left && y >= top && std::int64_t(x) < std::int64_t(left) + size
+            && std::int64_t(y) < std::int64_t(top) + size;
+    }
+
+    friend bool operator==(const Marker &, const Marker &) = default;
+};
+
+} // namespace tallyra

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "markers/marker.h"
+#include "markers/marker_index.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tallyra {
+
+// Told of every change so that the view repaints only what changed and
+// rewrites only the counters whose counts changed.
+class MarkerStoreListener {
+public:
+    virtual ~MarkerStoreListener() = default;
+    virtual void MarkerAdded(std::size_t /*index*/) {}
+    virtual void MarkerRemoved(const Marker & /*removed*/) {}
+    virtual void MarkerMoved(std::size_t /*index*/, const Marker & /*before*/) {}
+    // Resizes and clears touch every marker.
+    virtual void AllMarkersChanged() {}
+    virtual void CountChanged(MarkerClass) {}
+};
+
+// The ordered list of dynamic markers, oldest first, with per-class counts.
+// Indices are 0-based: index 0 is the oldest marker.
+class MarkerStore {
+public:
+    static constexpr std::size_t kCapacity = 65535;
+    static constexpr std::int32_t kStartPointSize = 20;
+
+    MarkerStore();
+
+    void SetListener(MarkerStoreListener *listener) { listener_ = listener; }
+    // Centres are clamped to 0 ... width and 0 ... height, bounds included.
+    void SetBounds(std::int32_t width, std::int32_t height);
+    std::int32_t BoundsWidth() const { return width_; }
+    std::int32_t BoundsHeight() const { return height_; }
+
+    std::uint16_t MarkerCount() const { return std::uint16_t(markers_.size()); }
+    std::uint16_t ClassCount(MarkerClass c) const { return counts_[ClassIndex(c)]; }
+    std::int32_t PointSize() const { return pointSize_; }
+    const Marker &At(std::size_t index) const { return markers_[index]; }
+    const std::vector<Marker> &Markers() const { return markers_; }
+
+    // Returns false, changing nothing, when the store is full.
+    bool AddMarker(MarkerClass markerClass, std::int32_t x, std::int32_t y);
+    void RemoveLast();
+    void RemoveAt(std::size_t index);
+    void ClearMarkers();
+    void ResizeAll(std::int32_t size);
+    // Moves the marker so that its grabbed point (gx, gy) lies under the
+    // pointer (px, py); the pointer, not the marker, is clamped to the bounds.
+    void DragMarker(std::size_t index, std::int32_t px, std::int32_t py, std::int32_t gx, std::int32_t gy);
+
+    std::optional<std::size_t> TopmostAt(std::int32_t x, std::int32_t y) const;
+    std::vector<std::size_t> Within(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const;
+
+private:
+    std::vector<Marker> markers_;
+    std::array<std::uint16_t, 4> counts_{};
+    std::int32_t pointSize_ = kStartPointSize;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    MarkerIndex index_;
+    MarkerStoreListener *listener_ = nullptr;
+};
+
+} // namespace tallyra
