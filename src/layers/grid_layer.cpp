@@ -1,0 +1,74 @@
+#include "layers/grid_layer.h"
+
+#include <algorithm>
+
+namespace tallyra {
+
+namespace {
+
+constexpr Rgb Dot(int along) { return along % 2 == 0 ? kBlack : kWhite; }
+
+void Put(std::uint8_t *pixel, Rgb c)
+{
+    pixel[0] = c.r;
+    pixel[1] = c.g;
+    pixel[2] = c.b;
+}
+
+} // namespace
+
+GridLayer::GridLayer(int width, int height, int spacing) : width_(width), height_(height), spacing_(spacing) {}
+
+Rgb GridLayer::Pixel(int x, int y) const
+{
+    if (x % spacing_ == 0)
+        return Dot(y);
+    if (y % spacing_ == 0)
+        return Dot(x);
+    return kGrey;
+}
+
+void GridLayer::DrawRow(int y, int x0, int x1, std::uint8_t *destination) const
+{
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, width_);
+    if (y < 0 || y >= height_ || x0 >= x1)
+        return;
+    if (y % spacing_ == 0) {
+        for (int x = x0; x < x1; ++x)
+            Put(destination + std::size_t(x - x0) * 3, Dot(x));
+    }
+    // Columns are painted after rows, so where they cross the column wins.
+    const Rgb column = Dot(y);
+    for (int x = (x0 + spacing_ - 1) / spacing_ * spacing_; x < x1; x += spacing_)
+        Put(destination + std::size_t(x - x0) * 3, column);
+}
+
+bool GridLayer::ApplyToggledSpacing(int value)
+{
+    if (value <= 0 || value == spacing_)
+        return false;
+    spacing_ = value;
+    return true;
+}
+
+bool GridLayer::ApplyEditedSpacing(int value)
+{
+    if (value <= 0)
+        return false;
+    const bool changed = value != spacing_;
+    spacing_ = value;
+    return changed;
+}
+
+void GridLayer::FitPicture(int width, int height, int value)
+{
+    // Erasing before or after the resize and redrawing leave the grid of the
+    // new spacing at the new size in every case, so only the outcome is kept.
+    width_ = width;
+    height_ = height;
+    if (value > 0)
+        spacing_ = value;
+}
+
+} // namespace tallyra

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "layers/grid_layer.h"
+#include "layers/raster.h"
+
+#include <memory>
+
+namespace tallyra {
+
+// The layers under and over the markers: the photo, the grid, the static
+// markers of opened masks, and the pan layer. All have the photo's size.
+// Only the photo is held in full; the grid is a pattern, the pan layer is
+// always white (so it shows nothing) and the static layer is white until a
+// mask is drawn on it.
+class LayerStack {
+public:
+    static constexpr int kStartWidth = 705;
+    static constexpr int kStartHeight = 385;
+
+    explicit LayerStack(int gridSpacing);
+
+    int width() const { return photo_.width(); }
+    int height() const { return photo_.height(); }
+
+    const Raster &Photo() const { return photo_; }
+    // The photo's pixel, or white outside it.
+    Rgb PhotoPixel(int x, int y) const { return photo_.Contains(x, y) ? photo_.Pixel(x, y) : kWhite; }
+
+    GridLayer &Grid() { return grid_; }
+    const GridLayer &Grid() const { return grid_; }
+    bool GridShown() const { return gridShown_; }
+    void SetGridShown(bool shown) { gridShown_ = shown; }
+
+    // Null while the static layer is all white.
+    const Raster *StaticLayer() const { return static_.get(); }
+    // Draws a mask at (0, 0): its exactly white pixels leave the layer as it was.
+    void DrawMask(const Raster &mask);
+    void ClearStatic() { static_.reset(); }
+
+    void InvertPhoto() { photo_.Invert(); }
+
+    // Makes `photo` the new photo: the grid follows its size (taking up
+    // `gridValue` when above 0) and the static layer is cleared.
+    void SetPhoto(Raster &&photo, int gridValue);
+
+private:
+    Raster photo_;
+    GridLayer grid_;
+    bool gridShown_ = false;
+    std::unique_ptr<Raster> static_;
+};
+
+} // namespace tallyra

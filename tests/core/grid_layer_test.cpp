@@ -1,0 +1,192 @@
+#include "layers/grid_layer.h"
+#include "layers/raster.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace tallyra;
+
+namespace {
+
+// The grid as a stored layer, painted pixel by pixel and erased with grey
+// lines, step by step as each handler decides. GridLayer must always show
+// what this shows.
+class ReferenceGrid {
+public:
+    ReferenceGrid(int width, int height, int spacing) : layer_(width, height, kGrey), drawn_(spacing)
+    {
+        DrawGrid(drawn_);
+    }
+
+    void Toggle(int v)
+    {
+        if (v > 0 && v != drawn_) {
+            EraseGrid(drawn_);
+            drawn_ = v;
+            DrawGrid(drawn_);
+        }
+    }
+    void Edit(int v)
+    {
+        if (v > 0) {
+            EraseGrid(drawn_);
+            drawn_ = v;
+            DrawGrid(drawn_);
+        }
+    }
+    void Open(int width, int height, int v)
+    {
+        const bool changed = v > 0 && v != drawn_;
+        const bool grew = height > layer_.height() || width > layer_.width();
+        if (changed && grew)
+            EraseGrid(drawn_);
+        layer_.Resize(width, height, kGrey);
+        if (changed) {
+            if (!grew)
+                EraseGrid(drawn_);
+            drawn_ = v;
+            DrawGrid(drawn_);
+        } else if (grew) {
+            DrawGrid(drawn_);
+        }
+    }
+
+    const Raster &layer() const { return layer_; }
+    int drawn() const { return drawn_; }
+
+private:
+    void DrawGrid(int s)
+    {
+        const int w = layer_.width(), h = layer_.height();
+        for (int b = 0; b <= h / s; ++b)
+            for (int x = 0; x < w; ++x)
+                if (s * b < h)
+                    layer_.SetPixel(x, s * b, x % 2 == 0 ? kBlack : kWhite);
+        for (int b = 0; b <= w / s; ++b)
+            for (int y = 0; y < h; ++y)
+                if (s * b < w)
+                    layer_.SetPixel(s * b, y, y % 2 == 0 ? kBlack : kWhite);
+    }
+    void EraseGrid(int s)
+    {
+        const int w = layer_.width(), h = layer_.height();
+        for (int b = 0; b <= h / s; ++b)
+            layer_.DrawHLine(0, w, s * b, kGrey);
+        for (int b = 0; b <= w / s; ++b)
+            layer_.DrawVLine(s * b, 0, h, kGrey);
+    }
+
+    Raster layer_;
+    int drawn_;
+};
+
+struct Step {
+    enum Kind { Toggle, Edit, Open } kind;
+    int value;
+    int width = 0;
+    int height = 0;
+};
+
+struct GridCase {
+    const char *name;
+    int width, height, spacing;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const GridCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class GridMatchesReference : public ::testing::TestWithParam<GridCase> {};
+
+TEST_P(GridMatchesReference, PixelForPixel)
+{
+    const auto &c = GetParam();
+    ReferenceGrid reference(c.width, c.height, c.spacing);
+    GridLayer grid(c.width, c.height, c.spacing);
+    for (const Step &step : c.steps) {
+        switch (step.kind) {
+        case Step::Toggle:
+            reference.Toggle(step.value);
+            grid.ApplyToggledSpacing(step.value);
+            break;
+        case Step::Edit:
+            reference.Edit(step.value);
+            grid.ApplyEditedSpacing(step.value);
+            break;
+        case Step::Open:
+            reference.Open(step.width, step.height, step.value);
+            grid.FitPicture(step.width, step.height, step.value);
+            break;
+        }
+    }
+    const Raster &expected = reference.layer();
+    ASSERT_EQ(grid.width(), expected.width());
+    ASSERT_EQ(grid.height(), expected.height());
+    EXPECT_EQ(grid.DrawnGridSpacing(), reference.drawn());
+    std::vector<std::uint8_t> row(std::size_t(expected.width()) * 3 + 30);
+    for (int y = 0; y < expected.height(); ++y) {
+        std::fill(row.begin(), row.end(), 128);
+        grid.DrawRow(y, 0, expected.width(), row.data());
+        ASSERT_EQ(0, std::memcmp(row.data(), expected.Row(y), std::size_t(expected.width()) * 3)) << "row " << y;
+        for (int x = 0; x < expected.width(); ++x)
+            ASSERT_EQ(grid.Pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
+    }
+    // A window into the middle of a row draws the same pixels.
+    if (expected.width() > 20 && expected.height() > 0) {
+        std::fill(row.begin(), row.end(), 128);
+        grid.DrawRow(0, 7, 19, row.data());
+        EXPECT_EQ(0, std::memcmp(row.data(), expected.Row(0) + 21, 12 * 3));
+    }
+}
+
+const GridCase kGridCases[] = {
+    {"StartUp", 705, 385, 50, {}},
+    {"SpacingOne", 705, 385, 50, {{Step::Edit, 1}}},
+    {"FiveOnHundredRows", 100, 100, 5, {}},
+    {"Thousand", 705, 385, 50, {{Step::Edit, 1000}}},
+    {"TypingOneThenTwelve", 705, 385, 50, {{Step::Edit, 1}, {Step::Edit, 12}}},
+    {"ZeroAndNegativeNeverApplied", 705, 385, 50, {{Step::Edit, 0}, {Step::Toggle, -7}, {Step::Open, 0, 300, 200}}},
+    {"ToggleTakesUpTypedSpacing", 705, 385, 50, {{Step::Toggle, 13}}},
+    {"EditSameSpacingRepaints", 705, 385, 50, {{Step::Edit, 50}}},
+    {"OpenSmallerSameSpacing", 705, 385, 50, {{Step::Open, 50, 300, 200}}},
+    {"OpenLargerSameSpacing", 300, 200, 50, {{Step::Open, 50, 1000, 800}}},
+    {"OpenSmallerNewSpacing", 705, 385, 50, {{Step::Open, 7, 300, 200}}},
+    {"OpenLargerNewSpacing", 300, 200, 50, {{Step::Open, 9, 1000, 800}}},
+    {"OpenTallerButNarrower", 705, 385, 50, {{Step::Open, 50, 200, 900}}},
+    {"OpenWiderButShorterNewSpacing", 705, 385, 50, {{Step::Open, 30, 900, 100}}},
+    {"OpenWithZeroText", 300, 200, 20, {{Step::Open, 0, 1000, 800}}},
+    {"OpenSameSize", 705, 385, 50, {{Step::Open, 4, 705, 385}}},
+    {"MultiplesOfSpacing", 100, 100, 10, {{Step::Open, 25, 200, 150}, {Step::Open, 25, 100, 50}}},
+    {"SpacingLargerThanPicture", 30, 20, 50, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridMatchesReference, ::testing::ValuesIn(kGridCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(GridLayer, StartUpPixels)
+{
+    const GridLayer grid(705, 385, 50);
+    EXPECT_EQ(grid.Pixel(1, 0), kWhite);
+    EXPECT_EQ(grid.Pixel(2, 0), kBlack);
+    EXPECT_EQ(grid.Pixel(0, 1), kWhite);
+    EXPECT_EQ(grid.Pixel(50, 50), kBlack);
+    EXPECT_EQ(grid.Pixel(50, 51), kWhite);
+    EXPECT_EQ(grid.Pixel(51, 51), kGrey);
+    EXPECT_EQ(grid.Pixel(703, 350), kWhite);
+}
+
+TEST(GridLayer, HandlersReportWhetherTheGridChanged)
+{
+    GridLayer grid(705, 385, 50);
+    EXPECT_FALSE(grid.ApplyToggledSpacing(50));
+    EXPECT_FALSE(grid.ApplyEditedSpacing(0));
+    EXPECT_TRUE(grid.ApplyEditedSpacing(12));
+    EXPECT_TRUE(grid.ApplyToggledSpacing(4));
+    EXPECT_EQ(grid.DrawnGridSpacing(), 4);
+}
+
+} // namespace
