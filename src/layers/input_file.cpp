@@ -1,0 +1,56 @@
+#include "layers/input_file.h"
+
+#include "markers/error.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tallyra {
+
+InputFile::InputFile(const std::string &path)
+{
+    // Non-blocking, so that opening a named pipe cannot wait for a writer;
+    // such files are refused below anyway.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat status {};
+    if (fd_ < 0 || ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        throw Error("Cannot open file " + path);
+    }
+    size_ = std::uint64_t(status.st_size);
+}
+
+InputFile::~InputFile()
+{
+    ::close(fd_);
+}
+
+std::size_t InputFile::ReadUpTo(void *buffer, std::size_t count)
+{
+    auto *bytes = static_cast<std::uint8_t *>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd_, bytes + done, count - done, off_t(position_));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw Error("Stream read error");
+        }
+        if (got == 0)
+            break;
+        done += std::size_t(got);
+        position_ += std::uint64_t(got);
+    }
+    return done;
+}
+
+void InputFile::Read(void *buffer, std::size_t count)
+{
+    if (ReadUpTo(buffer, count) != count)
+        throw Error("Stream read error");
+}
+
+} // namespace tallyra

@@ -1,0 +1,220 @@
+#include "layers/jpeg_reader.h"
+
+#include "layers/input_file.h"
+#include "markers/error.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace tallyra {
+
+namespace {
+
+constexpr int kGreyLevels = 236;
+constexpr int kCmykComponents = 4;
+// The raster and libjpeg's own buffers (progressive files keep every
+// coefficient of the picture) are bounded, so that a small hostile file
+// cannot ask for more memory than any real picture needs.
+constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 30;
+constexpr long kMaxDecoderMemory = 2L << 30;
+constexpr int kRowsPerCall = 16;
+
+struct ErrorManager {
+    jpeg_error_mgr library; // first, so that libjpeg's pointer is ours too
+    std::jmp_buf jump;
+    int code = 0;
+};
+
+// libjpeg must not return from error_exit. Each step below calls setjmp
+// itself and holds no object with a destructor, so the jump skips nothing
+// but libjpeg's own C frames.
+[[noreturn]] void JumpOut(j_common_ptr cinfo)
+{
+    auto *errors = reinterpret_cast<ErrorManager *>(cinfo->err);
+    errors->code = cinfo->err->msg_code;
+    std::longjmp(errors->jump, 1);
+}
+
+// Warnings, such as data that ends early, do not stop the read.
+void IgnoreMessage(j_common_ptr, int) {}
+
+[[noreturn]] void Fail(int code)
+{
+    throw Error("JPEG error #" + std::to_string(code));
+}
+
+struct Decompressor {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager errors{};
+
+    Decompressor()
+    {
+        cinfo.err = jpeg_std_error(&errors.library);
+        errors.library.error_exit = JumpOut;
+        errors.library.emit_message = IgnoreMessage;
+    }
+    ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
+    Decompressor(const Decompressor &) = delete;
+    Decompressor &operator=(const Decompressor &) = delete;
+};
+
+int Create(Decompressor &d)
+{
+    if (setjmp(d.errors.jump))
+        return d.errors.code;
+    jpeg_create_decompress(&d.cinfo);
+    d.cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+    return 0;
+}
+
+int ReadHeader(Decompressor &d, const std::vector<std::uint8_t> &file)
+{
+    if (setjmp(d.errors.jump))
+        return d.errors.code;
+    jpeg_mem_src(&d.cinfo, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&d.cinfo, TRUE);
+    return 0;
+}
+
+int Start(Decompressor &d)
+{
+    if (setjmp(d.errors.jump))
+        return d.errors.code;
+    jpeg_start_decompress(&d.cinfo);
+    return 0;
+}
+
+void ExpandGrey(const jpeg_decompress_struct &cinfo, std::uint8_t *row)
+{
+    const JSAMPLE *levels = cinfo.colormap[0];
+    // Right to left, so that each index is read before its bytes are overwritten.
+    for (int x = int(cinfo.output_width) - 1; x >= 0; --x) {
+        const std::uint8_t grey = levels[row[x]];
+        row[3 * x] = grey;
+        row[3 * x + 1] = grey;
+        row[3 * x + 2] = grey;
+    }
+}
+
+void CmykToRgb(const jpeg_decompress_struct &cinfo, const std::uint8_t *cmyk, std::uint8_t *rgb)
+{
+    // Adobe's files store the inks inverted: 255 means no ink.
+    const bool inverted = cinfo.saw_Adobe_marker;
+    for (JDIMENSION x = 0; x < cinfo.output_width; ++x, cmyk += 4, rgb += 3) {
+        const int k = inverted ? cmyk[3] : 255 - cmyk[3];
+        for (int c = 0; c < 3; ++c) {
+            const int ink = inverted ? cmyk[c] : 255 - cmyk[c];
+            rgb[c] = std::uint8_t((ink * k + 127) / 255);
+        }
+    }
+}
+
+int ReadRows(Decompressor &d, Raster &raster, std::uint8_t *cmykRow)
+{
+    if (setjmp(d.errors.jump))
+        return d.errors.code;
+    jpeg_decompress_struct &cinfo = d.cinfo;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const int first = int(cinfo.output_scanline);
+        JSAMPROW rows[kRowsPerCall];
+        int wanted = 1;
+        if (cmykRow) {
+            rows[0] = cmykRow;
+        } else {
+            wanted = std::min(kRowsPerCall, int(cinfo.output_height) - first);
+            for (int i = 0; i < wanted; ++i)
+                rows[i] = raster.Row(first + i);
+        }
+        const int got = int(jpeg_read_scanlines(&cinfo, rows, JDIMENSION(wanted)));
+        for (int i = 0; i < got; ++i) {
+            if (cmykRow)
+                CmykToRgb(cinfo, cmykRow, raster.Row(first + i));
+            else if (cinfo.quantize_colors)
+                ExpandGrey(cinfo, raster.Row(first + i));
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    return 0;
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string &path)
+{
+    InputFile file(path);
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(file.size());
+    } catch (const std::bad_alloc &) {
+        throw Error("Out of system resources");
+    }
+    bytes.resize(file.ReadUpTo(bytes.data(), bytes.size()));
+    return bytes;
+}
+
+// Chooses the output for the file's components; other counts than 1, 3 and
+// 4 have no colour meaning that could be shown.
+void ChooseOutput(jpeg_decompress_struct &cinfo)
+{
+    switch (cinfo.num_components) {
+    case 1:
+        cinfo.quantize_colors = TRUE;
+        cinfo.desired_number_of_colors = kGreyLevels;
+        cinfo.two_pass_quantize = FALSE;
+        cinfo.dither_mode = JDITHER_FS;
+        break;
+    case 3:
+        cinfo.out_color_space = JCS_RGB;
+        break;
+    case kCmykComponents:
+        if (cinfo.jpeg_color_space != JCS_CMYK && cinfo.jpeg_color_space != JCS_YCCK)
+            Fail(JERR_CONVERSION_NOTIMPL);
+        cinfo.out_color_space = JCS_CMYK;
+        break;
+    default:
+        Fail(JERR_CONVERSION_NOTIMPL);
+    }
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 1;
+    cinfo.dct_method = JDCT_FLOAT;
+    cinfo.do_fancy_upsampling = TRUE;
+    cinfo.do_block_smoothing = TRUE;
+    cinfo.buffered_image = FALSE;
+}
+
+} // namespace
+
+Picture ReadJpegFile(const std::string &path)
+{
+    const std::vector<std::uint8_t> file = ReadWholeFile(path);
+    Decompressor d;
+    if (const int code = Create(d))
+        Fail(code);
+    if (const int code = ReadHeader(d, file))
+        Fail(code);
+    // This libjpeg could decode arithmetic coding, but such files are not
+    // read, as with the libjpeg builds that lack it.
+    if (d.cinfo.arith_code)
+        Fail(JERR_ARITH_NOTIMPL);
+    ChooseOutput(d.cinfo);
+    if (std::uint64_t(d.cinfo.image_width) * d.cinfo.image_height > kMaxPixels)
+        throw Error("Out of system resources");
+    if (const int code = Start(d))
+        Fail(code);
+
+    Picture picture{Raster(int(d.cinfo.output_width), int(d.cinfo.output_height), kBlack),
+                    d.cinfo.num_components == 1 ? 8 : 24};
+    std::vector<std::uint8_t> cmykRow;
+    if (d.cinfo.out_color_space == JCS_CMYK)
+        cmykRow.resize(std::size_t(d.cinfo.output_width) * kCmykComponents);
+    if (const int code = ReadRows(d, picture.pixels, cmykRow.empty() ? nullptr : cmykRow.data()))
+        Fail(code);
+    return picture;
+}
+
+} // namespace tallyra

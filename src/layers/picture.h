@@ -1,0 +1,19 @@
+#pragma once
+
+#include "layers/raster.h"
+
+namespace tallyra {
+
+// A picture as read from a file. Readers decode straight to 24-bit RGB so a
+// picture never needs a second full-size copy; bitsPerPixel records the depth
+// the file had (1, 4, 8, 16, 24 or 32; RLE pictures count as 32, the
+// display's own format).
+struct Picture {
+    Raster pixels;
+    int bitsPerPixel = 24;
+};
+
+// Every pixel of a picture is already RGB, so this hands the raster over.
+Raster ConvertTo24Bit(Picture &&picture);
+
+} // namespace tallyra
