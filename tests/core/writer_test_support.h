@@ -1,0 +1,148 @@
+#pragma once
+
+#include "export/row_source.h"
+#include "layers/raster.h"
+#include "markers/error.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace tallyra::testing {
+
+namespace fs = std::filesystem;
+
+// A folder of its own for each test, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        static std::atomic<int> serial{0};
+        path_ = fs::temp_directory_path()
+                / ("tallyra-writer-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+    const fs::path &path() const { return path_; }
+    std::string operator/(const std::string &name) const { return (path_ / name).string(); }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(path_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    fs::path path_;
+};
+
+inline std::string Slurp(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline void Spit(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Every pixel differs from its neighbours and its channels from each other,
+// so a swapped channel, row or column shows.
+inline Raster NoisyPicture(int width, int height)
+{
+    Raster picture(width, height);
+    std::uint32_t state = 2463534242u;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            picture.SetPixel(x, y, {std::uint8_t(state), std::uint8_t(state >> 8), std::uint8_t(state >> 16)});
+        }
+    return picture;
+}
+
+// Soft colour gradients with a little grain, like a stained micrograph.
+inline Raster SmoothPicture(int width, int height)
+{
+    Raster picture(width, height);
+    std::uint32_t state = 88172645u;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int grain = int(state >> 29) - 4;
+            auto channel = [grain](int v) { return std::uint8_t(std::clamp(v + grain, 0, 255)); };
+            picture.SetPixel(x, y,
+                             {channel(40 + 200 * x / std::max(1, width)), channel(220 - 180 * y / std::max(1, height)),
+                              channel(90 + 100 * (x + y) / std::max(1, width + height))});
+        }
+    return picture;
+}
+
+// The rows of a picture until `failingRow` is asked for.
+class FailingRows : public RowSource {
+public:
+    FailingRows(const Raster &picture, int failingRow) : rows_(picture), failingRow_(failingRow) {}
+
+    int width() const override { return rows_.width(); }
+    int height() const override { return rows_.height(); }
+    void ReadRows(int firstRow, int rowCount, std::uint8_t *rgb, std::size_t stride) const override
+    {
+        if (firstRow <= failingRow_ && failingRow_ < firstRow + rowCount)
+            throw std::runtime_error("source failed");
+        rows_.ReadRows(firstRow, rowCount, rgb, stride);
+    }
+
+private:
+    RasterRows rows_;
+    int failingRow_;
+};
+
+// A picture of any size that holds no pixels; a writer must refuse it
+// before asking for rows.
+class ClaimedSize : public RowSource {
+public:
+    ClaimedSize(int width, int height) : width_(width), height_(height) {}
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void ReadRows(int, int, std::uint8_t *, std::size_t) const override { ADD_FAILURE() << "rows were asked for"; }
+
+private:
+    int width_;
+    int height_;
+};
+
+// The message of the error `action` raises; empty when it raises none.
+inline std::string MessageOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const std::exception &e) {
+        return e.what();
+    }
+    return {};
+}
+
+} // namespace tallyra::testing
