@@ -46,7 +46,7 @@ void MarkerStore::RemoveAt(std::size_t index)
     markers_.erase(markers_.begin() + std::ptrdiff_t(index));
     --counts_[ClassIndex(removed.markerClass)];
     if (listener_) {
-        listener_->MarkerRemoved(removed);
+        listener_->MarkerRemoved(index, removed);
         listener_->CountChanged(removed.markerClass);
     }
 }

@@ -16,7 +16,7 @@ class MarkerStoreListener {
 public:
     virtual ~MarkerStoreListener() = default;
     virtual void MarkerAdded(std::size_t /*index*/) {}
-    virtual void MarkerRemoved(const Marker & /*removed*/) {}
+    virtual void MarkerRemoved(std::size_t /*index*/, const Marker & /*removed*/) {}
     virtual void MarkerMoved(std::size_t /*index*/, const Marker & /*before*/) {}
     // Resizes and clears touch every marker.
     virtual void AllMarkersChanged() {}

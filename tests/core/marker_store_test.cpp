@@ -12,7 +12,7 @@ struct RecordingListener : MarkerStoreListener {
     std::vector<MarkerClass> counts;
     int added = 0, removed = 0, moved = 0, all = 0;
     void MarkerAdded(std::size_t) override { ++added; }
-    void MarkerRemoved(const Marker &) override { ++removed; }
+    void MarkerRemoved(std::size_t, const Marker &) override { ++removed; }
     void MarkerMoved(std::size_t, const Marker &) override { ++moved; }
     void AllMarkersChanged() override { ++all; }
     void CountChanged(MarkerClass c) override { counts.push_back(c); }

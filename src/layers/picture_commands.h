@@ -1,0 +1,21 @@
+#pragma once
+
+#include "layers/layer_stack.h"
+#include "markers/marker_store.h"
+
+#include <string>
+
+namespace tallyra {
+
+// Reads the picture at `path` (a BMP file when its extension is ".BMP" in any
+// case, JPEG otherwise) and makes it the photo: the other layers take its
+// size, the static markers go, and the marker store is emptied. A picture that
+// fails to load changes nothing. `gridValue` is the grid spacing control's
+// value.
+void OpenPicture(const std::string &path, int gridValue, LayerStack &layers, MarkerStore &store);
+
+// Draws the BMP mask at `path` onto the static layer. Returns false, reading
+// nothing, when the name does not end in ".bmp".
+bool OpenMask(const std::string &path, LayerStack &layers);
+
+} // namespace tallyra

@@ -1,0 +1,214 @@
+#include "ui/marker_view.h"
+
+#include "ui/pointer_tools.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+using namespace tallyra;
+
+MarkerView::MarkerView(LayerStack &layers, MarkerStore &store, MarkerFigureCache &figures, QWidget *parent)
+    : QAbstractScrollArea(parent), layers_(layers), store_(store), scene_{layers, store, figures}
+{
+    setObjectName(QStringLiteral("ScrollBox1"));
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    store_.SetListener(this);
+    updateScrollRanges();
+}
+
+MarkerView::~MarkerView()
+{
+    store_.SetListener(nullptr);
+}
+
+void MarkerView::setPanLayerShown(bool shown)
+{
+    panLayerShown_ = shown;
+    updateCursor(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+void MarkerView::layersChanged()
+{
+    updateScrollRanges();
+    viewport()->update();
+}
+
+QPoint MarkerView::scrollPosition() const
+{
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+void MarkerView::setHorizontalScroll(int value)
+{
+    horizontalScrollBar()->setValue(value);
+}
+
+void MarkerView::setVerticalScroll(int value)
+{
+    verticalScrollBar()->setValue(value);
+}
+
+PointerTarget MarkerView::targetAt(QPoint viewportPos) const
+{
+    if (!viewport()->rect().contains(viewportPos))
+        return {};
+    const QPoint p = toImage(viewportPos);
+    const bool onPicture = p.x() >= 0 && p.y() >= 0 && p.x() < layers_.width() && p.y() < layers_.height();
+    if (panLayerShown_ && onPicture)
+        return {PointerTarget::Kind::PanLayer, 0};
+    if (const auto marker = store_.TopmostAt(p.x(), p.y()))
+        return {PointerTarget::Kind::Marker, *marker};
+    if (onPicture)
+        return {PointerTarget::Kind::StaticLayer, 0};
+    return {};
+}
+
+void MarkerView::paintEvent(QPaintEvent *event)
+{
+    const QRect area = event->rect();
+    if (buffer_.width() < area.width() || buffer_.height() < area.height())
+        buffer_ = QImage(viewport()->size().expandedTo(area.size()), QImage::Format_RGB888);
+    const QPoint origin = toImage(area.topLeft());
+    const QColor face = palette().color(QPalette::Button);
+    const Rgb background{std::uint8_t(face.red()), std::uint8_t(face.green()), std::uint8_t(face.blue())};
+    ComposeRegion(scene_, Composition::Picture, origin.x(), origin.y(), origin.x() + area.width(),
+                  origin.y() + area.height(), background, buffer_.bits(), std::size_t(buffer_.bytesPerLine()));
+    QPainter painter(viewport());
+    painter.drawImage(area.topLeft(), buffer_, QRect(QPoint(0, 0), area.size()));
+}
+
+void MarkerView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRanges();
+}
+
+void MarkerView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void MarkerView::updateScrollRanges()
+{
+    // Boxes past the right or bottom edge widen the range; those past the
+    // left or top edge do not.
+    int right = layers_.width();
+    int bottom = layers_.height();
+    for (const Marker &m : store_.Markers()) {
+        if (m.size <= 0)
+            continue;
+        right = std::max<long long>(right, std::min<long long>(static_cast<long long>(m.left) + m.size, 1 << 30));
+        bottom = std::max<long long>(bottom, std::min<long long>(static_cast<long long>(m.top) + m.size, 1 << 30));
+    }
+    const QSize visible = viewport()->size();
+    for (auto [bar, extent, page] : {std::tuple{horizontalScrollBar(), right, visible.width()},
+                                     std::tuple{verticalScrollBar(), bottom, visible.height()}}) {
+        const int pageStep = std::max(1, page * 9 / 10);
+        bar->setPageStep(pageStep);
+        bar->setSingleStep(std::max(1, pageStep / 10));
+        bar->setRange(0, std::max(0, extent - page));
+    }
+}
+
+void MarkerView::updateBox(const Marker &marker)
+{
+    if (marker.size <= 0)
+        return;
+    const QPoint corner = QPoint(marker.left, marker.top) - scrollPosition();
+    viewport()->update(QRect(corner, QSize(marker.size, marker.size)));
+}
+
+void MarkerView::MarkerAdded(std::size_t index)
+{
+    updateBox(store_.At(index));
+    updateScrollRanges();
+}
+
+void MarkerView::MarkerRemoved(std::size_t index, const Marker &removed)
+{
+    if (capture_ && capture_->kind == PointerTarget::Kind::Marker) {
+        if (capture_->marker == index)
+            capture_ = PointerTarget{};
+        else if (capture_->marker > index)
+            --capture_->marker;
+    }
+    updateBox(removed);
+    updateScrollRanges();
+}
+
+void MarkerView::MarkerMoved(std::size_t index, const Marker &before)
+{
+    updateBox(before);
+    updateBox(store_.At(index));
+    updateScrollRanges();
+}
+
+void MarkerView::AllMarkersChanged()
+{
+    if (capture_ && capture_->kind == PointerTarget::Kind::Marker && capture_->marker >= store_.MarkerCount())
+        capture_ = PointerTarget{};
+    layersChanged();
+}
+
+void MarkerView::CountChanged(MarkerClass markerClass)
+{
+    emit countChanged(markerClass);
+}
+
+void MarkerView::updateCursor(QPoint viewportPos)
+{
+    if (targetAt(viewportPos).kind == PointerTarget::Kind::PanLayer)
+        viewport()->setCursor(openHand_);
+    else
+        viewport()->unsetCursor();
+}
+
+void MarkerView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const PointerTarget target = capture_ ? *capture_ : targetAt(pos);
+    if (event->button() == Qt::LeftButton)
+        capture_ = target;
+    if (tools_)
+        tools_->press(target, event->button(), toImage(pos));
+}
+
+void MarkerView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A double click is a second press, handled as a single one would be.
+    mousePressEvent(event);
+}
+
+void MarkerView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const PointerTarget target = capture_ ? *capture_ : targetAt(pos);
+    if (!capture_)
+        updateCursor(pos);
+    if (tools_)
+        tools_->move(target, event->buttons(), toImage(pos));
+}
+
+void MarkerView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    // While a left press holds the capture, every release goes to its control.
+    const PointerTarget target = capture_ ? *capture_ : targetAt(pos);
+    if (event->button() == Qt::LeftButton)
+        capture_.reset();
+    if (tools_)
+        tools_->release(target, event->button(), toImage(pos));
+    updateCursor(pos);
+}
+
+void MarkerView::wheelEvent(QWheelEvent *event)
+{
+    // Wheel input is taken by the main window for whichever control has the focus.
+    event->ignore();
+}

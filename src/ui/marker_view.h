@@ -1,0 +1,81 @@
+#pragma once
+
+#include "export/composition.h"
+#include "ui/pointer_target.h"
+
+#include <QAbstractScrollArea>
+#include <QCursor>
+#include <QImage>
+#include <optional>
+
+class PointerTools;
+
+// The scrolling view `ScrollBox1`. It paints the visible part of the picture
+// (photo, grid, static markers, markers) from the core's composition and
+// decides which layer or marker each pointer event reaches. Markers are
+// painted and hit-tested here, through the store's spatial index, so 65,535 of
+// them cost no more than the few in sight.
+class MarkerView : public QAbstractScrollArea, private tallyra::MarkerStoreListener {
+    Q_OBJECT
+
+public:
+    MarkerView(tallyra::LayerStack &layers, tallyra::MarkerStore &store, tallyra::MarkerFigureCache &figures,
+               QWidget *parent = nullptr);
+    ~MarkerView() override;
+
+    void setPointerTools(PointerTools *tools) { tools_ = tools; }
+    void setOpenHandCursor(const QCursor &cursor) { openHand_ = cursor; }
+
+    // The pan layer `Image4` lies over the picture while the hand tool is active.
+    bool panLayerShown() const { return panLayerShown_; }
+    void setPanLayerShown(bool shown);
+
+    // The layers changed as a whole: a picture opened, the grid, the static
+    // layer or the photo's colours changed.
+    void layersChanged();
+
+    QPoint scrollPosition() const;
+    void setHorizontalScroll(int value);
+    void setVerticalScroll(int value);
+
+    // The control a press at a point of the viewport reaches.
+    PointerTarget targetAt(QPoint viewportPos) const;
+    QPoint toImage(QPoint viewportPos) const { return viewportPos + scrollPosition(); }
+
+    // Ends a left-button capture, as after an error.
+    void releaseCapture() { capture_.reset(); }
+
+signals:
+    void countChanged(tallyra::MarkerClass markerClass);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    void MarkerAdded(std::size_t index) override;
+    void MarkerRemoved(std::size_t index, const tallyra::Marker &removed) override;
+    void MarkerMoved(std::size_t index, const tallyra::Marker &before) override;
+    void AllMarkersChanged() override;
+    void CountChanged(tallyra::MarkerClass markerClass) override;
+
+    void updateBox(const tallyra::Marker &marker);
+    void updateScrollRanges();
+    void updateCursor(QPoint viewportPos);
+
+    tallyra::LayerStack &layers_;
+    tallyra::MarkerStore &store_;
+    tallyra::Scene scene_;
+    PointerTools *tools_ = nullptr;
+    bool panLayerShown_ = true;
+    // The control that a left press captured until the left release.
+    std::optional<PointerTarget> capture_;
+    QImage buffer_;
+    QCursor openHand_;
+};

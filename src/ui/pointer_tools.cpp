@@ -1,0 +1,189 @@
+#include "ui/pointer_tools.h"
+
+#include "ui/marker_view.h"
+
+#include <QApplication>
+
+using namespace tallyra;
+
+PointerTools::PointerTools(LayerStack &layers, MarkerStore &store, MarkerView &view, QObject *parent)
+    : QObject(parent), layers_(layers), store_(store), view_(view)
+{
+}
+
+QPoint PointerTools::boxCorner(std::size_t position) const
+{
+    const Marker &m = store_.At(position);
+    return {m.left, m.top};
+}
+
+void PointerTools::press(const PointerTarget &target, Qt::MouseButton button, QPoint p)
+{
+    switch (target.kind) {
+    case PointerTarget::Kind::StaticLayer:
+        Image3MouseDown(button, p.x(), p.y());
+        break;
+    case PointerTarget::Kind::PanLayer:
+        Image4MouseDown(button, p.x(), p.y());
+        break;
+    case PointerTarget::Kind::Marker: {
+        const QPoint inBox = p - boxCorner(target.marker);
+        ShapeMouseDown(target.marker, button, inBox.x(), inBox.y());
+        break;
+    }
+    case PointerTarget::Kind::None:
+        break;
+    }
+}
+
+void PointerTools::move(const PointerTarget &target, Qt::MouseButtons buttons, QPoint p)
+{
+    switch (target.kind) {
+    case PointerTarget::Kind::StaticLayer:
+        Image3MouseMove(buttons, p.x(), p.y());
+        break;
+    case PointerTarget::Kind::PanLayer:
+        Image4MouseMove(buttons, p.x(), p.y());
+        break;
+    case PointerTarget::Kind::Marker: {
+        const QPoint inBox = p - boxCorner(target.marker);
+        ShapeMouseMove(target.marker, buttons, inBox.x(), inBox.y());
+        break;
+    }
+    case PointerTarget::Kind::None:
+        break;
+    }
+}
+
+void PointerTools::release(const PointerTarget &target, Qt::MouseButton button, QPoint p)
+{
+    switch (target.kind) {
+    case PointerTarget::Kind::StaticLayer:
+        Image3MouseUp(button, p.x(), p.y());
+        break;
+    case PointerTarget::Kind::PanLayer:
+        Image4MouseUp(button, p.x(), p.y());
+        break;
+    case PointerTarget::Kind::Marker: {
+        const QPoint inBox = p - boxCorner(target.marker);
+        ShapeMouseUp(target.marker, button, inBox.x(), inBox.y());
+        break;
+    }
+    case PointerTarget::Kind::None:
+        break;
+    }
+}
+
+void PointerTools::wheel(int delta)
+{
+    wheelTotal_ += delta;
+    while (wheelTotal_ >= 120 || wheelTotal_ <= -120) {
+        if (wheelTotal_ > 0) {
+            wheelTotal_ -= 120;
+            ScrollBox1MouseWheelUp();
+        } else {
+            wheelTotal_ += 120;
+            ScrollBox1MouseWheelDown();
+        }
+    }
+}
+
+void PointerTools::focusView()
+{
+    view_.setFocus(Qt::MouseFocusReason);
+}
+
+void PointerTools::showReadout(int x, int y)
+{
+    const Rgb c = layers_.PhotoPixel(x, y);
+    emit readout(QStringLiteral("R: %1").arg(c.r), QStringLiteral("G: %1").arg(c.g),
+                 QStringLiteral("B: %1").arg(c.b), QStringLiteral("%1,%2").arg(x).arg(y));
+}
+
+void PointerTools::Image3MouseDown(Qt::MouseButton, int, int)
+{
+    focusView();
+    ButtonDown = true;
+}
+
+void PointerTools::Image3MouseMove(Qt::MouseButtons, int x, int y)
+{
+    showReadout(x, y);
+}
+
+void PointerTools::Image3MouseUp(Qt::MouseButton button, int x, int y)
+{
+    // Only a release that follows a press on the layer acts, so the release
+    // of a double click that closed a dialog places nothing.
+    if (!ButtonDown)
+        return;
+    ButtonDown = false;
+    if (button == Qt::LeftButton) {
+        if (store_.MarkerCount() < MarkerStore::kCapacity)
+            store_.AddMarker(CurrentClass, x, y);
+    } else if (button == Qt::RightButton) {
+        store_.RemoveLast();
+    }
+}
+
+void PointerTools::ShapeMouseDown(std::size_t, Qt::MouseButton button, int x, int y)
+{
+    focusView();
+    if (button == Qt::LeftButton)
+        GrabOffset = QPoint(x, y);
+}
+
+void PointerTools::ShapeMouseMove(std::size_t position, Qt::MouseButtons buttons, int x, int y)
+{
+    const QPoint p = boxCorner(position) + QPoint(x, y);
+    showReadout(p.x(), p.y());
+    if (buttons & Qt::LeftButton)
+        store_.DragMarker(position, p.x(), p.y(), GrabOffset.x(), GrabOffset.y());
+}
+
+void PointerTools::ShapeMouseUp(std::size_t position, Qt::MouseButton button, int, int)
+{
+    if (button == Qt::RightButton)
+        store_.RemoveAt(position);
+}
+
+void PointerTools::Image4MouseDown(Qt::MouseButton button, int x, int y)
+{
+    focusView();
+    if (button != Qt::LeftButton)
+        return;
+    ButtonDown = true;
+    QApplication::setOverrideCursor(closedHand_);
+    PanAnchor = QPoint(x, y);
+}
+
+void PointerTools::Image4MouseMove(Qt::MouseButtons buttons, int x, int y)
+{
+    if ((buttons & Qt::LeftButton) && ButtonDown) {
+        // The layer moves with the picture, so measuring from the same anchor
+        // keeps the grabbed point under the pointer.
+        const QPoint scroll = view_.scrollPosition();
+        view_.setHorizontalScroll(scroll.x() - (x - PanAnchor.x()));
+        view_.setVerticalScroll(view_.scrollPosition().y() - (y - PanAnchor.y()));
+        return;
+    }
+    showReadout(x, y);
+}
+
+void PointerTools::Image4MouseUp(Qt::MouseButton button, int, int)
+{
+    if (button != Qt::LeftButton || !ButtonDown)
+        return;
+    ButtonDown = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void PointerTools::ScrollBox1MouseWheelUp()
+{
+    view_.setVerticalScroll(view_.scrollPosition().y() - 5);
+}
+
+void PointerTools::ScrollBox1MouseWheelDown()
+{
+    view_.setVerticalScroll(view_.scrollPosition().y() + 5);
+}

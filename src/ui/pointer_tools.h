@@ -1,0 +1,65 @@
+#pragma once
+
+#include "layers/layer_stack.h"
+#include "markers/marker_store.h"
+#include "ui/pointer_target.h"
+
+#include <QCursor>
+#include <QObject>
+#include <QPoint>
+
+class MarkerView;
+
+// The handlers of the pointer tools: the marker tool places and removes
+// markers on the static layer, the hand tool pans the view from the pan
+// layer, and in both tools markers can be dragged and removed one by one.
+// The view tells which control each event reaches; positions come in image
+// coordinates.
+class PointerTools : public QObject {
+    Q_OBJECT
+
+public:
+    PointerTools(tallyra::LayerStack &layers, tallyra::MarkerStore &store, MarkerView &view,
+                 QObject *parent = nullptr);
+
+    void setClosedHandCursor(const QCursor &cursor) { closedHand_ = cursor; }
+
+    void press(const PointerTarget &target, Qt::MouseButton button, QPoint imagePos);
+    void move(const PointerTarget &target, Qt::MouseButtons buttons, QPoint imagePos);
+    void release(const PointerTarget &target, Qt::MouseButton button, QPoint imagePos);
+    // Wheel amounts, 120 a notch, positive away from the user.
+    void wheel(int delta);
+
+    tallyra::MarkerClass CurrentClass = tallyra::MarkerClass::R;
+    bool ButtonDown = false;
+    QPoint GrabOffset;
+    QPoint PanAnchor;
+
+public slots:
+    void Image3MouseDown(Qt::MouseButton button, int x, int y);
+    void Image3MouseMove(Qt::MouseButtons buttons, int x, int y);
+    void Image3MouseUp(Qt::MouseButton button, int x, int y);
+    void ShapeMouseDown(std::size_t position, Qt::MouseButton button, int x, int y);
+    void ShapeMouseMove(std::size_t position, Qt::MouseButtons buttons, int x, int y);
+    void ShapeMouseUp(std::size_t position, Qt::MouseButton button, int x, int y);
+    void Image4MouseDown(Qt::MouseButton button, int x, int y);
+    void Image4MouseMove(Qt::MouseButtons buttons, int x, int y);
+    void Image4MouseUp(Qt::MouseButton button, int x, int y);
+    void ScrollBox1MouseWheelUp();
+    void ScrollBox1MouseWheelDown();
+
+signals:
+    // Status panels 1 to 4: "R: n", "G: n", "B: n" and "x,y".
+    void readout(const QString &red, const QString &green, const QString &blue, const QString &position);
+
+private:
+    void showReadout(int x, int y);
+    void focusView();
+    QPoint boxCorner(std::size_t position) const;
+
+    tallyra::LayerStack &layers_;
+    tallyra::MarkerStore &store_;
+    MarkerView &view_;
+    QCursor closedHand_;
+    int wheelTotal_ = 0;
+};
