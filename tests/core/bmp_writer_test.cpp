@@ -53,6 +53,11 @@ struct RoundTripCase {
     int bits;
 };
 
+void PrintTo(const RoundTripCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class BmpRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(BmpRoundTrip, StoresEveryPixelExactlyBottomRowFirst)
@@ -97,6 +102,11 @@ struct HeaderCase {
     std::size_t size;
     std::uint32_t value;
 };
+
+void PrintTo(const HeaderCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class BmpHeader : public ::testing::TestWithParam<HeaderCase> {};
 
@@ -186,6 +196,11 @@ struct FailureCase {
     const char *message;
 };
 
+void PrintTo(const FailureCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class BmpFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(BmpFailure, RaisesTheUsersMessage)
@@ -226,6 +241,11 @@ struct SurvivalCase {
     int bits;
     int failingRow;
 };
+
+void PrintTo(const SurvivalCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class BmpFailedSave : public ::testing::TestWithParam<SurvivalCase> {};
 
