@@ -74,7 +74,8 @@ void WriteBmpFile(const RowSource &picture, const std::string &path, int bitsPer
     const int bandRows = std::min(height, kBandRows);
     std::vector<std::uint8_t> rgb(rgbStride * std::size_t(bandRows));
     std::vector<std::uint8_t> bgr(stride * std::size_t(bandRows));
-    for (int end = height; end > 0; end -= bandRows) {
+    // Rows of a picture without columns hold no bytes, so none are asked for.
+    for (int end = height; end > 0 && width > 0; end -= bandRows) {
         const int first = std::max(0, end - bandRows);
         const int count = end - first;
         picture.ReadRows(first, count, rgb.data(), rgbStride);
