@@ -172,8 +172,7 @@ void ChooseOutput(jpeg_decompress_struct &cinfo)
         cinfo.out_color_space = JCS_RGB;
         break;
     case kCmykComponents:
-        if (cinfo.jpeg_color_space != JCS_CMYK && cinfo.jpeg_color_space != JCS_YCCK)
-            Fail(JERR_CONVERSION_NOTIMPL);
+        // libjpeg turns YCCK into CMYK; the inks become RGB below.
         cinfo.out_color_space = JCS_CMYK;
         break;
     default:
