@@ -1,0 +1,169 @@
+// Saving a 48-megapixel picture, next to what the system's own tools take
+// for the same work: cjpeg on the same pixels, and dd writing as many bytes
+// as the BMP holds. Every save also reports the most memory it took on top
+// of the picture itself.
+#include "export/bmp_writer.h"
+#include "export/jpeg_writer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 8000;
+constexpr int kHeight = 6000;
+
+// Soft colour gradients with grain, like a stained micrograph; noise alone
+// would make the JPEG unrealistically large, flat colour unrealistically small.
+const tallyra::Raster &Picture()
+{
+    static const tallyra::Raster picture = [] {
+        tallyra::Raster p(kWidth, kHeight);
+        std::uint32_t state = 88172645u;
+        for (int y = 0; y < kHeight; ++y) {
+            std::uint8_t *row = p.Row(y);
+            for (int x = 0; x < kWidth; ++x) {
+                state = state * 1664525u + 1013904223u;
+                const int grain = int(state >> 28) - 8;
+                row[x * 3] = std::uint8_t(std::clamp(60 + 150 * x / kWidth + grain, 0, 255));
+                row[x * 3 + 1] = std::uint8_t(std::clamp(210 - 170 * y / kHeight + grain, 0, 255));
+                row[x * 3 + 2] = std::uint8_t(std::clamp(120 + ((x ^ y) & 63) + grain, 0, 255));
+            }
+        }
+        return p;
+    }();
+    return picture;
+}
+
+// The benchmarks write next to each other, in one folder removed at exit.
+const fs::path &Folder()
+{
+    static const struct Scratch {
+        fs::path path = fs::temp_directory_path() / ("tallyra-writers-bench-" + std::to_string(::getpid()));
+        Scratch() { fs::create_directories(path); }
+        ~Scratch()
+        {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } scratch;
+    return scratch.path;
+}
+
+std::string In(const std::string &name)
+{
+    return (Folder() / name).string();
+}
+
+const std::string &PpmOfPicture()
+{
+    static const std::string path = [] {
+        const std::string p = In("picture.ppm");
+        std::ofstream out(p, std::ios::binary);
+        out << "P6\n" << kWidth << ' ' << kHeight << "\n255\n";
+        for (int y = 0; y < kHeight; ++y)
+            out.write(reinterpret_cast<const char *>(Picture().Row(y)), std::streamsize(kWidth) * 3);
+        return p;
+    }();
+    return path;
+}
+
+long StatusKib(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::char_traits<char>::length(field));
+    return -1;
+}
+
+// Resets the peak resident size, so that the peak after a save is that save's.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+template <typename Save>
+void MeasureSave(benchmark::State &state, Save save, const std::string &path)
+{
+    Picture();
+    long extraKib = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetPeak();
+        const long before = StatusKib("VmRSS:");
+        state.ResumeTiming();
+        save();
+        state.PauseTiming();
+        extraKib = std::max(extraKib, StatusKib("VmHWM:") - before);
+        state.ResumeTiming();
+    }
+    state.counters["peak_extra_MiB"] = double(extraKib) / 1024;
+    state.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kWidth * kHeight * 3);
+}
+
+void Run(benchmark::State &state, const std::string &command, const std::string &output)
+{
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError(("failed: " + command).c_str());
+            return;
+        }
+    state.counters["file_MB"] = double(fs::file_size(output)) / 1e6;
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kWidth * kHeight * 3);
+}
+
+void BM_WriteJpegFile(benchmark::State &state)
+{
+    const std::string path = In("ours.jpg");
+    MeasureSave(state, [&] { tallyra::WriteJpegFile(tallyra::RasterRows(Picture()), path); }, path);
+}
+
+void BM_CjpegSamePixels(benchmark::State &state)
+{
+    const std::string output = In("cjpeg.jpg");
+    Run(state, "cjpeg -quality 90 -dct float -baseline -outfile " + output + " " + PpmOfPicture(), output);
+}
+
+void BM_WriteBmpFile(benchmark::State &state)
+{
+    const std::string path = In("ours.bmp");
+    MeasureSave(state, [&] { tallyra::WriteBmpFile(tallyra::RasterRows(Picture()), path); }, path);
+}
+
+// As many bytes as the 24-bit BMP, once to the page cache as dd does by
+// default, once flushed to the disk as the writer does before it renames.
+void BM_DdSameBytes(benchmark::State &state)
+{
+    const std::string output = In("dd.bin");
+    const std::string bytes = std::to_string(54 + std::int64_t(kWidth) * kHeight * 3);
+    const std::string sync = state.range(0) ? " conv=fsync" : "";
+    Run(state, "dd if=/dev/zero of=" + output + " bs=1M iflag=count_bytes count=" + bytes + sync + " status=none",
+        output);
+}
+
+BENCHMARK(BM_WriteJpegFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_CjpegSamePixels)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_WriteBmpFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_DdSameBytes)
+    ->ArgName("fsync")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5);
+
+} // namespace
