@@ -1,0 +1,99 @@
+#include "ui/about.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStringList>
+
+namespace {
+
+QString AboutText()
+{
+    return QStringList{
+        QStringLiteral("Tallyra 1.2c, версия от 2.04.2011"),
+        QStringLiteral("Tallyra developers, Laboratory of Cell Counting"),
+        QString(),
+        QStringLiteral("Левая кнопка мыши на картинке - установка новой "),
+        QStringLiteral("метки"),
+        QString(),
+        QStringLiteral("Правая кнопка мыши на свободном месте - стирание "),
+        QStringLiteral("последней метки"),
+        QString(),
+        QStringLiteral("Правая кнопка мыши на точке - стирание данной "),
+        QStringLiteral("метки"),
+        QString(),
+        QStringLiteral("Кроме того, метки можно «таскать» по картинке с "),
+        QStringLiteral("помощью мыши"),
+    }.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      okButton_(new QPushButton(QStringLiteral("OK"), this)),
+      memo_(new QPlainTextEdit(this))
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("About"));
+    setFixedSize(298, 258);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(11);
+    setFont(font);
+
+    memo_->setObjectName(QStringLiteral("Memo1"));
+    memo_->setGeometry(8, 8, 281, 201);
+    memo_->setReadOnly(true);
+    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    memo_->setTabChangesFocus(true);
+    memo_->setPlainText(AboutText());
+
+    okButton_->setObjectName(QStringLiteral("OKButton"));
+    okButton_->setGeometry(120, 218, 65, 33);
+    okButton_->setDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+
+    setTabOrder(okButton_, memo_);
+    okButton_->setFocus();
+}
+
+void TAboutBox::setVisible(bool visible)
+{
+    if (visible == isVisible()) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    if (visible) {
+        if (!shownBefore_) {
+            const QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen();
+            const QRect available = screen->availableGeometry();
+            lastPosition_ = available.center() - QPoint(width() / 2, height() / 2);
+            shownBefore_ = true;
+        }
+        move(lastPosition_);
+        okButton_->setFocus();
+    } else {
+        lastPosition_ = pos();
+    }
+    QDialog::setVisible(visible);
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent *event)
+{
+    // Enter reaches the box only when the text has the focus (the button
+    // handles its own), and the text keeps it.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}

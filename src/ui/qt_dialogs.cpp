@@ -1,0 +1,158 @@
+#include "ui/qt_dialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QMessageBox>
+#include <QWindow>
+
+namespace {
+
+constexpr int kPreviewSize = 160;
+
+struct FilterEntry {
+    QString description;
+    QStringList patterns;
+};
+
+QList<FilterEntry> ParseFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QList<FilterEntry> entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        entries.append({parts[i], parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)});
+    return entries;
+}
+
+void ShowPreview(QLabel *preview, const QString &path)
+{
+    preview->clear();
+    QImageReader reader(path);
+    if (!QFileInfo(path).isFile() || !reader.canRead())
+        return;
+    QSize size = reader.size();
+    const QSize room = preview->contentsRect().size();
+    if (size.isValid() && (size.width() > room.width() || size.height() > room.height())) {
+        size.scale(room, Qt::KeepAspectRatio);
+        reader.setScaledSize(size);
+    }
+    const QImage image = reader.read();
+    if (!image.isNull())
+        preview->setPixmap(QPixmap::fromImage(image));
+}
+
+void AddPreview(QFileDialog &dialog)
+{
+    auto *layout = qobject_cast<QGridLayout *>(dialog.layout());
+    if (!layout)
+        return;
+    auto *preview = new QLabel(&dialog);
+    preview->setObjectName(QStringLiteral("picturePreview"));
+    preview->setFixedSize(kPreviewSize, kPreviewSize);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(preview, 1, layout->columnCount());
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
+                     [preview](const QString &path) { ShowPreview(preview, path); });
+}
+
+} // namespace
+
+QStringList QtNameFilters(const QString &filter)
+{
+    QStringList nameFilters;
+    for (const FilterEntry &entry : ParseFilter(filter)) {
+        QStringList patterns;
+        for (const QString &pattern : entry.patterns)
+            patterns.append(pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+        nameFilters.append(entry.description + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+                           + QLatin1Char(')'));
+    }
+    return nameFilters;
+}
+
+QString FilterExtension(const QString &filter, int filterIndex)
+{
+    const QList<FilterEntry> entries = ParseFilter(filter);
+    if (filterIndex < 1 || filterIndex > entries.size() || entries[filterIndex - 1].patterns.isEmpty())
+        return QString();
+    const QString &pattern = entries[filterIndex - 1].patterns.first();
+    if (!pattern.startsWith(QLatin1String("*.")))
+        return QString();
+    const QString extension = pattern.mid(2);
+    const bool wild = extension.isEmpty() || extension.contains(QLatin1Char('*'))
+                      || extension.contains(QLatin1Char('?')) || extension.contains(QLatin1Char('['));
+    return wild ? QString() : extension;
+}
+
+std::optional<QString> QtDialogs::RunFileDialog(QWidget *parent, FileDialogSettings &settings)
+{
+    QFileDialog dialog(parent, settings.title);
+    // Qt's own dialog on every desktop: it can take the preview, and it shows
+    // the descriptions exactly while matching by the patterns given.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.overwritePrompt);
+    dialog.setAcceptMode(settings.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // A missing file is returned too; the caller reports it when opening.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setSizeGripEnabled(true);
+
+    const QStringList nameFilters = QtNameFilters(settings.filter);
+    dialog.setNameFilters(nameFilters);
+    if (settings.filterIndex >= 1 && settings.filterIndex <= nameFilters.size())
+        dialog.selectNameFilter(nameFilters[settings.filterIndex - 1]);
+
+    // With a default extension, a chosen filter that names one gives its own,
+    // so that a name typed under "JPEG" gets ".jpg".
+    const auto applySuffix = [&dialog, &settings](int filterIndex) {
+        if (settings.defaultSuffix.isEmpty())
+            return;
+        const QString extension = FilterExtension(settings.filter, filterIndex);
+        dialog.setDefaultSuffix(extension.isEmpty() ? settings.defaultSuffix : extension);
+    };
+    applySuffix(settings.filterIndex);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&applySuffix, &nameFilters](const QString &chosen) {
+                         applySuffix(int(nameFilters.indexOf(chosen.simplified())) + 1);
+                     });
+
+    if (!settings.fileName.isEmpty()) {
+        const QFileInfo remembered(settings.fileName);
+        dialog.setDirectory(remembered.absolutePath());
+        dialog.selectFile(remembered.fileName());
+    }
+    if (settings.picturePreview)
+        AddPreview(dialog);
+
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return std::nullopt;
+    settings.fileName = files.first();
+    const qsizetype chosen = nameFilters.indexOf(dialog.selectedNameFilter().simplified());
+    if (chosen >= 0)
+        settings.filterIndex = int(chosen) + 1;
+    return settings.fileName;
+}
+
+void QtDialogs::ShowError(QWidget *parent, const QString &caption, const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, caption, message, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void QtDialogs::ShowMessage(QWidget *parent, const QString &caption, const QString &message)
+{
+    // Without a parent widget Qt centres the box on the screen; the parent's
+    // window still keeps it on top.
+    QMessageBox box(QMessageBox::NoIcon, caption, message, QMessageBox::Ok);
+    if (parent) {
+        box.winId();
+        box.windowHandle()->setTransientParent(parent->window()->windowHandle());
+    }
+    box.exec();
+}
