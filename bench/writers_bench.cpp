@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -88,10 +90,17 @@ long StatusKib(const char *field)
     return -1;
 }
 
-// Resets the peak resident size, so that the peak after a save is that save's.
+// Gives freed memory back and resets the peak resident size, so that the
+// peak after a save is that save's own.
 void ResetPeak()
 {
+    ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double Largest(const std::vector<double> &values)
+{
+    return *std::max_element(values.begin(), values.end());
 }
 
 template <typename Save>
@@ -154,16 +163,14 @@ void BM_DdSameBytes(benchmark::State &state)
         output);
 }
 
-BENCHMARK(BM_WriteJpegFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_CjpegSamePixels)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_WriteBmpFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_DdSameBytes)
-    ->ArgName("fsync")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(5);
+void Repeated(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ComputeStatistics("max", Largest);
+}
+
+BENCHMARK(BM_WriteJpegFile)->Apply(Repeated);
+BENCHMARK(BM_CjpegSamePixels)->Apply(Repeated);
+BENCHMARK(BM_WriteBmpFile)->Apply(Repeated);
+BENCHMARK(BM_DdSameBytes)->ArgName("fsync")->Arg(0)->Arg(1)->Apply(Repeated);
 
 } // namespace
