@@ -1,4 +1,5 @@
 #include "ui/application_title.h"
+#include "ui/qt_dialogs.h"
 #include "ui/unit1.h"
 
 #include <QApplication>
@@ -6,8 +7,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QString());
-    TForm1 form(ApplicationTitle(QString::fromLocal8Bit(argv[0])));
+    QtDialogs dialogs;
+    TForm1 form(ApplicationTitle(QString::fromLocal8Bit(argv[0])), dialogs);
     form.show();
     return app.exec();
 }

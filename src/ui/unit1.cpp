@@ -1,10 +1,343 @@
 #include "ui/unit1.h"
 
-TForm1::TForm1(const QString &applicationTitle, QWidget *parent)
-    : QMainWindow(parent), applicationTitle_(applicationTitle)
+#include "export/save_commands.h"
+#include "layers/file_extension.h"
+#include "layers/picture_commands.h"
+#include "markers/error.h"
+#include "markers/marker_text_file.h"
+#include "ui/about.h"
+#include "ui/counter_edit.h"
+#include "ui/cursors.h"
+#include "ui/marker_view.h"
+#include "ui/menu_hints.h"
+#include "ui/pointer_tools.h"
+#include "ui/speed_button_group.h"
+#include "ui/spin_edit.h"
+#include "ui/status_panels.h"
+#include "ui/tool_panel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+using namespace tallyra;
+
+namespace {
+
+const QString kPictureFilter = QStringLiteral(
+    "All files (*.*)|*.*|All supported formats (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|"
+    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
+const QString kSavePictureFilter =
+    QStringLiteral("Windows Bitmap (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg");
+const QString kTextFilter = QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*");
+
+std::string SystemPath(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// Lends a dialog another title and filter for one command and gives its own
+// back on every way out.
+class BorrowedDialog {
+public:
+    BorrowedDialog(FileDialogSettings &dialog, const QString &title, const QString &filter)
+        : dialog_(dialog), title_(dialog.title), filter_(dialog.filter)
+    {
+        dialog_.title = title;
+        dialog_.filter = filter;
+    }
+    ~BorrowedDialog()
+    {
+        dialog_.title = title_;
+        dialog_.filter = filter_;
+    }
+    BorrowedDialog(const BorrowedDialog &) = delete;
+    BorrowedDialog &operator=(const BorrowedDialog &) = delete;
+
+private:
+    FileDialogSettings &dialog_;
+    QString title_;
+    QString filter_;
+};
+
+} // namespace
+
+TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *parent)
+    : QMainWindow(parent), applicationTitle_(applicationTitle), dialogs_(dialogs), layers_(50),
+      OpenPictureDialog{QStringLiteral("Open image"), kPictureFilter, 2, {}, false, false, true, {}},
+      SavePictureDialog{QStringLiteral("Save image"), kSavePictureFilter, 1, QStringLiteral("bmp"), true, true, true, {}},
+      OpenDialog{QStringLiteral("Import markers from a text file"), kTextFilter, 1, QStringLiteral("txt"), false, false,
+                 false, {}},
+      SaveDialog{QStringLiteral("Export markers to a text file"), kTextFilter, 1, QStringLiteral("txt"), true, true,
+                 false, {}}
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("[Empty] - ") + applicationTitle_);
+    setWindowIcon(QIcon(QStringLiteral(":/tallyra.png")));
+
+    MainMenu1 = BuildMainMenu(menuBar());
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Panel1 = new ToolPanel(central);
+    ScrollBox1 = new MarkerView(layers_, store_, figures_, central);
+    layout->addWidget(Panel1);
+    layout->addWidget(ScrollBox1, 1);
+    setCentralWidget(central);
+    StatusBar = new StatusPanels(this);
+    setStatusBar(StatusBar);
+    hints_ = new MenuHints(menuBar(), StatusBar);
+    tools_ = new PointerTools(layers_, store_, *ScrollBox1, this);
+    ScrollBox1->setPointerTools(tools_);
+    Panel1->chainTabOrder(ScrollBox1);
+
+    FormCreate();
+    ConnectControls();
+    AboutBox = new TAboutBox(this);
+
     move(191, 105);
     resize(712, 453);
+    ScrollBox1->setFocus(Qt::OtherFocusReason);
+    qApp->installEventFilter(this);
+}
+
+TForm1::~TForm1()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TForm1::FormCreate()
+{
+    store_.SetBounds(layers_.width(), layers_.height());
+    ScrollBox1->setOpenHandCursor(MakeOpenHandCursor());
+    tools_->setClosedHandCursor(MakeClosedHandCursor());
+    setWindowTitle(QStringLiteral("[Empty] - ") + applicationTitle_);
+}
+
+void TForm1::ConnectControls()
+{
+    const auto bind = [this](QAction *action, void (TForm1::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    };
+    bind(MainMenu1.FileOpenItem, &TForm1::FileOpen1Execute);
+    bind(MainMenu1.FileOpenMaskItem, &TForm1::FileOpenMaskItemClick);
+    bind(MainMenu1.FileOpenTextFile, &TForm1::FileOpenTextFileClick);
+    bind(MainMenu1.FileSaveBitmapItem, &TForm1::FileSaveBitmap1Execute);
+    bind(MainMenu1.FileSaveMaskItem, &TForm1::FileSaveMaskItemClick);
+    bind(MainMenu1.FileSaveTextFile, &TForm1::FileSaveTextFileClick);
+    bind(MainMenu1.FileExitItem, &TForm1::FileExit1Execute);
+    bind(MainMenu1.ClearStatic, &TForm1::ClearStaticClick);
+    bind(MainMenu1.ClearDynamic, &TForm1::ClearDynamicClick);
+    bind(MainMenu1.HelpAboutItem, &TForm1::HelpAbout1Execute);
+
+    connect(Panel1->GridCheckBox, &QCheckBox::clicked, this, &TForm1::GridCheckBoxClick);
+    connect(Panel1->GridSpacingSpinEdit, &SpinEdit::changed, this, &TForm1::GridSpacingSpinEditChange);
+    connect(Panel1->SizeSpinEdit, &SpinEdit::changed, this, &TForm1::SizeSpinEditChange);
+    connect(Panel1->InvertButton, &QPushButton::clicked, this, &TForm1::InvertButtonClick);
+    connect(Panel1->Tools, &SpeedButtonGroup::handClicked, this, &TForm1::HandSpeedButtonClick);
+    connect(Panel1->Tools, &SpeedButtonGroup::markerClicked, this, &TForm1::MarkerSpeedButtonClick);
+    for (MarkerClass c : kMarkerClasses)
+        connect(Panel1->counter(c), &CounterEdit::clicked, this, [this, c] { CounterClick(c); });
+    connect(ScrollBox1, &MarkerView::countChanged, this, &TForm1::UpdateCounter);
+    connect(tools_, &PointerTools::readout, this,
+            [this](const QString &red, const QString &green, const QString &blue, const QString &position) {
+                StatusBar->setPanelText(1, red);
+                StatusBar->setPanelText(2, green);
+                StatusBar->setPanelText(3, blue);
+                StatusBar->setPanelText(4, position);
+            });
+}
+
+void TForm1::Guarded(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const Error &e) {
+        ShowError(e.what());
+    } catch (const std::bad_alloc &) {
+        ShowError("Out of system resources");
+    }
+}
+
+void TForm1::ShowError(const std::string &message)
+{
+    ScrollBox1->releaseCapture();
+    dialogs_.ShowError(this, applicationTitle_, QString::fromLocal8Bit(WithFullStop(message)));
+}
+
+void TForm1::UpdateCounter(MarkerClass markerClass)
+{
+    Panel1->counter(markerClass)->setCount(store_.ClassCount(markerClass));
+}
+
+void TForm1::FileOpen1Execute()
+{
+    const auto path = dialogs_.RunFileDialog(this, OpenPictureDialog);
+    if (!path)
+        return;
+    const std::string name = SystemPath(*path);
+    OpenPicture(name, Panel1->GridSpacingSpinEdit->value(), layers_, store_);
+    // Named only once loaded, so that a failed open leaves the exported
+    // marker files naming the picture that is shown.
+    imageFileName_ = name;
+    ScrollBox1->layersChanged();
+    setWindowTitle(*path + QStringLiteral(" - ") + applicationTitle_);
+}
+
+void TForm1::FileOpenMaskItemClick()
+{
+    const BorrowedDialog borrowed(OpenPictureDialog, QStringLiteral("Open mask bitmap"),
+                                  QStringLiteral("All files (*.*)|*.*|Bitmaps (*.bmp)|*.bmp"));
+    const auto path = dialogs_.RunFileDialog(this, OpenPictureDialog);
+    if (path && OpenMask(SystemPath(*path), layers_))
+        ScrollBox1->layersChanged();
+}
+
+void TForm1::FileOpenTextFileClick()
+{
+    const auto path = dialogs_.RunFileDialog(this, OpenDialog);
+    if (path)
+        ImportMarkers(SystemPath(*path), store_);
+}
+
+void TForm1::FileSaveTextFileClick()
+{
+    const auto path = dialogs_.RunFileDialog(this, SaveDialog);
+    if (path)
+        ExportMarkers(SystemPath(*path), imageFileName_, store_);
+}
+
+void TForm1::FileSaveBitmap1Execute()
+{
+    const auto path = dialogs_.RunFileDialog(this, SavePictureDialog);
+    if (path)
+        SaveImage(Scene{layers_, store_, figures_}, SystemPath(*path));
+}
+
+void TForm1::FileSaveMaskItemClick()
+{
+    const BorrowedDialog borrowed(SavePictureDialog, QStringLiteral("Save markers as a bitmap"),
+                                  QStringLiteral("Windows Bitmap (*.bmp)|*.bmp"));
+    const auto path = dialogs_.RunFileDialog(this, SavePictureDialog);
+    if (path)
+        SaveMaskUntilWritten(*path);
+}
+
+void TForm1::SaveMaskUntilWritten(const QString &firstPath)
+{
+    // A mask is always a bitmap: other names bring the message and the
+    // dialog back until a ".bmp" name is chosen.
+    QString path = firstPath;
+    std::string extension = UpperExtension(SystemPath(path));
+    while (extension != ".BMP") {
+        dialogs_.ShowMessage(this, applicationTitle_,
+                             QStringLiteral("Can not save mask to a ") + QString::fromLocal8Bit(extension.c_str())
+                                 + QStringLiteral(" file"));
+        if (const auto next = dialogs_.RunFileDialog(this, SavePictureDialog)) {
+            path = *next;
+            extension = UpperExtension(SystemPath(path));
+        }
+    }
+    SaveMask(Scene{layers_, store_, figures_}, SystemPath(path));
+}
+
+void TForm1::FileExit1Execute()
+{
+    close();
+}
+
+void TForm1::ClearStaticClick()
+{
+    layers_.ClearStatic();
+    ScrollBox1->layersChanged();
+}
+
+void TForm1::ClearDynamicClick()
+{
+    store_.ClearMarkers();
+}
+
+void TForm1::HelpAbout1Execute()
+{
+    AboutBox->exec();
+}
+
+void TForm1::GridCheckBoxClick()
+{
+    layers_.SetGridShown(Panel1->GridCheckBox->isChecked());
+    layers_.Grid().ApplyToggledSpacing(Panel1->GridSpacingSpinEdit->value());
+    ScrollBox1->layersChanged();
+    ScrollBox1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::GridSpacingSpinEditChange()
+{
+    if (!Panel1->GridCheckBox->isChecked())
+        return;
+    if (layers_.Grid().ApplyEditedSpacing(Panel1->GridSpacingSpinEdit->value()))
+        ScrollBox1->layersChanged();
+}
+
+void TForm1::SizeSpinEditChange()
+{
+    store_.ResizeAll(Panel1->SizeSpinEdit->value());
+    // Leaving the spin edit makes it correct an out-of-range value, which
+    // runs this handler once more, nested, with the corrected size.
+    ScrollBox1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::InvertButtonClick()
+{
+    layers_.InvertPhoto();
+    ScrollBox1->layersChanged();
+    ScrollBox1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::CounterClick(MarkerClass markerClass)
+{
+    const MarkerClass old = tools_->CurrentClass;
+    tools_->CurrentClass = markerClass;
+    if (old == markerClass)
+        return;
+    Panel1->counter(old)->setBold(false);
+    Panel1->counter(markerClass)->setBold(true);
+}
+
+void TForm1::HandSpeedButtonClick()
+{
+    ScrollBox1->setPanLayerShown(true);
+    ScrollBox1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::MarkerSpeedButtonClick()
+{
+    ScrollBox1->setPanLayerShown(false);
+    ScrollBox1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::FormResize()
+{
+    StatusBar->setFirstPanelWidth(std::max(0, width() - 250));
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    // The wheel belongs to the focused control, wherever the pointer is, and
+    // only the view reacts to it.
+    if (event->type() == QEvent::Wheel && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this) {
+        if (ScrollBox1->hasFocus())
+            tools_->wheel(static_cast<QWheelEvent *>(event)->angleDelta().y());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

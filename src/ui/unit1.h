@@ -1,17 +1,95 @@
 #pragma once
 
+#include "layers/layer_stack.h"
+#include "markers/marker_figure.h"
+#include "markers/marker_store.h"
+#include "ui/dialogs.h"
+#include "ui/main_menu.h"
+
 #include <QMainWindow>
+#include <functional>
+#include <string>
+
+class MarkerView;
+class MenuHints;
+class PointerTools;
+class StatusPanels;
+class TAboutBox;
+class ToolPanel;
 
 // The main window: a frame that wires the tool panel, the view, the menu and
-// the dialogs to the core.
+// the dialogs to the core. Every command runs guarded, so that an error it
+// raises ends the command and is shown in the error box.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TForm1(const QString &applicationTitle, QWidget *parent = nullptr);
+    TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *parent = nullptr);
+    ~TForm1() override;
 
     const QString &applicationTitle() const { return applicationTitle_; }
+    // The full path of the picture last opened, as the system's bytes.
+    const std::string &ImageFileName() const { return imageFileName_; }
+
+    const tallyra::MarkerStore &store() const { return store_; }
+    const tallyra::LayerStack &layers() const { return layers_; }
+    MarkerView *view() const { return ScrollBox1; }
+    ToolPanel *panel() const { return Panel1; }
+    StatusPanels *statusPanels() const { return StatusBar; }
+    PointerTools *tools() const { return tools_; }
+    const MainMenu &menu() const { return MainMenu1; }
+    TAboutBox *aboutBox() const { return AboutBox; }
+
+public slots:
+    void FileOpen1Execute();
+    void FileOpenMaskItemClick();
+    void FileOpenTextFileClick();
+    void FileSaveBitmap1Execute();
+    void FileSaveMaskItemClick();
+    void FileSaveTextFileClick();
+    void FileExit1Execute();
+    void ClearStaticClick();
+    void ClearDynamicClick();
+    void HelpAbout1Execute();
+    void GridCheckBoxClick();
+    void GridSpacingSpinEditChange();
+    void SizeSpinEditChange();
+    void InvertButtonClick();
+    void CounterClick(tallyra::MarkerClass markerClass);
+    void HandSpeedButtonClick();
+    void MarkerSpeedButtonClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void FormCreate();
+    void FormResize();
+    void Guarded(const std::function<void()> &command);
+    void ShowError(const std::string &message);
+    void ConnectControls();
+    void UpdateCounter(tallyra::MarkerClass markerClass);
+    void SaveMaskUntilWritten(const QString &firstPath);
+
     QString applicationTitle_;
+    Dialogs &dialogs_;
+
+    tallyra::LayerStack layers_;
+    tallyra::MarkerStore store_;
+    tallyra::MarkerFigureCache figures_;
+    std::string imageFileName_;
+
+    FileDialogSettings OpenPictureDialog;
+    FileDialogSettings SavePictureDialog;
+    FileDialogSettings OpenDialog;
+    FileDialogSettings SaveDialog;
+
+    MainMenu MainMenu1;
+    ToolPanel *Panel1;
+    MarkerView *ScrollBox1;
+    StatusPanels *StatusBar;
+    PointerTools *tools_;
+    MenuHints *hints_;
+    TAboutBox *AboutBox;
 };

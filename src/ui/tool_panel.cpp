@@ -1,0 +1,88 @@
+#include "ui/tool_panel.h"
+
+#include "ui/counter_edit.h"
+#include "ui/speed_button_group.h"
+#include "ui/spin_edit.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace tallyra;
+
+namespace {
+
+QFont SansFont(int pixels)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+template <typename W>
+W *Place(W *widget, const char *name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width)
+{
+    auto *label = Place(new QLabel(text, parent), name, left, top, width, 13);
+    label->setFont(SansFont(11));
+    return label;
+}
+
+SpinEdit *MakeSpinEdit(QWidget *parent, const char *name, int left, int width, int minimum, int maximum, int value)
+{
+    auto *spin = Place(new SpinEdit(parent), name, left, 8, width, 26);
+    spin->setRange(minimum, maximum);
+    spin->setValue(value);
+    return spin;
+}
+
+} // namespace
+
+ToolPanel::ToolPanel(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Panel1"));
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setFixedHeight(41);
+
+    Label2 = MakeLabel(this, "Label2", QStringLiteral("Counters"), 8, 16, 42);
+    const std::array<const char *, 4> names{"CounterR", "CounterG", "CounterB", "CounterK"};
+    for (MarkerClass c : kMarkerClasses) {
+        const Rgb rgb = ClassColor(c);
+        const int i = ClassIndex(c);
+        counters_[i] = new CounterEdit(QLatin1String(names[i]), QStringLiteral("  ") + QLatin1Char(ClassLetter(c)),
+                                       QColor(rgb.r, rgb.g, rgb.b), this);
+        counters_[i]->move(72 + 64 * i, 8);
+    }
+    counters_[0]->setBold(true);
+
+    Tools = new SpeedButtonGroup(this);
+    Tools->markerButton()->setGeometry(352, 8, 23, 22);
+    Tools->handButton()->setGeometry(376, 8, 23, 22);
+    Tools->setDown(SpeedButtonGroup::Tool::Hand);
+
+    GridCheckBox = Place(new QCheckBox(QStringLiteral("Show grid"), this), "GridCheckBox", 440, 8, 65, 17);
+    GridCheckBox->setFont(SansFont(11));
+    Label3 = MakeLabel(this, "Label3", QStringLiteral("Grid spacing"), 448, 25, 59);
+    GridSpacingSpinEdit = MakeSpinEdit(this, "GridSpacingSpinEdit", 512, 49, 4, 1000, 50);
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("Point size"), 568, 16, 45);
+    SizeSpinEdit = MakeSpinEdit(this, "SizeSpinEdit", 616, 41, 8, 100, 20);
+    InvertButton = Place(new QPushButton(QStringLiteral("Invert"), this), "InvertButton", 664, 8, 41, 25);
+    InvertButton->setFont(SansFont(13));
+}
+
+void ToolPanel::chainTabOrder(QWidget *view)
+{
+    QWidget::setTabOrder(view, SizeSpinEdit);
+    QWidget::setTabOrder(SizeSpinEdit, InvertButton);
+    QWidget::setTabOrder(InvertButton, GridSpacingSpinEdit);
+    QWidget::setTabOrder(GridSpacingSpinEdit, GridCheckBox);
+    QWidget::setTabOrder(GridCheckBox, view);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "markers/marker_class.h"
+
+#include <QFrame>
+#include <array>
+
+class CounterEdit;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class SpeedButtonGroup;
+class SpinEdit;
+
+// The tool panel `Panel1` along the top of the window, laid out at fixed
+// pixel positions: the four counters, the two tool buttons, the grid
+// controls, the point size and the Invert button.
+class ToolPanel : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit ToolPanel(QWidget *parent = nullptr);
+
+    CounterEdit *counter(tallyra::MarkerClass markerClass) const { return counters_[tallyra::ClassIndex(markerClass)]; }
+    // The keyboard order: the view, then these four, then back to the view.
+    void chainTabOrder(QWidget *view);
+
+    QLabel *Label1;
+    QLabel *Label2;
+    QLabel *Label3;
+    SpeedButtonGroup *Tools;
+    QCheckBox *GridCheckBox;
+    SpinEdit *GridSpacingSpinEdit;
+    SpinEdit *SizeSpinEdit;
+    QPushButton *InvertButton;
+
+private:
+    std::array<CounterEdit *, 4> counters_;
+};
