@@ -6,7 +6,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
-#include <QWindow>
 
 namespace {
 
@@ -24,6 +23,20 @@ QList<FilterEntry> ParseFilter(const QString &filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         entries.append({parts[i], parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)});
     return entries;
+}
+
+// 1 for the first filter, 0 when none matches. Qt names a filter by its
+// whole name filter or, as shown without its patterns, by the description.
+int FilterIndex(const QString &filter, const QString &name)
+{
+    const QList<FilterEntry> entries = ParseFilter(filter);
+    const QStringList nameFilters = QtNameFilters(filter);
+    const QString wanted = name.simplified();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (wanted == nameFilters[i].simplified() || wanted == entries[i].description.simplified())
+            return int(i) + 1;
+    }
+    return 0;
 }
 
 void ShowPreview(QLabel *preview, const QString &path)
@@ -114,10 +127,9 @@ std::optional<QString> QtDialogs::RunFileDialog(QWidget *parent, FileDialogSetti
         dialog.setDefaultSuffix(extension.isEmpty() ? settings.defaultSuffix : extension);
     };
     applySuffix(settings.filterIndex);
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&applySuffix, &nameFilters](const QString &chosen) {
-                         applySuffix(int(nameFilters.indexOf(chosen.simplified())) + 1);
-                     });
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&applySuffix, &settings](const QString &chosen) {
+        applySuffix(FilterIndex(settings.filter, chosen));
+    });
 
     if (!settings.fileName.isEmpty()) {
         const QFileInfo remembered(settings.fileName);
@@ -133,9 +145,8 @@ std::optional<QString> QtDialogs::RunFileDialog(QWidget *parent, FileDialogSetti
     if (files.isEmpty())
         return std::nullopt;
     settings.fileName = files.first();
-    const qsizetype chosen = nameFilters.indexOf(dialog.selectedNameFilter().simplified());
-    if (chosen >= 0)
-        settings.filterIndex = int(chosen) + 1;
+    if (const int chosen = FilterIndex(settings.filter, dialog.selectedNameFilter()); chosen > 0)
+        settings.filterIndex = chosen;
     return settings.fileName;
 }
 
@@ -147,12 +158,9 @@ void QtDialogs::ShowError(QWidget *parent, const QString &caption, const QString
 
 void QtDialogs::ShowMessage(QWidget *parent, const QString &caption, const QString &message)
 {
-    // Without a parent widget Qt centres the box on the screen; the parent's
-    // window still keeps it on top.
+    // Without a parent Qt centres the box on the screen rather than on the window.
     QMessageBox box(QMessageBox::NoIcon, caption, message, QMessageBox::Ok);
-    if (parent) {
-        box.winId();
-        box.windowHandle()->setTransientParent(parent->window()->windowHandle());
-    }
+    if (parent)
+        box.setScreen(parent->screen());
     box.exec();
 }

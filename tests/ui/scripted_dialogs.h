@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/dialogs.h"
+
+#include <QList>
+
+#include <deque>
+
+// Answers the program's dialogs from a script instead of the user, and keeps
+// what each dialog was asked, for the tests to look at.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct FileAnswer {
+        std::optional<QString> path; // nothing: the user cancels
+        int filterIndex = 0; // the filter chosen, 1 for the first; 0 keeps the one shown
+    };
+
+    struct Message {
+        enum class Kind { Error, Message };
+        Kind kind;
+        QString caption;
+        QString text;
+    };
+
+    void AnswerFile(const QString &path, int filterIndex = 0) { fileAnswers.push_back({path, filterIndex}); }
+    void AnswerCancel() { fileAnswers.push_back({std::nullopt, 0}); }
+
+    std::optional<QString> RunFileDialog(QWidget *, FileDialogSettings &settings) override
+    {
+        fileDialogs.append(settings);
+        if (fileAnswers.empty()) {
+            ++unanswered;
+            return std::nullopt;
+        }
+        const FileAnswer answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        if (answer.path) {
+            settings.fileName = *answer.path;
+            if (answer.filterIndex > 0)
+                settings.filterIndex = answer.filterIndex;
+        }
+        return answer.path;
+    }
+
+    void ShowError(QWidget *, const QString &caption, const QString &message) override
+    {
+        messages.append({Message::Kind::Error, caption, message});
+    }
+
+    void ShowMessage(QWidget *, const QString &caption, const QString &message) override
+    {
+        messages.append({Message::Kind::Message, caption, message});
+    }
+
+    std::deque<FileAnswer> fileAnswers;
+    // The settings each file dialog opened with.
+    QList<FileDialogSettings> fileDialogs;
+    QList<Message> messages;
+    // File dialogs run with no answer left; they were cancelled.
+    int unanswered = 0;
+};
