@@ -33,6 +33,8 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int le
 {
     auto *label = Place(new QLabel(text, parent), name, left, top, width, 13);
     label->setFont(SansFont(11));
+    // Labels size themselves to their text, which the system font may make wider.
+    label->adjustSize();
     return label;
 }
 
@@ -70,6 +72,7 @@ ToolPanel::ToolPanel(QWidget *parent) : QFrame(parent)
 
     GridCheckBox = Place(new QCheckBox(QStringLiteral("Show grid"), this), "GridCheckBox", 440, 8, 65, 17);
     GridCheckBox->setFont(SansFont(11));
+    GridCheckBox->adjustSize();
     Label3 = MakeLabel(this, "Label3", QStringLiteral("Grid spacing"), 448, 25, 59);
     GridSpacingSpinEdit = MakeSpinEdit(this, "GridSpacingSpinEdit", 512, 49, 4, 1000, 50);
     Label1 = MakeLabel(this, "Label1", QStringLiteral("Point size"), 568, 16, 45);
