@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds the benchmark programs in build-bench and prints one table:
+# operation, our figure, the reference figure and their ratio (with the
+# largest ratio we accept). Fixtures go to $TALLYRA_BENCH_DIR
+# (/tmp/tallyra-bench unless set) and are made once.
+set -euo pipefail
+cd "$(dirname "$0")"
+export LC_ALL=C
+source scripts/ensure_packages.sh
+ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev libjpeg-turbo-progs
+
+export TALLYRA_BENCH_DIR=${TALLYRA_BENCH_DIR:-/tmp/tallyra-bench}
+build=build-bench
+
+targets=()
+for source in bench/*.cpp; do
+    targets+=("$(basename "$source" .cpp)")
+done
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYRA_BUILD_UI=OFF \
+    -DTALLYRA_BUILD_BENCH=ON -Wno-dev >/dev/null
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
+
+rows=()
+# add_row OPERATION OURS REFERENCE LIMIT: the ratio is ours / reference.
+add_row() {
+    rows+=("$(awk -v op="$1" -v ours="$2" -v ref="$3" -v limit="$4" 'BEGIN {
+        ratio = ours / ref
+        printf "%-46s %10.2f %10.2f %6.2f  %s (limit %.2f)", op, ours, ref, ratio,
+            ratio <= limit ? "ok" : "SLOW", limit }')")
+}
+
+# Milliseconds of the fastest of three runs of a command.
+best_of_3_ms() {
+    local best="" start end
+    for _ in 1 2 3; do
+        start=$EPOCHREALTIME
+        "$@"
+        end=$EPOCHREALTIME
+        best=$(awk -v s="$start" -v e="$end" -v b="$best" \
+            'BEGIN { t = (e - s) * 1000; if (b == "" || t < b) b = t; printf "%.3f", b }')
+    done
+    echo "$best"
+}
+
+# The fastest repetition of a Google Benchmark in milliseconds.
+benchmark_min_ms() {
+    local program=$1 name=$2
+    "$program" --benchmark_filter="^$name/" --benchmark_format=csv 2>/dev/null |
+        awk -F, -v name="$name" 'index($1, name) && $1 ~ /_min"?$/ { print $3 }'
+}
+
+read_file() { cat "$1" >/dev/null; }
+
+# Picture readers.
+readers=$build/bench/readers_bench
+"$readers" --make-fixtures "$TALLYRA_BENCH_DIR"
+jpg=$TALLYRA_BENCH_DIR/photo.jpg
+bmp=$TALLYRA_BENCH_DIR/photo.bmp
+read_file "$bmp"
+
+add_row "JPEG 48 MP decode, ms (ref: djpeg -dct float)" \
+    "$(benchmark_min_ms "$readers" ReadJpeg48Megapixels)" \
+    "$(best_of_3_ms djpeg -dct float -outfile /dev/null "$jpg")" 1.10
+add_row "JPEG 48 MP peak memory, bytes/pixel (ref: 3.3)" \
+    "$("$readers" --peak-memory jpeg "$jpg")" 3.3 1.00
+bmp_ms=$(benchmark_min_ms "$readers" ReadBmp24Bit48Megapixels)
+add_row "BMP 24-bit 48 MP decode, ms (ref: cat, warm)" "$bmp_ms" "$(best_of_3_ms read_file "$bmp")" 2.00
+add_row "BMP 24-bit 48 MP decode, ms (ref: into new buffer)" "$bmp_ms" \
+    "$(benchmark_min_ms "$readers" ReadBmpBytesIntoNewBuffer)" 2.00
+
+printf "%-46s %10s %10s %6s\n" operation ours reference ratio
+printf "%s\n" "${rows[@]}"
