@@ -70,3 +70,30 @@ add_row "BMP 24-bit 48 MP decode, ms (ref: into new buffer)" "$bmp_ms" \
 
 printf "%-46s %10s %10s %6s\n" operation ours reference ratio
 printf "%s\n" "${rows[@]}"
+
+# ---- Picture writers -------------------------------------------------------
+# One run of writers_bench gives every figure, so ours and the references are
+# measured side by side on the same 48 MP picture.
+writers_csv=$("$build/bench/writers_bench" --benchmark_format=csv \
+    --benchmark_enable_random_interleaving=true 2>/dev/null)
+# writers_figure BENCHMARK STATISTIC COLUMN: a column of one aggregate row.
+writers_figure() {
+    awk -F, -v name="$1/" -v stat="_$2" -v column="$3" '
+        NR == 1 { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); if ($i == column) c = i } next }
+        index($1, name) && index($1, stat "\"") { print $c }' <<<"$writers_csv"
+}
+writers_ms() { writers_figure "$1" min real_time; }
+picture_mib=$(awk 'BEGIN { printf "%.1f", 8000 * 6000 * 3 / 1048576 }')
+
+rows=()
+add_row "JPEG 48 MP save, ms (ref: cjpeg -dct float)" \
+    "$(writers_ms BM_WriteJpegFile)" "$(writers_ms BM_CjpegSamePixels)" 1.10
+add_row "BMP 24-bit 48 MP save, ms (ref: dd bs=1M)" \
+    "$(writers_ms BM_WriteBmpFile)" "$(writers_ms BM_DdSameBytes/fsync:0)" 2.00
+add_row "BMP 24-bit 48 MP save, ms (ref: dd conv=fsync)" \
+    "$(writers_ms BM_WriteBmpFile)" "$(writers_ms BM_DdSameBytes/fsync:1)" 2.00
+add_row "JPEG 48 MP save peak extra MiB (ref: 1 picture)" \
+    "$(writers_figure BM_WriteJpegFile max peak_extra_MiB)" "$picture_mib" 0.05
+add_row "BMP 48 MP save peak extra MiB (ref: 1 picture)" \
+    "$(writers_figure BM_WriteBmpFile max peak_extra_MiB)" "$picture_mib" 0.05
+printf "%s\n" "${rows[@]}"

@@ -98,6 +98,11 @@ void ResetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+double Smallest(const std::vector<double> &values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
 double Largest(const std::vector<double> &values)
 {
     return *std::max_element(values.begin(), values.end());
@@ -165,7 +170,8 @@ void BM_DdSameBytes(benchmark::State &state)
 
 void Repeated(benchmark::internal::Benchmark *b)
 {
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ComputeStatistics("max", Largest);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+    b->ComputeStatistics("min", Smallest)->ComputeStatistics("max", Largest);
 }
 
 BENCHMARK(BM_WriteJpegFile)->Apply(Repeated);
