@@ -115,6 +115,11 @@ std::int32_t ReadNumber(ByteReader &reader)
     return *value;
 }
 
+MarkerLineHandler AddingTo(MarkerStore &store)
+{
+    return [&store](MarkerClass c, std::int32_t x, std::int32_t y) { store.AddMarker(c, x, y); };
+}
+
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -160,7 +165,7 @@ void ExportMarkers(const std::string &path, const std::string &imagePath, const 
     }
 }
 
-void ReadMarkers(ByteReader &reader, MarkerStore &store)
+void ForEachMarkerLine(ByteReader &reader, const MarkerLineHandler &onMarker)
 {
     while (!AtEnd(reader)) {
         const auto markerClass = ClassFromLetter(reader.Get());
@@ -171,11 +176,11 @@ void ReadMarkers(ByteReader &reader, MarkerStore &store)
         const std::int32_t x = ReadNumber(reader);
         const std::int32_t y = ReadNumber(reader);
         SkipLine(reader);
-        store.AddMarker(*markerClass, x, y);
+        onMarker(*markerClass, x, y);
     }
 }
 
-void ImportMarkers(const std::string &path, MarkerStore &store)
+void ForEachMarkerInFile(const std::string &path, const MarkerLineHandler &onMarker)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -190,7 +195,17 @@ void ImportMarkers(const std::string &path, MarkerStore &store)
                 throw Error(SystemErrorText(errno, path));
         }
     });
-    ReadMarkers(reader, store);
+    ForEachMarkerLine(reader, onMarker);
+}
+
+void ReadMarkers(ByteReader &reader, MarkerStore &store)
+{
+    ForEachMarkerLine(reader, AddingTo(store));
+}
+
+void ImportMarkers(const std::string &path, MarkerStore &store)
+{
+    ForEachMarkerInFile(path, AddingTo(store));
 }
 
 } // namespace tallyra

@@ -3,6 +3,8 @@
 #include "markers/byte_reader.h"
 #include "markers/marker_store.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tallyra {
@@ -20,5 +22,12 @@ std::string MarkerFileText(const std::string &imagePath, const MarkerStore &stor
 // message as ExportMarkers does.
 void ImportMarkers(const std::string &path, MarkerStore &store);
 void ReadMarkers(ByteReader &reader, MarkerStore &store);
+
+// The reading of the import without a store: `onMarker` is called for every
+// marker line, in file order, as soon as the line is read, so counts are
+// neither capped nor clamped. Raises as ImportMarkers does.
+using MarkerLineHandler = std::function<void(MarkerClass, std::int32_t x, std::int32_t y)>;
+void ForEachMarkerLine(ByteReader &reader, const MarkerLineHandler &onMarker);
+void ForEachMarkerInFile(const std::string &path, const MarkerLineHandler &onMarker);
 
 } // namespace tallyra
