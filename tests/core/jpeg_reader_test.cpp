@@ -268,10 +268,11 @@ const CmykCase kCmykCases[] = {
 INSTANTIATE_TEST_SUITE_P(Files, ReadCmykJpeg, ::testing::ValuesIn(kCmykCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// An 8 x 8 baseline file of `count` flat mid-grey components, one scan per
+// A square file of `count` flat mid-grey components, one scan per
 // component: libjpeg writes no more than four components, and a scan holds
-// at most four.
-std::string HandMadeJpeg(int count)
+// at most four. Only an 8 x 8 one holds all its data; a progressive one
+// holds only its first scans.
+std::string HandMadeJpeg(int count, int side = 8, bool progressive = false)
 {
     auto segment = [](int marker, const std::string &body) {
         const std::size_t length = body.size() + 2;
@@ -279,16 +280,16 @@ std::string HandMadeJpeg(int count)
     };
     // One Huffman code, '0', standing for DC difference 0 and for end of block.
     const std::string oneCode = std::string("\x01") + std::string(15, '\0') + std::string(1, '\0');
-    std::string frame{8, 0, 8, 0, 8, char(count)};
+    std::string frame{8, char(side >> 8), char(side & 0xFF), char(side >> 8), char(side & 0xFF), char(count)};
     for (int i = 1; i <= count; ++i)
         frame += std::string{char(i), 0x11, 0};
     std::string file = "\xFF\xD8";
     file += segment(0xDB, std::string(1, '\0') + std::string(64, '\x01'));
-    file += segment(0xC0, frame);
+    file += segment(progressive ? 0xC2 : 0xC0, frame);
     file += segment(0xC4, std::string(1, '\0') + oneCode);
     file += segment(0xC4, std::string(1, '\x10') + oneCode);
     for (int i = 1; i <= count; ++i) {
-        file += segment(0xDA, std::string{1, char(i), 0, 0, 63, 0});
+        file += segment(0xDA, std::string{1, char(i), 0, 0, char(progressive ? 0 : 63), 0});
         file += '\x3F'; // DC 0, end of block, padded with ones
     }
     return file + "\xFF\xD9";
@@ -356,6 +357,33 @@ const BrokenCase kBrokenCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadBrokenJpeg, ::testing::ValuesIn(kBrokenCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ReadJpegFile, RefusesMorePixelsThanMemoryCouldHold)
+{
+    // 65500 x 65500 would take 12 GB as RGB.
+    Scratch scratch;
+    const std::string path = scratch.Write("vast.jpg", HandMadeJpeg(3, 65500));
+    try {
+        ReadJpegFile(path);
+        FAIL() << "read without error";
+    } catch (const Error &e) {
+        EXPECT_STREQ(e.what(), "Out of system resources");
+    }
+}
+
+TEST(ReadJpegFile, LimitsTheDecodersOwnMemory)
+{
+    // A progressive file keeps every coefficient: 30000 x 30000 pixels of
+    // three components would take 5.4 GB besides the picture.
+    Scratch scratch;
+    const std::string path = scratch.Write("coefficients.jpg", HandMadeJpeg(3, 30000, true));
+    try {
+        ReadJpegFile(path);
+        FAIL() << "read without error";
+    } catch (const Error &e) {
+        EXPECT_EQ(std::string(e.what()), JpegError(JERR_NO_BACKING_STORE));
+    }
+}
 
 TEST(ReadJpegFile, MissingFileCannotBeOpened)
 {
