@@ -6,7 +6,6 @@ namespace tallyra {
 
 Raster ConvertTo24Bit(Picture &&picture)
 {
-    picture.bitsPerPixel = 24;
     return std::move(picture.pixels);
 }
 
