@@ -268,6 +268,12 @@ void WidgetsTest::speedButtonsStartWithHandDown()
     QCOMPARE(group.down(), SpeedButtonGroup::Tool::Hand);
     QVERIFY(group.handButton()->isChecked());
     QVERIFY(!group.markerButton()->isChecked());
+
+    QSignalSpy marker(&group, &SpeedButtonGroup::markerClicked);
+    group.setDown(SpeedButtonGroup::Tool::Marker);
+    QCOMPARE(group.down(), SpeedButtonGroup::Tool::Marker);
+    QVERIFY(!group.handButton()->isChecked());
+    QCOMPARE(marker.count(), 0);
 }
 
 void WidgetsTest::speedButtonClick_data()
