@@ -31,12 +31,12 @@ template <typename Widget>
 void WhenShown(std::function<void(Widget *)> answer)
 {
     QTimer::singleShot(0, qApp, [answer] {
-        auto *widget = qobject_cast<Widget *>(QApplication::activeModalWidget());
-        if (!widget) {
-            QApplication::activeModalWidget()->close();
-            return;
-        }
-        answer(widget);
+        QWidget *modal = QApplication::activeModalWidget();
+        // Another kind of dialog is closed unanswered, which the test's checks then catch.
+        if (auto *widget = qobject_cast<Widget *>(modal))
+            answer(widget);
+        else if (modal)
+            modal->close();
     });
 }
 
