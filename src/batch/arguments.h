@@ -1,0 +1,42 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallyra::batch {
+
+struct OptionSpec {
+    std::string_view name;      // "--output"
+    std::string_view shortName; // "-o", or empty
+    bool takesValue;
+};
+
+// The words after the command name: options (given once each, as "--name
+// VALUE", "--name=VALUE" or "-o VALUE") and operands. "--" ends the options.
+class Arguments {
+public:
+    // Raises UsageError for an unknown or repeated option or a missing value.
+    // With -h or --help among the options nothing else is checked.
+    Arguments(std::span<const std::string> words, std::span<const OptionSpec> options);
+
+    bool HelpWanted() const { return helpWanted_; }
+    bool Has(std::string_view name) const { return values_.contains(name); }
+    std::optional<std::string> Value(std::string_view name) const;
+    // Raises UsageError when the option is missing.
+    std::string Required(std::string_view name) const;
+    // The option's whole number within [smallest, largest], or `fallback`
+    // when it is not given; raises UsageError for anything else.
+    int Number(std::string_view name, int smallest, int largest, int fallback) const;
+    const std::vector<std::string> &Operands() const { return operands_; }
+
+private:
+    bool helpWanted_ = false;
+    std::map<std::string, std::string, std::less<>> values_;
+    std::vector<std::string> operands_;
+};
+
+} // namespace tallyra::batch

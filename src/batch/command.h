@@ -1,0 +1,24 @@
+#pragma once
+
+#include "batch/arguments.h"
+
+#include <span>
+#include <string_view>
+
+namespace tallyra::batch {
+
+struct Command {
+    std::string_view name;
+    std::string_view purpose; // one line for the program's help
+    std::string_view help;    // the text of "COMMAND --help"
+    std::span<const OptionSpec> options;
+    // Returns the exit status; raises Error or UsageError.
+    int (*run)(const Arguments &arguments);
+};
+
+const Command &SummaryCommand();
+const Command &RenderCommand();
+const Command &MaskCommand();
+const Command &ConvertCommand();
+
+} // namespace tallyra::batch

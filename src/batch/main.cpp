@@ -1,0 +1,95 @@
+#include "batch/command.h"
+#include "batch/exit_status.h"
+#include "batch/usage_error.h"
+#include "markers/error.h"
+
+#include <array>
+#include <span>
+#include <iostream>
+#include <string>
+#include <vector>
+
+using namespace tallyra;
+using namespace tallyra::batch;
+
+namespace {
+
+constexpr std::string_view kProgram = "tallyra-batch";
+
+const std::array<const Command *, 4> &Commands()
+{
+    static const std::array<const Command *, 4> commands{&SummaryCommand(), &RenderCommand(), &MaskCommand(),
+                                                          &ConvertCommand()};
+    return commands;
+}
+
+const Command *FindCommand(std::string_view name)
+{
+    for (const Command *command : Commands()) {
+        if (command->name == name)
+            return command;
+    }
+    return nullptr;
+}
+
+void PrintHelp(std::ostream &out)
+{
+    out << "Usage: " << kProgram << " COMMAND [OPTIONS] [FILES]\n\n"
+        << "Works with Tallyra's files without its window.\n\nCommands:\n";
+    for (const Command *command : Commands())
+        out << "  " << command->name << std::string(10 - command->name.size(), ' ') << command->purpose << '\n';
+    out << "\nRun '" << kProgram << " COMMAND --help' for a command's options.\n"
+        << "Exit status: 0 done, 1 an input or output failed, 2 wrong usage.\n";
+}
+
+int UsageFailure(const std::string &message, const Command *command)
+{
+    const std::string invocation = command ? std::string(kProgram) + ' ' + std::string(command->name)
+                                           : std::string(kProgram);
+    std::cerr << invocation << ": " << message << "\nTry '" << invocation << " --help'.\n";
+    return kUsage;
+}
+
+int Run(const std::vector<std::string> &words)
+{
+    if (words.empty()) {
+        PrintHelp(std::cerr);
+        return kUsage;
+    }
+    if (words[0] == "-h" || words[0] == "--help") {
+        PrintHelp(std::cout);
+        return kDone;
+    }
+    const Command *command = FindCommand(words[0]);
+    if (!command)
+        return UsageFailure("unknown command '" + words[0] + "'", nullptr);
+    try {
+        const Arguments arguments(std::span<const std::string>(words).subspan(1), command->options);
+        if (arguments.HelpWanted()) {
+            std::cout << command->help;
+            return kDone;
+        }
+        return command->run(arguments);
+    } catch (const UsageError &e) {
+        return UsageFailure(e.what(), command);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int status = kInputFailed;
+    try {
+        status = Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception &e) {
+        // As the program's error box shows it.
+        std::cerr << kProgram << ": " << WithFullStop(e.what()) << '\n';
+    }
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << kProgram << ": " << WithFullStop("Stream write error") << '\n';
+        return kInputFailed;
+    }
+    return status;
+}

@@ -1,0 +1,31 @@
+#include "batch/marked_picture.h"
+
+#include "batch/reading_file.h"
+#include "layers/picture_commands.h"
+#include "markers/marker_text_file.h"
+
+namespace tallyra::batch {
+
+namespace {
+
+// The grid spacing control's value when the program starts.
+constexpr int kStartGridSpacing = 50;
+
+} // namespace
+
+MarkedPicture::MarkedPicture(const Options &options) : layers_(kStartGridSpacing)
+{
+    const int gridSpacing = options.gridSpacing.value_or(kStartGridSpacing);
+    ReadingFile(options.image, [&] { OpenPicture(options.image, gridSpacing, layers_, store_); });
+    if (options.mask)
+        ReadingFile(*options.mask, [&] { OpenMask(*options.mask, layers_); });
+    // The point size is set before the markers come, so they take it on.
+    store_.ResizeAll(options.pointSize);
+    if (options.markers)
+        ReadingFile(*options.markers, [&] { ImportMarkers(*options.markers, store_); });
+    layers_.SetGridShown(options.gridSpacing.has_value());
+    if (options.invert)
+        layers_.InvertPhoto();
+}
+
+} // namespace tallyra::batch

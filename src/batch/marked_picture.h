@@ -1,0 +1,38 @@
+#pragma once
+
+#include "export/composition.h"
+#include "layers/layer_stack.h"
+#include "markers/marker_figure.h"
+#include "markers/marker_store.h"
+
+#include <optional>
+#include <string>
+
+namespace tallyra::batch {
+
+// The state the program would hold after the user opened a picture, set the
+// point size, opened a mask, imported markers, showed the grid and inverted
+// the photo: composed from it, a saved file has the program's pixels.
+class MarkedPicture {
+public:
+    struct Options {
+        std::string image;
+        std::optional<std::string> markers;
+        std::optional<std::string> mask;
+        std::optional<int> gridSpacing; // the grid is hidden without one
+        int pointSize = MarkerStore::kStartPointSize;
+        bool invert = false;
+    };
+
+    // Raises Error, prefixed with the path of the file that failed.
+    explicit MarkedPicture(const Options &options);
+
+    Scene scene() { return {layers_, store_, figures_}; }
+
+private:
+    LayerStack layers_;
+    MarkerStore store_;
+    MarkerFigureCache figures_;
+};
+
+} // namespace tallyra::batch

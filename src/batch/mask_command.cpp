@@ -1,0 +1,60 @@
+#include "batch/command.h"
+
+#include "batch/exit_status.h"
+#include "batch/picture_arguments.h"
+#include "batch/usage_error.h"
+#include "export/save_commands.h"
+#include "layers/file_extension.h"
+
+#include <array>
+
+namespace tallyra::batch {
+
+namespace {
+
+constexpr std::array kOptions{kImageOption, kMarkersOption, kMaskOption, kSizeOption, kOutputOption};
+
+constexpr std::string_view kHelp = R"(Usage: tallyra-batch mask --image PICTURE --markers FILE.txt [--mask MASK.bmp]
+           [--size POINTSIZE] -o MASK.bmp
+
+Writes the markers on white, with the static markers of --mask, as the BMP
+mask that "Save markers as a bitmap" in Tallyra writes after the same
+steps. PICTURE gives the mask its size and clamps the markers. OUT is
+written whole or not at all.
+
+Options:
+  --image PICTURE     the photo; read as BMP when named .bmp (any case),
+                      as JPEG otherwise
+  --markers FILE.txt  a marker text file whose markers are placed as the
+                      import places them (clamped to the picture, at most
+                      65535)
+  --mask MASK.bmp     an earlier mask, carried into this one
+  --size POINTSIZE    marker size in pixels, 1 to 4096 (default 20)
+  -o, --output OUT    the mask; only a .bmp name (any case)
+  -h, --help          show this help
+)";
+
+int Run(const Arguments &arguments)
+{
+    if (!arguments.Operands().empty())
+        throw UsageError("unexpected argument '" + arguments.Operands().front() + "'");
+    const std::string output = arguments.Required(kOutputOption.name);
+    const std::string extension = UpperExtension(output);
+    if (extension != ".BMP")
+        throw UsageError("Can not save mask to a " + extension + " file");
+    auto options = PictureOptionsFrom(arguments);
+    options.markers = arguments.Required(kMarkersOption.name);
+    MarkedPicture picture(options);
+    SaveMask(picture.scene(), output);
+    return kDone;
+}
+
+} // namespace
+
+const Command &MaskCommand()
+{
+    static const Command command{"mask", "write the markers on white as a mask bitmap", kHelp, kOptions, Run};
+    return command;
+}
+
+} // namespace tallyra::batch

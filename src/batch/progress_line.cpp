@@ -1,0 +1,31 @@
+#include "batch/progress_line.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace tallyra::batch {
+
+namespace {
+
+constexpr std::size_t kFewFiles = 3;
+
+} // namespace
+
+ProgressLine::ProgressLine(std::string label, std::size_t total)
+    : label_(std::move(label)), total_(total), shown_(total > kFewFiles && ::isatty(STDERR_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 0)
+{
+}
+
+ProgressLine::~ProgressLine()
+{
+    if (shown_)
+        std::fputc('\n', stderr);
+}
+
+void ProgressLine::Done(std::size_t count)
+{
+    if (shown_)
+        std::fprintf(stderr, "\r%s: %zu/%zu files", label_.c_str(), count, total_);
+}
+
+} // namespace tallyra::batch

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tallyra::batch {
+
+// Writes rows as CSV (fields with a comma, quote or line end are quoted,
+// quotes doubled) or as tab-separated values (tab, CR, LF and backslash
+// written as \t, \r, \n and \\). Rows end with LF.
+class TableWriter {
+public:
+    enum class Format { Csv, Tsv };
+
+    TableWriter(std::ostream &out, Format format) : out_(out), format_(format) {}
+
+    void Row(const std::vector<std::string> &fields);
+
+private:
+    void Field(const std::string &field);
+
+    std::ostream &out_;
+    Format format_;
+};
+
+} // namespace tallyra::batch
