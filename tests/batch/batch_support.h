@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/writer_test_support.h"
+#include "export/bmp_writer.h"
+#include "export/jpeg_writer.h"
+#include "layers/raster.h"
+#include "markers/marker_class.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace tallyra::testing {
+
+struct PlacedMarker {
+    MarkerClass markerClass;
+    std::int32_t x;
+    std::int32_t y;
+};
+
+// The markers of marks.txt; the last lies off the picture and is clamped.
+inline const std::vector<PlacedMarker> kMarks{{MarkerClass::R, 10, 10}, {MarkerClass::G, 34, 12},
+                                              {MarkerClass::B, 20, 26}, {MarkerClass::K, 40, 30},
+                                              {MarkerClass::R, 47, 35}, {MarkerClass::G, 100, -5}};
+inline const std::vector<PlacedMarker> kOneMark{{MarkerClass::R, 20, 18}};
+
+inline constexpr int kPhotoWidth = 48;
+inline constexpr int kPhotoHeight = 36;
+inline constexpr Rgb kStaticColor{200, 0, 200};
+
+// No pixel is black, white or grey, so every grid dot and marker shows.
+inline Raster Photo()
+{
+    Raster photo(kPhotoWidth, kPhotoHeight);
+    for (int y = 0; y < kPhotoHeight; ++y)
+        for (int x = 0; x < kPhotoWidth; ++x)
+            photo.SetPixel(x, y, {std::uint8_t(40 + 3 * x), std::uint8_t(60 + 4 * y), 100});
+    return photo;
+}
+
+// White with a block of static markers at columns 4 to 7, rows 24 to 27.
+inline Raster StaticMask()
+{
+    Raster mask(kPhotoWidth, kPhotoHeight, kWhite);
+    mask.FillRect(4, 24, 8, 28, kStaticColor);
+    return mask;
+}
+
+// Marker file text with a header whose counts are wrong on purpose: they
+// must never be read.
+inline std::string MarkerFile(const std::string &image, const std::vector<PlacedMarker> &markers)
+{
+    std::string text = "; " + image + "\r\n; Total markers: 1\r\n; R markers: 1\r\n; G markers: 0\r\n"
+                       "; B markers: 0\r\n; K markers: 0\r\n; Color   X   Y\r\n";
+    for (const PlacedMarker &m : markers)
+        text += std::string(1, ClassLetter(m.markerClass)) + ' ' + std::to_string(m.x) + ' ' + std::to_string(m.y)
+                + "\r\n";
+    return text;
+}
+
+inline constexpr int kManyMarkers = 70000;
+
+// The fixtures every invocation runs among, in the folder it runs in.
+inline void WriteFixtures(const ScratchFolder &folder)
+{
+    const auto at = [&folder](const std::string &name) { return folder / name; };
+    WriteBmpFile(RasterRows(Photo()), at("photo.bmp"));
+    WriteJpegFile(RasterRows(Photo()), at("photo.jpg"));
+    WriteBmpFile(RasterRows(StaticMask()), at("static.bmp"));
+    Spit(at("marks.txt"), MarkerFile("/data/slide 1.bmp", kMarks));
+    Spit(at("one.txt"), MarkerFile("", kOneMark));
+    Spit(at("second.txt"), "; C:\\pics\\a,b \"x\".bmp\nk 1 1\nb 2 2\r\nB 3 3");
+    Spit(at("tabbed.txt"), "; tab\there\r\nR 1 1\r\n");
+    Spit(at("fake.bmp"), "this is not a bitmap file");
+    Spit(at("empty.bmp"), "");
+    Spit(at("bad.txt"), "; bad.bmp\r\nR 1 1\r\nR 10,20\r\nR 2 2\r\n");
+    std::string many = "; many\r\n";
+    for (int i = 0; i < kManyMarkers; ++i)
+        many += "K 1 1\r\n";
+    Spit(at("many.txt"), many);
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs tallyra-batch with `args` in `folder`, standard input empty.
+inline Outcome RunBatch(const std::vector<std::string> &args, const ScratchFolder &folder,
+                        const ScratchFolder &captures)
+{
+    std::vector<std::string> words{TALLYRA_BATCH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const std::string outPath = captures / "stdout";
+    const std::string errPath = captures / "stderr";
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, TALLYRA_BATCH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    Outcome outcome;
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << TALLYRA_BATCH;
+        return outcome;
+    }
+    int wait = 0;
+    waitpid(child, &wait, 0);
+    outcome.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+    outcome.out = Slurp(outPath);
+    outcome.err = Slurp(errPath);
+    return outcome;
+}
+
+} // namespace tallyra::testing

@@ -1,0 +1,116 @@
+#include "core/writer_test_support.h"
+#include "markers/error.h"
+#include "markers/marker_text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+using namespace tallyra;
+using namespace tallyra::testing;
+
+namespace {
+
+ByteReader StringReader(const std::string &text)
+{
+    auto offset = std::make_shared<std::size_t>(0);
+    return ByteReader(
+        [text, offset](std::uint8_t *buffer, std::size_t capacity) {
+            const std::size_t n = std::min(capacity, text.size() - *offset);
+            std::memcpy(buffer, text.data() + *offset, n);
+            *offset += n;
+            return n;
+        },
+        5);
+}
+
+struct LineCase {
+    const char *name;
+    std::string file;
+    std::string calls;   // "R x y;" per call, in order
+    const char *error;   // nullptr when the file is read to its end
+};
+
+void PrintTo(const LineCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class MarkerLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(MarkerLines, ReportEveryMarkerLineUnchanged)
+{
+    const auto &c = GetParam();
+    std::ostringstream calls;
+    auto reader = StringReader(c.file);
+    const std::string error = MessageOf([&] {
+        ForEachMarkerLine(reader, [&calls](MarkerClass m, std::int32_t x, std::int32_t y) {
+            calls << ClassLetter(m) << ' ' << x << ' ' << y << ';';
+        });
+    });
+    EXPECT_EQ(calls.str(), c.calls);
+    EXPECT_EQ(error, c.error ? c.error : "");
+}
+
+const LineCase kLineCases[] = {
+    {"HeaderSkipped", "; a.bmp\r\n; Total markers: 9\r\n; R markers: 9\r\nR 1 2\r\n", "R 1 2;", nullptr},
+    {"InFileOrder", "k 1 1\r\nB 2 2\r\ng 3 3\r\nR 4 4\r\n", "K 1 1;B 2 2;G 3 3;R 4 4;", nullptr},
+    // A store would clamp these to the picture; the lines are reported as written.
+    {"NotClamped", "R -9 70000\r\nG $FFFFFFFF 2147483647\r\n", "R -9 70000;G -1 2147483647;", nullptr},
+    {"IndentedLineSkipped", " R 1 1\r\nR 2 2\r\n", "R 2 2;", nullptr},
+    {"StopsAtCtrlZ", "R 1 1\r\n\x1A" "R 2 2\r\n", "R 1 1;", nullptr},
+    {"LetterAloneAtTheEnd", "K", "K 0 0;", nullptr},
+    {"LinesBeforeAnErrorReported", "R 1 1\r\nG 2 2\r\nB 3,4\r\nK 5 5\r\n", "R 1 1;G 2 2;",
+     "Invalid numeric input"},
+    {"Empty", "", "", nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, MarkerLines, ::testing::ValuesIn(kLineCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MarkerLinesInFile, AreCountedBeyondTheStoreLimit)
+{
+    const ScratchFolder folder;
+    std::string text;
+    for (std::size_t i = 0; i < MarkerStore::kCapacity + 10; ++i)
+        text += "b 1 1\r\n";
+    Spit(folder / "many.txt", text);
+    std::size_t count = 0;
+    ForEachMarkerInFile(folder / "many.txt", [&count](MarkerClass, std::int32_t, std::int32_t) { ++count; });
+    EXPECT_EQ(count, MarkerStore::kCapacity + 10);
+}
+
+struct FileErrorCase {
+    const char *name;
+    const char *path; // inside a fresh folder
+    const char *error;
+};
+
+void PrintTo(const FileErrorCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class MarkerFileErrors : public ::testing::TestWithParam<FileErrorCase> {};
+
+TEST_P(MarkerFileErrors, SayWhatImportSays)
+{
+    const auto &c = GetParam();
+    const ScratchFolder folder;
+    const auto ignore = [](MarkerClass, std::int32_t, std::int32_t) {};
+    MarkerStore store;
+    EXPECT_EQ(MessageOf([&] { ForEachMarkerInFile(folder / c.path, ignore); }), c.error);
+    EXPECT_EQ(MessageOf([&] { ImportMarkers(folder / c.path, store); }), c.error);
+}
+
+const FileErrorCase kFileErrorCases[] = {
+    {"MissingFile", "none.txt", "File not found"},
+    {"MissingFolder", "none/marks.txt", "Invalid filename"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, MarkerFileErrors, ::testing::ValuesIn(kFileErrorCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
