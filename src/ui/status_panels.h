@@ -21,6 +21,7 @@ public:
     // Repaints only when the text differs from the one shown.
     void setPanelText(int panel, const QString &text);
 
+    int firstPanelWidth() const { return firstWidth_; }
     // Widths below zero count as zero.
     void setFirstPanelWidth(int width);
 
