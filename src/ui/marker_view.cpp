@@ -9,16 +9,36 @@
 
 using namespace tallyra;
 
+namespace {
+
+// Edges are held below 2^30 so that the scroll range stays an int.
+constexpr long long kFarthestEdge = 1 << 30;
+
+long long RightEdge(const Marker &m)
+{
+    return std::min(static_cast<long long>(m.left) + m.size, kFarthestEdge);
+}
+
+long long BottomEdge(const Marker &m)
+{
+    return std::min(static_cast<long long>(m.top) + m.size, kFarthestEdge);
+}
+
+} // namespace
+
 MarkerView::MarkerView(LayerStack &layers, MarkerStore &store, MarkerFigureCache &figures, QWidget *parent)
     : QAbstractScrollArea(parent), layers_(layers), store_(store), scene_{layers, store, figures}
 {
     setObjectName(QStringLiteral("ScrollBox1"));
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click takes the focus only where a handler gives it (the picture, a
+    // marker), not on the bare view beyond the picture.
+    setFocusPolicy(Qt::TabFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     store_.SetListener(this);
+    measureExtent();
     updateScrollRanges();
 }
 
@@ -94,18 +114,34 @@ void MarkerView::scrollContentsBy(int, int)
     viewport()->update();
 }
 
+void MarkerView::widenExtent(const Marker &marker)
+{
+    // Boxes of no size are not drawn and take up no room.
+    if (marker.size <= 0)
+        return;
+    markersRight_ = std::max(markersRight_, RightEdge(marker));
+    markersBottom_ = std::max(markersBottom_, BottomEdge(marker));
+}
+
+bool MarkerView::reachesExtent(const Marker &marker) const
+{
+    return marker.size > 0 && (RightEdge(marker) >= markersRight_ || BottomEdge(marker) >= markersBottom_);
+}
+
+void MarkerView::measureExtent()
+{
+    markersRight_ = 0;
+    markersBottom_ = 0;
+    for (const Marker &m : store_.Markers())
+        widenExtent(m);
+}
+
 void MarkerView::updateScrollRanges()
 {
     // Boxes past the right or bottom edge widen the range; those past the
     // left or top edge do not.
-    int right = layers_.width();
-    int bottom = layers_.height();
-    for (const Marker &m : store_.Markers()) {
-        if (m.size <= 0)
-            continue;
-        right = std::max<long long>(right, std::min<long long>(static_cast<long long>(m.left) + m.size, 1 << 30));
-        bottom = std::max<long long>(bottom, std::min<long long>(static_cast<long long>(m.top) + m.size, 1 << 30));
-    }
+    const int right = int(std::max<long long>(layers_.width(), markersRight_));
+    const int bottom = int(std::max<long long>(layers_.height(), markersBottom_));
     const QSize visible = viewport()->size();
     for (auto [bar, extent, page] : {std::tuple{horizontalScrollBar(), right, visible.width()},
                                      std::tuple{verticalScrollBar(), bottom, visible.height()}}) {
@@ -127,6 +163,7 @@ void MarkerView::updateBox(const Marker &marker)
 void MarkerView::MarkerAdded(std::size_t index)
 {
     updateBox(store_.At(index));
+    widenExtent(store_.At(index));
     updateScrollRanges();
 }
 
@@ -139,6 +176,8 @@ void MarkerView::MarkerRemoved(std::size_t index, const Marker &removed)
             --capture_->marker;
     }
     updateBox(removed);
+    if (reachesExtent(removed))
+        measureExtent();
     updateScrollRanges();
 }
 
@@ -146,6 +185,10 @@ void MarkerView::MarkerMoved(std::size_t index, const Marker &before)
 {
     updateBox(before);
     updateBox(store_.At(index));
+    if (reachesExtent(before))
+        measureExtent();
+    else
+        widenExtent(store_.At(index));
     updateScrollRanges();
 }
 
@@ -153,6 +196,7 @@ void MarkerView::AllMarkersChanged()
 {
     if (capture_ && capture_->kind == PointerTarget::Kind::Marker && capture_->marker >= store_.MarkerCount())
         capture_ = PointerTarget{};
+    measureExtent();
     layersChanged();
 }
 
@@ -172,8 +216,11 @@ void MarkerView::updateCursor(QPoint viewportPos)
 void MarkerView::mousePressEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    const PointerTarget target = capture_ ? *capture_ : targetAt(pos);
-    if (event->button() == Qt::LeftButton)
+    // A left press always starts a capture of its own: one left over from a
+    // release that went to another window must not swallow it.
+    const bool left = event->button() == Qt::LeftButton;
+    const PointerTarget target = capture_ && !left ? *capture_ : targetAt(pos);
+    if (left)
         capture_ = target;
     if (tools_)
         tools_->press(target, event->button(), toImage(pos));

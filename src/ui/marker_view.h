@@ -66,6 +66,11 @@ private:
     void CountChanged(tallyra::MarkerClass markerClass) override;
 
     void updateBox(const tallyra::Marker &marker);
+    // The right and bottom edges that marker boxes reach, kept up to date
+    // without a pass over every marker on each add or drag step.
+    void widenExtent(const tallyra::Marker &marker);
+    bool reachesExtent(const tallyra::Marker &marker) const;
+    void measureExtent();
     void updateScrollRanges();
     void updateCursor(QPoint viewportPos);
 
@@ -76,6 +81,8 @@ private:
     bool panLayerShown_ = true;
     // The control that a left press captured until the left release.
     std::optional<PointerTarget> capture_;
+    long long markersRight_ = 0;
+    long long markersBottom_ = 0;
     QImage buffer_;
     QCursor openHand_;
 };

@@ -153,7 +153,11 @@ void PointerTools::Image4MouseDown(Qt::MouseButton button, int x, int y)
     if (button != Qt::LeftButton)
         return;
     ButtonDown = true;
-    QApplication::setOverrideCursor(closedHand_);
+    // A press whose release went elsewhere leaves the closed hand shown; it
+    // is set once, so that the next release gives the default shape back.
+    if (!closedHandShown_)
+        QApplication::setOverrideCursor(closedHand_);
+    closedHandShown_ = true;
     PanAnchor = QPoint(x, y);
 }
 
@@ -175,7 +179,9 @@ void PointerTools::Image4MouseUp(Qt::MouseButton button, int, int)
     if (button != Qt::LeftButton || !ButtonDown)
         return;
     ButtonDown = false;
-    QApplication::restoreOverrideCursor();
+    if (closedHandShown_)
+        QApplication::restoreOverrideCursor();
+    closedHandShown_ = false;
 }
 
 void PointerTools::ScrollBox1MouseWheelUp()

@@ -61,5 +61,7 @@ private:
     tallyra::MarkerStore &store_;
     MarkerView &view_;
     QCursor closedHand_;
+    // The program-wide shape is one setting, not a stack of them.
+    bool closedHandShown_ = false;
     int wheelTotal_ = 0;
 };
