@@ -93,7 +93,7 @@ add_row "BMP 24-bit 48 MP save, ms (ref: dd bs=1M)" \
 add_row "BMP 24-bit 48 MP save, ms (ref: dd conv=fsync)" \
     "$(writers_ms BM_WriteBmpFile)" "$(writers_ms BM_DdSameBytes/fsync:1)" 2.00
 add_row "JPEG 48 MP save peak extra MiB (ref: 1 picture)" \
-    "$(writers_figure BM_WriteJpegFile max peak_extra_MiB)" "$picture_mib" 0.05
+    "$(writers_figure BM_WriteJpegFile max peak_MiB)" "$picture_mib" 0.05
 add_row "BMP 48 MP save peak extra MiB (ref: 1 picture)" \
-    "$(writers_figure BM_WriteBmpFile max peak_extra_MiB)" "$picture_mib" 0.05
+    "$(writers_figure BM_WriteBmpFile max peak_MiB)" "$picture_mib" 0.05
 printf "%s\n" "${rows[@]}"

@@ -1,7 +1,7 @@
 // Saving a 48-megapixel picture, next to what the system's own tools take
 // for the same work: cjpeg on the same pixels, and dd writing as many bytes
-// as the BMP holds. Every save also reports the most memory it took on top
-// of the picture itself.
+// as the BMP holds. peak_MiB is the most memory a save took on top of the
+// picture already in memory.
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
 
@@ -13,8 +13,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <malloc.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -123,18 +126,30 @@ void MeasureSave(benchmark::State &state, Save save, const std::string &path)
         extraKib = std::max(extraKib, StatusKib("VmHWM:") - before);
         state.ResumeTiming();
     }
-    state.counters["peak_extra_MiB"] = double(extraKib) / 1024;
+    state.counters["peak_MiB"] = double(extraKib) / 1024;
     state.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kWidth * kHeight * 3);
 }
 
-void Run(benchmark::State &state, const std::string &command, const std::string &output)
+// Runs a tool without a shell. Its memory is not measured: a child's peak
+// resident size would count this process's picture, which it starts from.
+void Run(benchmark::State &state, std::vector<std::string> arguments, const std::string &output)
 {
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError(("failed: " + command).c_str());
+    std::vector<char *> argv;
+    for (std::string &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    for (auto _ : state) {
+        pid_t child = 0;
+        int status = 0;
+        if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0
+            || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError(("failed: " + arguments[0]).c_str());
             return;
         }
+    }
+    // Every run carries the same counters, whatever order the runs come in.
+    state.counters["peak_MiB"] = std::numeric_limits<double>::quiet_NaN();
     state.counters["file_MB"] = double(fs::file_size(output)) / 1e6;
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kWidth * kHeight * 3);
 }
@@ -148,7 +163,7 @@ void BM_WriteJpegFile(benchmark::State &state)
 void BM_CjpegSamePixels(benchmark::State &state)
 {
     const std::string output = In("cjpeg.jpg");
-    Run(state, "cjpeg -quality 90 -dct float -baseline -outfile " + output + " " + PpmOfPicture(), output);
+    Run(state, {"cjpeg", "-quality", "90", "-dct", "float", "-baseline", "-outfile", output, PpmOfPicture()}, output);
 }
 
 void BM_WriteBmpFile(benchmark::State &state)
@@ -162,10 +177,11 @@ void BM_WriteBmpFile(benchmark::State &state)
 void BM_DdSameBytes(benchmark::State &state)
 {
     const std::string output = In("dd.bin");
-    const std::string bytes = std::to_string(54 + std::int64_t(kWidth) * kHeight * 3);
-    const std::string sync = state.range(0) ? " conv=fsync" : "";
-    Run(state, "dd if=/dev/zero of=" + output + " bs=1M iflag=count_bytes count=" + bytes + sync + " status=none",
-        output);
+    std::vector<std::string> arguments{"dd", "if=/dev/zero", "of=" + output, "bs=1M", "iflag=count_bytes",
+                                       "count=" + std::to_string(54 + std::int64_t(kWidth) * kHeight * 3), "status=none"};
+    if (state.range(0))
+        arguments.push_back("conv=fsync");
+    Run(state, arguments, output);
 }
 
 void Repeated(benchmark::internal::Benchmark *b)
