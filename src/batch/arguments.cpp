@@ -15,9 +15,9 @@ bool IsHelp(std::string_view word)
     return word == "-h" || word == "--help";
 }
 
-const OptionSpec *Find(std::span<const OptionSpec> options, std::string_view word)
+const Option *Find(std::span<const Option> options, std::string_view word)
 {
-    const auto found = std::find_if(options.begin(), options.end(), [word](const OptionSpec &o) {
+    const auto found = std::find_if(options.begin(), options.end(), [word](const Option &o) {
         return o.name == word || (!o.shortName.empty() && o.shortName == word);
     });
     return found == options.end() ? nullptr : &*found;
@@ -30,7 +30,7 @@ bool LooksLikeOption(std::string_view word)
 
 } // namespace
 
-Arguments::Arguments(std::span<const std::string> words, std::span<const OptionSpec> options)
+Arguments::Arguments(std::span<const std::string> words, std::span<const Option> options)
 {
     const auto optionsEnd = std::find(words.begin(), words.end(), "--");
     if (std::any_of(words.begin(), optionsEnd, IsHelp)) {
@@ -49,7 +49,7 @@ Arguments::Arguments(std::span<const std::string> words, std::span<const OptionS
         const std::size_t equals = word->find('=');
         const bool joined = word->starts_with("--") && equals != std::string::npos;
         const std::string_view written = joined ? std::string_view(*word).substr(0, equals) : *word;
-        const OptionSpec *option = Find(options, written);
+        const Option *option = Find(options, written);
         if (!option)
             throw UsageError("unknown option '" + std::string(written) + "'");
         const std::string name(option->name);

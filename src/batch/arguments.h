@@ -1,5 +1,7 @@
 #pragma once
 
+#include "batch/option.h"
+
 #include <map>
 #include <optional>
 #include <span>
@@ -9,19 +11,13 @@
 
 namespace tallyra::batch {
 
-struct OptionSpec {
-    std::string_view name;      // "--output"
-    std::string_view shortName; // "-o", or empty
-    bool takesValue;
-};
-
 // The words after the command name: options (given once each, as "--name
 // VALUE", "--name=VALUE" or "-o VALUE") and operands. "--" ends the options.
 class Arguments {
 public:
     // Raises UsageError for an unknown or repeated option or a missing value.
     // With -h or --help among the options nothing else is checked.
-    Arguments(std::span<const std::string> words, std::span<const OptionSpec> options);
+    Arguments(std::span<const std::string> words, std::span<const Option> options);
 
     bool HelpWanted() const { return helpWanted_; }
     bool Has(std::string_view name) const { return values_.contains(name); }

@@ -11,7 +11,7 @@ struct Command {
     std::string_view name;
     std::string_view purpose; // one line for the program's help
     std::string_view help;    // the text of "COMMAND --help"
-    std::span<const OptionSpec> options;
+    std::span<const Option> options;
     // Returns the exit status; raises Error or UsageError.
     int (*run)(const Arguments &arguments);
 };

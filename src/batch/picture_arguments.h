@@ -9,13 +9,13 @@ namespace tallyra::batch {
 
 // The options of the commands that compose a picture; each command offers
 // the ones it needs.
-inline constexpr OptionSpec kImageOption{"--image", "", true};
-inline constexpr OptionSpec kMarkersOption{"--markers", "", true};
-inline constexpr OptionSpec kMaskOption{"--mask", "", true};
-inline constexpr OptionSpec kGridOption{"--grid", "", true};
-inline constexpr OptionSpec kSizeOption{"--size", "", true};
-inline constexpr OptionSpec kInvertOption{"--invert", "", false};
-inline constexpr OptionSpec kOutputOption{"--output", "-o", true};
+inline constexpr Option kImageOption{"--image", "", true};
+inline constexpr Option kMarkersOption{"--markers", "", true};
+inline constexpr Option kMaskOption{"--mask", "", true};
+inline constexpr Option kGridOption{"--grid", "", true};
+inline constexpr Option kSizeOption{"--size", "", true};
+inline constexpr Option kInvertOption{"--invert", "", false};
+inline constexpr Option kOutputOption{"--output", "-o", true};
 
 // Reads the options above that were given; --image is required. Raises
 // UsageError for a value out of range or a mask not named .bmp.

@@ -13,7 +13,7 @@ namespace tallyra::batch {
 
 namespace {
 
-constexpr std::array kOptions{OptionSpec{"--tsv", "", false}};
+constexpr std::array kOptions{Option{"--tsv", "", false}};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch summary [--tsv] FILE.txt...
 
