@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Drives the built program as a user would, on a virtual X server: opens a
+# picture through the file dialog, counts twenty objects in three classes
+# with the marker tool, drags one marker, deletes one, exports the markers
+# and saves the picture, then checks both files.
+#
+# Usage: desktop_e2e.sh PROGRAM
+set -euo pipefail
+# E2E_TRACE=1 traces every step with the seconds elapsed.
+[ -n "${E2E_TRACE:-}" ] && PS4='+ $SECONDS ' && set -x
+export LC_ALL=C
+
+program=${1:?usage: desktop_e2e.sh PROGRAM}
+for tool in Xvfb xdotool import; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "skipped: $tool is not installed"
+        exit 0
+    fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+finish() {
+    local pid
+    for pid in $program_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap finish EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" >&2
+    exit 1
+}
+
+# Runs a command until it succeeds or `seconds` have passed.
+retry() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+
+le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"; }
+le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16 & 65535)); }
+
+# A 400 x 300 picture of one colour, (200, 180, 160), except its top-left
+# pixel, (1, 2, 3), by which the picture is found on the screen.
+width=400
+height=300
+picture="$work/cells.bmp"
+printf -v row '\xa0\xb4\xc8%.0s' $(seq $width)
+{
+    printf 'BM'; le32 $((54 + width * height * 3)); le32 0; le32 54
+    le32 40; le32 $width; le32 $height; le16 1; le16 24; le32 0; le32 $((width * height * 3))
+    le32 2835; le32 2835; le32 0; le32 0
+    for ((y = 1; y < height; y++)); do printf '%s' "$row"; done
+    printf '\x03\x02\x01%s' "${row:3}"
+} >"$picture"
+
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+read -r -t 10 display <"$work/displayfd" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$display"
+
+mkdir -m 700 "$work/runtime"
+XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+    QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+
+# The window whose name matches, once it is shown.
+window_named() {
+    timeout "${2:-10}" xdotool search --sync --onlyvisible --name "$1" | head -n 1
+}
+
+main=$(window_named '^\[Empty\] - ') || fail "the main window did not show"
+focus() { timeout 5 xdotool windowfocus --sync "$1" || xdotool windowfocus "$1"; }
+
+# Types a path into the file dialog of that title and accepts it. A path
+# typed into Qt's dialog may raise its completion list, which takes the
+# first Enter; the dialog is gone once the path has been taken.
+answer_file_dialog() {
+    local title=$1 path=$2 dialog
+    dialog=$(window_named "^$title\$") || fail "the \"$title\" dialog did not show"
+    focus "$dialog"
+    xdotool type --delay 5 "$path"
+    for _ in 1 2 3; do
+        xdotool key Return
+        if retry 3 bash -c "! xdotool search --onlyvisible --name '^$title\$'"; then
+            focus "$main"
+            return
+        fi
+    done
+    fail "the \"$title\" dialog did not take $path"
+}
+
+focus "$main"
+xdotool key ctrl+o
+answer_file_dialog 'Open image' "$picture"
+window_named "^$picture - " >/dev/null || fail "the picture did not open"
+
+# The picture's top-left pixel on the window gives the view's place; the
+# tool panel, 41 pixels high, lies right above the view's frame. Only the
+# window's top-left corner is searched: the picture starts below the menu
+# bar and the panel, just inside the view's frame.
+find_picture() {
+    import -window "$main" -crop 40x160+0+0 -depth 8 txt:"$work/shot.txt" &&
+        grep -m 1 '#010203' "$work/shot.txt" | cut -d: -f1
+}
+retry 10 find_picture || fail "the picture is not shown"
+IFS=, read -r ox oy <<<"$(find_picture)"
+panel_y=$((oy - ox - 41))
+
+click() { xdotool mousemove --window "$main" --sync "$1" "$2" click "${3:-1}"; }
+at_picture() { click $((ox + $1)) $((oy + $2)) "${3:-1}"; }
+# A counter's letter ends 3 pixels left of its number, which starts at 72, 136, 200, 264.
+choose_class() { click $((72 + 64 * $1 - 6)) $((panel_y + 18)); }
+
+click $((352 + 11)) $((panel_y + 19)) # the marker tool
+
+expected=()
+place() {
+    at_picture "$2" "$3"
+    expected+=("$1 $2 $3")
+}
+for i in 0 1 2 3 4 5 6 7; do place R $((30 + 45 * i)) 40; done
+choose_class 1
+for i in 0 1 2 3 4 5 6; do place G $((30 + 45 * i)) 120; done
+choose_class 2
+for i in 0 1 2 3 4; do place B $((30 + 45 * i)) 200; done
+
+# Drag the first marker by its centre to (100, 260).
+xdotool mousemove --window "$main" --sync $((ox + 30)) $((oy + 40)) mousedown 1
+for step in 1 2 3 4; do
+    xdotool mousemove --window "$main" --sync $((ox + 30 + 70 * step / 4)) $((oy + 40 + 220 * step / 4))
+done
+xdotool mouseup 1
+expected[0]="R 100 260"
+
+# Delete the third green marker with a right click.
+at_picture $((30 + 45 * 2)) 120 3
+unset 'expected[10]'
+expected=("${expected[@]}")
+
+text="$work/count.txt"
+xdotool key ctrl+e
+answer_file_dialog 'Export markers to a text file' "$text"
+retry 10 test -s "$text" || fail "the markers were not exported"
+
+saved="$work/saved.bmp"
+xdotool key ctrl+s
+answer_file_dialog 'Save image' "$saved"
+retry 10 test -s "$saved" || fail "the picture was not saved"
+
+{
+    printf '; %s\r\n' "$picture"
+    printf '; Total markers: 19\r\n; R markers: 8\r\n; G markers: 6\r\n; B markers: 5\r\n; K markers: 0\r\n'
+    printf '; Color   X   Y\r\n'
+    printf '%s\r\n' "${expected[@]}"
+} >"$work/expected.txt"
+cmp -s "$work/expected.txt" "$text" ||
+    fail "the exported markers differ: $(diff <(tr -d '\r' <"$work/expected.txt") <(tr -d '\r' <"$text"))"
+
+size=$(stat -c %s "$saved")
+[ "$size" -eq $((54 + width * height * 3)) ] || fail "the saved picture has $size bytes"
+[ "$(head -c 2 "$saved")" = BM ] || fail "the saved picture is no bitmap"
+# Blue, green, red bytes of the saved pixel at (x, y); rows are stored bottom up.
+pixel() {
+    od -An -tu1 -j $((54 + (height - 1 - $2) * width * 3 + $1 * 3)) -N3 "$saved" | tr -s ' ' | sed 's/^ //'
+}
+[ "$(pixel 100 260)" = "0 0 255" ] || fail "no red marker where it was dragged to: $(pixel 100 260)"
+[ "$(pixel 30 40)" = "160 180 200" ] || fail "the dragged marker stayed: $(pixel 30 40)"
+[ "$(pixel 120 120)" = "160 180 200" ] || fail "the deleted marker stayed: $(pixel 120 120)"
+[ "$(pixel 165 120)" = "0 128 0" ] || fail "no green marker: $(pixel 165 120)"
+[ "$(pixel 30 200)" = "255 0 0" ] || fail "no blue marker: $(pixel 30 200)"
+echo "passed: 20 markers placed in three classes, one dragged, one deleted, exported and saved"
