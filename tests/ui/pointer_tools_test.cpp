@@ -71,6 +71,7 @@ private slots:
     void counterClicks_data();
     void counterClicks();
     void draggingPastTheRightEdgeWidensTheScrollRange();
+    void aFullStoreTakesNoMoreMarkers();
     void transientSizesHaveNoHitAreaAndNoPixels_data();
     void transientSizesHaveNoHitAreaAndNoPixels();
 
@@ -221,6 +222,9 @@ void PointerToolsTest::pointerScenarios_data()
     QTest::newRow("release left of the window lands on the left edge")
         << "marker" << "" << "R" << "press L 50 60; move -80 120; release L -80 120" << "R 0 120" << "1 0 0 0"
         << false << "R: 255|G: 255|B: 255|-80,120";
+    QTest::newRow("drag off the left edge reads white")
+        << "marker" << "" << "R" << "press L 10 87; move -4 87; release L -4 87" << "R 0 87" << "1 0 0 0" << false
+        << "R: 255|G: 255|B: 255|-4,87";
     QTest::newRow("release below right of the window lands on the corner")
         << "marker" << "" << "B" << "press L 390 290; release L 900 700" << "B 400 300" << "0 0 1 0" << false
         << none;
@@ -598,6 +602,29 @@ void PointerToolsTest::draggingPastTheRightEdgeWidensTheScrollRange()
     runSteps(QStringLiteral("press L %1 %2; move %3 %2; release L %3 %2").arg(back.x()).arg(back.y()).arg(100));
     QCOMPARE(hbar()->maximum(), pictureEnd);
     QCOMPARE(form->store().MarkerCount(), 1);
+}
+
+void PointerToolsTest::aFullStoreTakesNoMoreMarkers()
+{
+    openPicture(400, 300);
+    chooseTool(QStringLiteral("marker"));
+    const QString text = dir->filePath(QStringLiteral("full.txt"));
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (std::size_t i = 0; i < MarkerStore::kCapacity; ++i)
+        file.write(QStringLiteral("%1 %2 %3\r\n").arg(QLatin1Char("RGBK"[i % 4])).arg(i % 400).arg(i % 300).toLatin1());
+    file.close();
+    dialogs->AnswerFile(text);
+    form->findChild<QAction *>(QStringLiteral("FileOpenTextFile"))->trigger();
+    QCOMPARE(form->store().MarkerCount(), MarkerStore::kCapacity);
+    const QString counters = counterTexts();
+    QCOMPARE(counters, QStringLiteral("16384 16384 16384 16383"));
+
+    runSteps(QStringLiteral("press L 390 290; release L 390 290"));
+    QCOMPARE(form->store().MarkerCount(), MarkerStore::kCapacity);
+    QCOMPARE(counterTexts(), counters);
+    QVERIFY(dialogs->messages.isEmpty());
+    QVERIFY(!form->tools()->ButtonDown);
 }
 
 void PointerToolsTest::transientSizesHaveNoHitAreaAndNoPixels_data()
