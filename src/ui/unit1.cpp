@@ -335,8 +335,15 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     // only the view reacts to it.
     if (event->type() == QEvent::Wheel && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->window() == this) {
-        if (ScrollBox1->hasFocus())
-            tools_->wheel(static_cast<QWheelEvent *>(event)->angleDelta().y());
+        if (ScrollBox1->hasFocus()) {
+            // The toolkit reports a notch turned with Alt held as a sideways
+            // one; it is the same notch and scrolls the same way.
+            const auto *wheel = static_cast<QWheelEvent *>(event);
+            int delta = wheel->angleDelta().y();
+            if (delta == 0 && (wheel->modifiers() & Qt::AltModifier))
+                delta = wheel->angleDelta().x();
+            tools_->wheel(delta);
+        }
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

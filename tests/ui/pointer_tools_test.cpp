@@ -410,7 +410,10 @@ void PointerToolsTest::wheel_data()
     QTest::newRow("stops at the top") << "" << "view" << QList<QPoint>{{0, 120}} << none << 2 << -2;
     QTest::newRow("never horizontal") << "" << "view" << QList<QPoint>{{-120, 0}} << none << 100 << 0;
     QTest::newRow("not horizontal with shift") << "" << "view" << notchDown << int(Qt::ShiftModifier) << 100 << 5;
-    QTest::newRow("not horizontal with alt") << "" << "view" << notchDown << int(Qt::AltModifier) << 100 << 5;
+    // Qt hands a notch turned with Alt held over as a sideways one.
+    QTest::newRow("not horizontal with alt") << "" << "view" << QList<QPoint>{{-120, 0}} << int(Qt::AltModifier)
+                                             << 100 << 5;
+    QTest::newRow("alt, not turned sideways") << "" << "view" << notchDown << int(Qt::AltModifier) << 100 << 5;
     QTest::newRow("pointer over the tool panel") << "" << "panel" << notchDown << none << 100 << 5;
     QTest::newRow("after clicking a counter's number") << "counter number" << "view" << notchDown << none << 100 << 0;
     QTest::newRow("counter's number, pointer over it") << "counter number" << "counter" << notchDown << none << 100
