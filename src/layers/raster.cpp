@@ -34,16 +34,16 @@ Raster::Raster(int width, int height, Rgb fill)
     if (height != 0 && stride > std::numeric_limits<std::ptrdiff_t>::max() / std::size_t(height))
         throw Error("Out of system resources");
     try {
-        data_.resize(stride * std::size_t(height));
+        data_ = PixelBuffer(stride * std::size_t(height));
     } catch (const std::bad_alloc &) {
-        throw Error("Out of system resources");
-    } catch (const std::length_error &) {
         throw Error("Out of system resources");
     }
     width_ = width;
     height_ = height;
     stride_ = stride;
-    Fill(fill);
+    // The buffer comes zeroed, which is black already.
+    if (fill != kBlack)
+        Fill(fill);
 }
 
 void Raster::Fill(Rgb c)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "layers/pixel_buffer.h"
 #include "layers/rgb.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace tallyra {
 
@@ -57,7 +57,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::size_t stride_ = 0;
-    std::vector<std::uint8_t> data_;
+    PixelBuffer data_;
 };
 
 // Draws `source` onto `destination` with its top-left pixel at (x, y);

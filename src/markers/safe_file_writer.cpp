@@ -95,6 +95,12 @@ void SafeFileWriter::Flush()
         p += written;
         left -= std::size_t(written);
     }
+    // Start writing back what is written so far, so that the flush before the
+    // rename has little left to wait for.
+    if (!temporaryPath_.empty()) {
+        ::sync_file_range(fd_, flushed_, off_t(buffer_.size()), SYNC_FILE_RANGE_WRITE);
+        flushed_ += static_cast<long long>(buffer_.size());
+    }
     buffer_.clear();
 }
 

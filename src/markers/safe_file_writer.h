@@ -35,6 +35,7 @@ private:
     int fd_ = -1;
     Stage stage_ = Stage::Create;
     std::string buffer_;
+    long long flushed_ = 0;
 };
 
 } // namespace tallyra
