@@ -86,7 +86,7 @@ RawHeader ReadInfoHeader(InputFile &file, std::uint32_t headerSize, std::array<s
     if (raw.compression == kBitFields && (raw.bitsPerPixel == 16 || raw.bitsPerPixel == 32)) {
         std::uint8_t maskBytes[12];
         if (headerSize >= kHeaderWithMasksSize) {
-            std::copy(bytes + kInfoHeaderSize - 4, bytes + kHeaderWithMasksSize - 4, maskBytes);
+            std::copy(bytes + (kInfoHeaderSize - 4), bytes + (kHeaderWithMasksSize - 4), maskBytes);
         } else {
             file.Read(maskBytes, sizeof maskBytes);
         }

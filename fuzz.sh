@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) in fuzz-build and runs each for SECONDS, one
+# after the other on one core, then prints the executions and findings of
+# each. Findings are kept in fuzz-build/findings/<target>/; the corpus grows
+# in fuzz-build/corpus/<target>/ from one run to the next.
+#   ./fuzz.sh SECONDS [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")"
+if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
+    echo "usage: ./fuzz.sh SECONDS [bmp_reader|jpeg_reader|marker_text|mask ...]" >&2
+    exit 2
+fi
+seconds=$1
+shift
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    targets=(bmp_reader jpeg_reader marker_text mask)
+fi
+
+source scripts/ensure_packages.sh
+ensure_packages clang libclang-rt-14-dev cmake ninja-build libjpeg62-turbo-dev libjpeg-turbo-progs
+
+cmake -S fuzz -B fuzz-build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -Wno-dev >/dev/null
+cmake --build fuzz-build -j 1
+
+seeds=fuzz-build/seeds
+rm -rf "$seeds"
+fuzz/make_seeds.sh fuzz-build "$seeds"
+
+summary=()
+for target in "${targets[@]}"; do
+    corpus=fuzz-build/corpus/$target
+    findings=fuzz-build/findings/$target
+    log=fuzz-build/$target.log
+    mkdir -p "$corpus" "$findings"
+    echo "== $target for $seconds s"
+    # One child at a time; a finding is kept and the run goes on. A single
+    # allocation over 512 MB or a process over 2 GB counts as a finding: no
+    # input of a few kilobytes needs that.
+    set +e
+    ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "fuzz-build/${target}_fuzz" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+        -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=20 -max_len=16384 \
+        -artifact_prefix="$findings/" "$corpus" "$seeds/$target" >"$log" 2>&1
+    set -e
+    executions=$(grep -oE '^#[0-9]+' "$log" | tail -n 1 | tr -d '#')
+    found=$(find "$findings" -type f | wc -l)
+    summary+=("$(printf '%-12s %6s s %12s executions %4s findings' "$target" "$seconds" "${executions:-0}" "$found")")
+    tail -n 3 "$log"
+done
+
+echo "== summary"
+printf '%s\n' "${summary[@]}"

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Fills FOLDER/<target> with seeds: the files make_seeds writes with the
+# program's own writers, JPEG forms that only cjpeg writes (greyscale,
+# progressive, restart markers, other samplings) where it is installed, and
+# the hand-made seeds kept in fuzz/seeds.
+set -euo pipefail
+if [ $# -ne 2 ]; then
+    echo "usage: fuzz/make_seeds.sh BUILD_FOLDER FOLDER" >&2
+    exit 2
+fi
+build=$1
+out=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+"$build/make_seeds" "$out"
+
+if command -v cjpeg >/dev/null 2>&1; then
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    # A 20 x 12 picture with some detail, and its grey version.
+    {
+        printf 'P6\n20 12\n255\n'
+        for y in $(seq 0 11); do
+            for x in $(seq 0 19); do
+                printf "\\$(printf %03o $(( (x * 12) % 256 )))\\$(printf %03o $(( (y * 21) % 256 )))\\$(printf %03o $(( (x * y * 5) % 256 )))"
+            done
+        done
+    } > "$work/colour.ppm"
+    {
+        printf 'P5\n20 12\n255\n'
+        for y in $(seq 0 11); do
+            for x in $(seq 0 19); do
+                printf "\\$(printf %03o $(( (x * 9 + y * 4) % 256 )))"
+            done
+        done
+    } > "$work/grey.pgm"
+    cjpeg -grayscale -outfile "$out/jpeg_reader/grey.jpg" "$work/grey.pgm"
+    cjpeg -progressive -outfile "$out/jpeg_reader/progressive.jpg" "$work/colour.ppm"
+    cjpeg -progressive -outfile "$out/jpeg_reader/grey_progressive.jpg" "$work/grey.pgm"
+    cjpeg -restart 1 -outfile "$out/jpeg_reader/restart.jpg" "$work/colour.ppm"
+    cjpeg -sample 1x1 -optimize -outfile "$out/jpeg_reader/sample444.jpg" "$work/colour.ppm"
+    cjpeg -rgb -outfile "$out/jpeg_reader/rgb.jpg" "$work/colour.ppm"
+fi
+
+for target in "$here"/seeds/*/; do
+    [ -d "$target" ] || continue
+    name=$(basename "$target")
+    mkdir -p "$out/$name"
+    cp "$target"* "$out/$name/"
+done
