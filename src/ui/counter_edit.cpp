@@ -53,6 +53,9 @@ CounterEdit::CounterEdit(const QString &objectName, const QString &labelText, co
 
 CounterEdit::~CounterEdit()
 {
+    // The label's own destruction must not reach our filter half-destroyed.
+    if (label_)
+        label_->removeEventFilter(this);
     delete label_;
 }
 

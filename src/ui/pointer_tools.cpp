@@ -17,61 +17,45 @@ QPoint PointerTools::boxCorner(std::size_t position) const
     return {m.left, m.top};
 }
 
-void PointerTools::press(const PointerTarget &target, Qt::MouseButton button, QPoint p)
+template <typename Arg>
+void PointerTools::dispatch(const PointerTarget &target, Arg arg, QPoint p, void (PointerTools::*image3)(Arg, int, int),
+                            void (PointerTools::*image4)(Arg, int, int),
+                            void (PointerTools::*shape)(std::size_t, Arg, int, int))
 {
     switch (target.kind) {
     case PointerTarget::Kind::StaticLayer:
-        Image3MouseDown(button, p.x(), p.y());
+        (this->*image3)(arg, p.x(), p.y());
         break;
     case PointerTarget::Kind::PanLayer:
-        Image4MouseDown(button, p.x(), p.y());
+        (this->*image4)(arg, p.x(), p.y());
         break;
     case PointerTarget::Kind::Marker: {
+        // A marker's handlers take the position inside its box.
         const QPoint inBox = p - boxCorner(target.marker);
-        ShapeMouseDown(target.marker, button, inBox.x(), inBox.y());
+        (this->*shape)(target.marker, arg, inBox.x(), inBox.y());
         break;
     }
     case PointerTarget::Kind::None:
         break;
     }
+}
+
+void PointerTools::press(const PointerTarget &target, Qt::MouseButton button, QPoint p)
+{
+    dispatch(target, button, p, &PointerTools::Image3MouseDown, &PointerTools::Image4MouseDown,
+             &PointerTools::ShapeMouseDown);
 }
 
 void PointerTools::move(const PointerTarget &target, Qt::MouseButtons buttons, QPoint p)
 {
-    switch (target.kind) {
-    case PointerTarget::Kind::StaticLayer:
-        Image3MouseMove(buttons, p.x(), p.y());
-        break;
-    case PointerTarget::Kind::PanLayer:
-        Image4MouseMove(buttons, p.x(), p.y());
-        break;
-    case PointerTarget::Kind::Marker: {
-        const QPoint inBox = p - boxCorner(target.marker);
-        ShapeMouseMove(target.marker, buttons, inBox.x(), inBox.y());
-        break;
-    }
-    case PointerTarget::Kind::None:
-        break;
-    }
+    dispatch(target, buttons, p, &PointerTools::Image3MouseMove, &PointerTools::Image4MouseMove,
+             &PointerTools::ShapeMouseMove);
 }
 
 void PointerTools::release(const PointerTarget &target, Qt::MouseButton button, QPoint p)
 {
-    switch (target.kind) {
-    case PointerTarget::Kind::StaticLayer:
-        Image3MouseUp(button, p.x(), p.y());
-        break;
-    case PointerTarget::Kind::PanLayer:
-        Image4MouseUp(button, p.x(), p.y());
-        break;
-    case PointerTarget::Kind::Marker: {
-        const QPoint inBox = p - boxCorner(target.marker);
-        ShapeMouseUp(target.marker, button, inBox.x(), inBox.y());
-        break;
-    }
-    case PointerTarget::Kind::None:
-        break;
-    }
+    dispatch(target, button, p, &PointerTools::Image3MouseUp, &PointerTools::Image4MouseUp,
+             &PointerTools::ShapeMouseUp);
 }
 
 void PointerTools::wheel(int delta)

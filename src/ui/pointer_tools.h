@@ -53,6 +53,10 @@ signals:
     void readout(const QString &red, const QString &green, const QString &blue, const QString &position);
 
 private:
+    // Sends an event to the handler of the control it reached.
+    template <typename Arg>
+    void dispatch(const PointerTarget &target, Arg arg, QPoint p, void (PointerTools::*image3)(Arg, int, int),
+                  void (PointerTools::*image4)(Arg, int, int), void (PointerTools::*shape)(std::size_t, Arg, int, int));
     void showReadout(int x, int y);
     void focusView();
     QPoint boxCorner(std::size_t position) const;
