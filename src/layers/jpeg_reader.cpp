@@ -24,6 +24,12 @@ constexpr int kCmykComponents = 4;
 // cannot ask for more memory than any real picture needs.
 constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 30;
 constexpr long kMaxDecoderMemory = 2L << 30;
+// A file that ends early is read with its missing part filled, but a tiny
+// file claiming a vast picture is refused before anything is allocated. The
+// most compact coding spends at least a bit on every 8 x 8 block, 512
+// pixels a byte; twice that leaves room. Small pictures are always allowed.
+constexpr std::uint64_t kPixelsAlwaysAllowed = 1 << 20;
+constexpr std::uint64_t kMaxPixelsPerByte = 1024;
 constexpr int kRowsPerCall = 16;
 
 struct ErrorManager {
@@ -201,7 +207,8 @@ Picture ReadJpegFile(const std::string &path)
     if (d.cinfo.arith_code)
         Fail(JERR_ARITH_NOTIMPL);
     ChooseOutput(d.cinfo);
-    if (std::uint64_t(d.cinfo.image_width) * d.cinfo.image_height > kMaxPixels)
+    const std::uint64_t pixels = std::uint64_t(d.cinfo.image_width) * d.cinfo.image_height;
+    if (pixels > kMaxPixels || (pixels > kPixelsAlwaysAllowed && pixels / kMaxPixelsPerByte > file.size()))
         throw Error("Out of system resources");
     if (const int code = Start(d))
         Fail(code);

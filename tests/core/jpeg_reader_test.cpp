@@ -374,9 +374,11 @@ TEST(ReadJpegFile, RefusesMorePixelsThanMemoryCouldHold)
 TEST(ReadJpegFile, LimitsTheDecodersOwnMemory)
 {
     // A progressive file keeps every coefficient: 30000 x 30000 pixels of
-    // three components would take 5.4 GB besides the picture.
+    // three components would take 5.4 GB besides the picture. The padding
+    // after the end makes the file large enough for its claim to be read.
     Scratch scratch;
-    const std::string path = scratch.Write("coefficients.jpg", HandMadeJpeg(3, 30000, true));
+    const std::string path =
+        scratch.Write("coefficients.jpg", HandMadeJpeg(3, 30000, true) + std::string(1 << 20, '\0'));
     try {
         ReadJpegFile(path);
         FAIL() << "read without error";

@@ -1,0 +1,496 @@
+#include "export/jpeg_writer.h"
+#include "layers/bmp_reader.h"
+#include "layers/jpeg_reader.h"
+#include "layers/picture_commands.h"
+#include "markers/error.h"
+#include "markers/marker_text_file.h"
+#include "reader_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+using namespace tallyra;
+using namespace tallyra::reader_testing;
+
+namespace {
+
+// Files made to break a reader: each must give its message or its defined
+// picture, without a crash, a hang, or memory far beyond what the file holds.
+
+long PeakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// What a read gave: the message, or the size and depth of the picture with
+// its pixels where there are few of them, or else its first and last pixel.
+// Decoded JPEG pixels may differ in the last bit between builds of the
+// library, so they are left out unless `withPixels`.
+std::string Outcome(const std::function<Picture()> &read, bool withPixels = true)
+{
+    try {
+        const Picture picture = read();
+        const Raster &r = picture.pixels;
+        std::ostringstream out;
+        out << r.width() << 'x' << r.height() << ' ' << picture.bitsPerPixel << "bpp";
+        if (!withPixels)
+            return out.str();
+        if (std::int64_t(r.width()) * r.height() <= 64)
+            out << '\n' << Describe(r);
+        else if (!r.empty())
+            out << " first " << Hex(r.Pixel(0, 0)) << " last " << Hex(r.Pixel(r.width() - 1, r.height() - 1));
+        return out.str();
+    } catch (const Error &e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+void Put16(std::string &out, std::uint32_t v)
+{
+    out += char(v & 0xFF);
+    out += char((v >> 8) & 0xFF);
+}
+
+void Put32(std::string &out, std::uint32_t v)
+{
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+std::string Bytes(std::initializer_list<int> bytes)
+{
+    std::string data;
+    for (int b : bytes)
+        data += char(b);
+    return data;
+}
+
+Rgb Grey(int i)
+{
+    return {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i / 2)};
+}
+
+std::vector<Rgb> Greys(int count)
+{
+    std::vector<Rgb> table;
+    for (int i = 0; i < count; ++i)
+        table.push_back(Grey(i));
+    return table;
+}
+
+// A BMP file with whatever a hostile writer may put in its headers.
+struct Bmp {
+    std::uint32_t headerSize = 40;
+    std::int64_t width = 1;
+    std::int64_t height = 1;
+    std::uint32_t bits = 24;
+    std::uint32_t compression = 0;
+    std::uint32_t imageSize = 0;
+    std::uint32_t coloursUsed = 0;
+    std::vector<std::uint32_t> masks;
+    std::vector<Rgb> table;
+    std::string data;
+    std::int64_t dataOffset = -1;
+
+    std::string File() const
+    {
+        std::string info;
+        Put32(info, headerSize);
+        if (headerSize == 12) {
+            Put16(info, std::uint32_t(width));
+            Put16(info, std::uint32_t(height));
+            Put16(info, 1);
+            Put16(info, bits);
+        } else {
+            Put32(info, std::uint32_t(width));
+            Put32(info, std::uint32_t(height));
+            Put16(info, 1);
+            Put16(info, bits);
+            Put32(info, compression);
+            Put32(info, imageSize);
+            Put32(info, 0);
+            Put32(info, 0);
+            Put32(info, coloursUsed);
+            Put32(info, 0);
+            for (std::uint32_t m : masks)
+                Put32(info, m);
+        }
+        for (Rgb c : table) {
+            info += char(c.b);
+            info += char(c.g);
+            info += char(c.r);
+            if (headerSize != 12)
+                info += '\0';
+        }
+        std::string file = "BM";
+        Put32(file, std::uint32_t(14 + info.size() + data.size()));
+        Put32(file, 0);
+        Put32(file, dataOffset >= 0 ? std::uint32_t(dataOffset) : std::uint32_t(14 + info.size()));
+        return file + info + data;
+    }
+};
+
+Bmp Rle8(int width, int height, std::string data, std::vector<Rgb> table = Greys(256))
+{
+    Bmp b;
+    b.width = width;
+    b.height = height;
+    b.bits = 8;
+    b.compression = 1;
+    b.table = std::move(table);
+    b.coloursUsed = std::uint32_t(b.table.size());
+    b.data = std::move(data);
+    b.imageSize = std::uint32_t(b.data.size());
+    return b;
+}
+
+Bmp Claiming(std::uint32_t headerSize, std::int64_t width, std::int64_t height, std::uint32_t bits)
+{
+    Bmp b;
+    b.headerSize = headerSize;
+    b.width = width;
+    b.height = height;
+    b.bits = bits;
+    if (bits <= 8)
+        b.table = {kBlack, kWhite};
+    b.coloursUsed = std::uint32_t(headerSize == 12 ? 0 : b.table.size());
+    b.data = "\x01\x02\x03\x04\x05\x06";
+    return b;
+}
+
+Bmp Indexed(std::uint32_t bits, std::vector<Rgb> table, std::string row)
+{
+    Bmp b;
+    b.width = 3;
+    b.bits = bits;
+    b.table = std::move(table);
+    b.coloursUsed = std::uint32_t(b.table.size());
+    b.data = row;
+    return b;
+}
+
+Bmp ZeroMasks(std::uint32_t bits)
+{
+    Bmp b;
+    b.width = 2;
+    b.bits = bits;
+    b.compression = 3;
+    b.masks = {0, 0, 0};
+    b.data = std::string(8, '\xFF');
+    return b;
+}
+
+Bmp TwoRows(std::int64_t offset, std::uint32_t imageSize)
+{
+    Bmp b;
+    b.width = 3;
+    b.height = 2;
+    b.dataOffset = offset;
+    b.imageSize = imageSize;
+    b.data = Bytes({0x30, 0x20, 0x10, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    return b;
+}
+
+struct BmpCase {
+    const char *name;
+    std::string file;
+    std::string outcome;
+    // How far the process's peak memory may rise while reading.
+    long peakGrowthMegabytes = 64;
+};
+
+void PrintTo(const BmpCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class HostileBmp : public ::testing::TestWithParam<BmpCase> {};
+
+TEST_P(HostileBmp, GivesItsMessageOrItsPicture)
+{
+    const BmpCase &c = GetParam();
+    Scratch scratch;
+    const std::string path = scratch.Write("hostile.bmp", c.file);
+    const long before = PeakResidentMegabytes();
+    EXPECT_EQ(Outcome([&] { return ReadBmpFile(path); }), c.outcome);
+    EXPECT_LE(PeakResidentMegabytes() - before, c.peakGrowthMegabytes);
+}
+
+const std::string kInvalid = "error: Bitmap image is not valid";
+
+const BmpCase kBmpCases[] = {
+    {"CoreHeaderSidesMultiplyPast32Bits", Claiming(12, 65535, 65535, 1).File(), kInvalid},
+    {"SidesWrapTo32BitsAsASmallPicture", Claiming(40, 65536, 65537, 24).File(), kInvalid},
+    {"RowBytesTimesHeightPast32Bits", Claiming(40, 1 << 20, 1024, 32).File(), kInvalid},
+    {"WidestRowInTinyFileIsFilledBlack", Claiming(40, 1 << 20, 1, 24).File(),
+     "1048576x1 24bpp first 030201 last 000000"},
+    {"Rle8AbsoluteRunPastTheRow", Rle8(2, 2, Bytes({0, 6, 1, 2, 3, 4, 5, 6, 0, 0, 1, 7, 0, 1})).File(),
+     "2x2 32bpp\n" + Hex(Grey(7)) + " 000000\n" + Hex(Grey(1)) + " " + Hex(Grey(2)) + "\n"},
+    {"Rle8AbsoluteRunPastTheData", Rle8(2, 1, Bytes({0, 200, 9})).File(), "2x1 32bpp\n" + Hex(Grey(9)) + " 000000\n"},
+    {"Rle4RunPastTheRow",
+     [] {
+         Bmp b = Rle8(3, 1, Bytes({200, 0x12, 0, 1}), Greys(16));
+         b.bits = 4;
+         b.compression = 2;
+         return b.File();
+     }(),
+     "3x1 32bpp\n" + Hex(Grey(1)) + " " + Hex(Grey(2)) + " " + Hex(Grey(1)) + "\n"},
+    {"RleDeltaPastThePicture", Rle8(2, 2, Bytes({1, 5, 0, 2, 255, 255, 1, 9, 0, 1})).File(),
+     "2x2 32bpp\n000000 000000\n" + Hex(Grey(5)) + " 000000\n"},
+    {"RleEndOfLinesPastThePicture", Rle8(1, 2, std::string(200000, '\0') + Bytes({1, 3})).File(),
+     "1x2 32bpp\n000000\n000000\n"},
+    {"RleIndexPastTheTable", Rle8(2, 1, Bytes({2, 200, 0, 1}), {{255, 0, 0}, {0, 255, 0}}).File(),
+     "2x1 32bpp\nff0000 ff0000\n"},
+    {"FourBitIndexPastTheTable", Indexed(4, {{255, 0, 0}, {0, 255, 0}}, Bytes({0x1F, 0x90, 0, 0})).File(),
+     "3x1 4bpp\n00ff00 ff0000 ff0000\n"},
+    {"OneBitWithOneColour", Indexed(1, {{16, 32, 48}}, Bytes({0xA0, 0, 0, 0})).File(),
+     "3x1 1bpp\n102030 102030 102030\n"},
+    {"SixteenBitsAllMasksZero", ZeroMasks(16).File(), "2x1 16bpp\n000000 000000\n"},
+    {"ThirtyTwoBitsAllMasksZero", ZeroMasks(32).File(), "2x1 32bpp\n000000 000000\n"},
+    {"DataOffsetAtTheLastByteAddressable", TwoRows(0xFFFFFFFF, 0).File(),
+     "3x2 24bpp\n000000 000000 000000\n000000 000000 000000\n"},
+    {"ImageSizeFarPastTheEnd", TwoRows(-1, 0xFFFFFFFF).File(),
+     "3x2 24bpp\nffffff 000000 000000\n102030 ff0000 00ff00\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileBmp, ::testing::ValuesIn(kBmpCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A JPEG file written by the program's own writer, of a soft picture.
+std::string WrittenJpeg(int width, int height)
+{
+    Raster picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.SetPixel(x, y, {std::uint8_t(x * 13), std::uint8_t(y * 7), std::uint8_t((x + y) * 3)});
+    Scratch scratch;
+    const std::string path = scratch / "written.jpg";
+    WriteJpegFile(RasterRows(picture), path);
+    return Slurp(path);
+}
+
+// The same file with the picture size of its frame header changed.
+std::string ClaimingSize(std::string jpeg, int width, int height)
+{
+    const std::size_t frame = jpeg.find("\xFF\xC0");
+    jpeg[frame + 5] = char(height >> 8);
+    jpeg[frame + 6] = char(height & 0xFF);
+    jpeg[frame + 7] = char(width >> 8);
+    jpeg[frame + 8] = char(width & 0xFF);
+    return jpeg;
+}
+
+std::string Garbage(std::size_t size)
+{
+    std::string bytes;
+    std::uint32_t state = 7;
+    for (std::size_t i = 0; i < size; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes += char(state >> 24);
+    }
+    return bytes;
+}
+
+std::string JpegError(int code)
+{
+    return "error: JPEG error #" + std::to_string(code);
+}
+
+struct JpegCase {
+    const char *name;
+    std::string (*file)();
+    std::string outcome;
+    // Where set, the file must read exactly as this one does instead.
+    std::string (*readsLike)() = nullptr;
+    long peakGrowthMegabytes = 64;
+};
+
+void PrintTo(const JpegCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class HostileJpeg : public ::testing::TestWithParam<JpegCase> {};
+
+TEST_P(HostileJpeg, GivesItsMessageOrItsPicture)
+{
+    const JpegCase &c = GetParam();
+    Scratch scratch;
+    const std::string path = scratch.Write("hostile.jpg", c.file());
+    const long before = PeakResidentMegabytes();
+    const std::string outcome = Outcome([&] { return ReadJpegFile(path); }, c.readsLike != nullptr);
+    EXPECT_LE(PeakResidentMegabytes() - before, c.peakGrowthMegabytes);
+    if (c.readsLike) {
+        const std::string reference = scratch.Write("reference.jpg", c.readsLike());
+        EXPECT_EQ(outcome, Outcome([&] { return ReadJpegFile(reference); }));
+    } else {
+        EXPECT_EQ(outcome, c.outcome);
+    }
+}
+
+const std::string kNoResources = "error: Out of system resources";
+
+const JpegCase kJpegCases[] = {
+    {"GarbageAfterTheEnd", [] { return WrittenJpeg(7, 5) + Garbage(5000); }, "", [] { return WrittenJpeg(7, 5); }},
+    {"SecondPictureAfterTheEnd", [] { return WrittenJpeg(7, 5) + WrittenJpeg(300, 200); }, "",
+     [] { return WrittenJpeg(7, 5); }},
+    {"SixtyFiveThousandFiveHundredWide", [] { return WrittenJpeg(65500, 1); }, "65500x1 24bpp"},
+    {"SixtyFiveThousandFiveHundredHigh", [] { return WrittenJpeg(1, 65500); }, "1x65500 24bpp"},
+    {"WiderThanSixtyFiveThousandFiveHundred", [] { return ClaimingSize(WrittenJpeg(16, 8), 65501, 8); },
+     JpegError(JERR_IMAGE_TOO_BIG)},
+    {"ZeroWidth", [] { return ClaimingSize(WrittenJpeg(16, 8), 0, 8); }, JpegError(JERR_EMPTY_IMAGE)},
+    {"SmallClaimInTinyFileIsFilled", [] { return ClaimingSize(WrittenJpeg(16, 16), 512, 512); },
+     "512x512 24bpp"},
+    {"VastClaimInTinyFile", [] { return ClaimingSize(WrittenJpeg(16, 16), 30000, 30000); }, kNoResources},
+    {"TwelveMegapixelClaimInTinyFile", [] { return ClaimingSize(WrittenJpeg(16, 16), 4000, 3000); }, kNoResources},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileJpeg, ::testing::ValuesIn(kJpegCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(HostileJpeg, PngNamedJpgLeavesThePictureAsItWas)
+{
+    Scratch scratch;
+    const std::string path = scratch.Write("renamed.jpg", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20));
+    LayerStack layers(50);
+    MarkerStore store;
+    store.SetBounds(layers.width(), layers.height());
+    store.AddMarker(MarkerClass::G, 10, 10);
+    try {
+        OpenPicture(path, 50, layers, store);
+        FAIL() << "opened without error";
+    } catch (const Error &e) {
+        EXPECT_EQ(std::string(e.what()), "JPEG error #" + std::to_string(JERR_NO_SOI));
+    }
+    EXPECT_EQ(layers.width(), LayerStack::kStartWidth);
+    EXPECT_EQ(store.MarkerCount(), 1);
+}
+
+// Inputs the fuzzers found, kept as they were found.
+struct FindingCase {
+    const char *name;
+    const char *file;
+    std::string outcome;
+};
+
+void PrintTo(const FindingCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class FuzzFinding : public ::testing::TestWithParam<FindingCase> {};
+
+TEST_P(FuzzFinding, ReadsAsDefined)
+{
+    const FindingCase &c = GetParam();
+    const std::string path = std::string(TALLYRA_TEST_DATA) + "/fuzz_findings/" + c.file;
+    ASSERT_FALSE(Slurp(path).empty()) << path;
+    const bool bmp = std::string(c.file).ends_with(".bmp");
+    EXPECT_EQ(Outcome([&] { return bmp ? ReadBmpFile(path) : ReadJpegFile(path); }), c.outcome);
+}
+
+const FindingCase kFindingCases[] = {
+    {"MasksFormedPastTheHeaderBuffer", "bmp_masks_formed_past_the_header_buffer.bmp",
+     "5x3 32bpp\n603b16 f4cfaa 88633e 1cf7d2 b08b66\n"
+     "55300b e9c49f 7d5833 11ecc7 a5805b\n"
+     "4a2500 deb994 724d28 06e1bc 9a7550\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, FuzzFinding, ::testing::ValuesIn(kFindingCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A marker file of `head`, then `fill` repeated `fillSize` times, then
+// `tail`, written in pieces so that the test itself never holds it whole.
+struct MarkerCase {
+    const char *name;
+    std::string head;
+    char fill;
+    std::size_t fillSize;
+    std::string tail;
+    // "R x y;" for every marker added, in order.
+    std::string markers;
+    const char *message = nullptr;
+};
+
+void PrintTo(const MarkerCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class HostileMarkerFile : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(HostileMarkerFile, AddsItsMarkersOrStopsWithItsMessage)
+{
+    const MarkerCase &c = GetParam();
+    Scratch scratch;
+    const std::string path = scratch / "hostile.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << c.head;
+        const std::string piece(1 << 20, c.fill);
+        for (std::size_t left = c.fillSize; left > 0;) {
+            const std::size_t n = std::min(left, piece.size());
+            out.write(piece.data(), std::streamsize(n));
+            left -= n;
+        }
+        out << c.tail;
+    }
+    MarkerStore store;
+    store.SetBounds(1000, 1000);
+    const long before = PeakResidentMegabytes();
+    std::string message;
+    try {
+        ImportMarkers(path, store);
+    } catch (const Error &e) {
+        message = e.what();
+    }
+    // The reader holds one buffer, however long a line is.
+    EXPECT_LE(PeakResidentMegabytes() - before, 16);
+    EXPECT_EQ(message, c.message ? c.message : "");
+    std::string markers;
+    for (const Marker &m : store.Markers())
+        markers += ClassLetter(m.markerClass) + (' ' + std::to_string(m.CentreX())) + ' '
+                   + std::to_string(m.CentreY()) + ';';
+    EXPECT_EQ(markers, c.markers);
+}
+
+constexpr std::size_t k100MB = 100u << 20;
+const char *const kBadNumber = "Invalid numeric input";
+
+const MarkerCase kMarkerCases[] = {
+    {"HundredMegabyteCommentWithoutLineEnd", "; ", 'x', k100MB, "", ""},
+    {"HundredMegabyteMarkerLineWithoutLineEnd", "R 5 6 ", 'x', k100MB, "", "R 5 6;"},
+    {"HundredMegabyteCommentThenAMarker", "; ", '\t', k100MB, "\r\nG 7 8\r\n", "G 7 8;"},
+    {"HundredMegabyteRunOfBlanksBeforeTheNumber", "B", ' ', k100MB, "9 10", "B 9 10;"},
+    {"HundredMegabyteNumber", "R ", '1', k100MB, "", "", kBadNumber},
+    {"NulAsFirstByteSkipsTheLine", std::string("\0R 1 1\r\nG 2 2\r\n", 14), '\0', 0, "", "G 2 2;"},
+    {"NulSplitsANumber", std::string("R 12\0" "34 9\r\n", 11), '\0', 0, "", "R 12 34;"},
+    {"OnlyNulBytes", "", '\0', 100000, "", ""},
+    {"NulBytesBetweenLetterAndNumbers", "K", '\0', 100000, "3 4", "K 3 4;"},
+    {"HundredDigitNumber", "R ", '7', 100, " 5\r\n", "", kBadNumber},
+    {"ThirtyTwoZerosThenSeven", "R ", '0', 32, "7 9\r\n", "R 0 7;"},
+    {"LongHexPrefixRun", "R 0x", '0', 30, "7 9\r\n", "R 0 7;"},
+    {"ThirtyThreeCharacterHexIsSplit", "R $", 'F', 32, " 1\r\n", "", kBadNumber},
+    {"CtrlZInsideANumber", "R 12\x1a" "34 5\r\nG 1 1\r\n", '\0', 0, "", "R 12 0;"},
+    {"CtrlZAsFirstByte", "\x1aR 1 1\r\n", '\0', 0, "", ""},
+    {"CtrlZInsideASkippedLine", "; note \x1a\r\nR 1 1\r\n", '\0', 0, "", ""},
+    {"CtrlZAfterTheLetter", "G\x1a 4 4\r\n", '\0', 0, "", "G 0 0;"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileMarkerFile, ::testing::ValuesIn(kMarkerCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
