@@ -139,8 +139,8 @@ std::string ComposesAView(const Scene &scene, const MarkerStore &, const Scratch
     Raster view(kViewWidth, kViewHeight);
     ComposeRegion(scene, Composition::Picture, kLeft, kTop, kLeft + kViewWidth, kTop + kViewHeight, kWhite,
                   view.Row(0), view.stride());
-    return view.Pixel(kNewestX - kLeft, kNewestY - kTop) == ClassColor(MarkerClass::G) ? ""
-                                                                                          : "the newest marker is missing";
+    const bool shown = view.Pixel(kNewestX - kLeft, kNewestY - kTop) == ClassColor(MarkerClass::G);
+    return shown ? "" : "the newest marker is missing";
 }
 
 const LimitCase kLimitCases[] = {
