@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <jpeglib.h>
 
 using namespace tallyra;
 namespace fs = std::filesystem;
@@ -115,6 +118,37 @@ Raster Gradient(int width, int height)
     return r;
 }
 
+// A four-component file, as print workflows write them; the program's own
+// writer makes only colour files.
+std::string CmykJpeg(int width, int height)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = JSAMPLE((i * 29 + std::size_t(y) * 17) & 0xFF);
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string bytes(reinterpret_cast<const char *>(buffer), size);
+    std::free(buffer);
+    return bytes;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -166,6 +200,7 @@ int main(int argc, char **argv)
 
     WriteJpegFile(RasterRows(picture), (root / "jpeg_reader" / "written.jpg").string());
     WriteJpegFile(RasterRows(Gradient(1, 1)), (root / "jpeg_reader" / "one_pixel.jpg").string());
+    Save(root / "jpeg_reader" / "cmyk.jpg", CmykJpeg(12, 9));
 
     Save(root / "marker_text" / "export.txt",
          "; /home/user/cells.bmp\r\n; Total markers: 4\r\n; R markers: 2\r\n; G markers: 1\r\n"

@@ -399,7 +399,7 @@ TEST_P(FuzzFinding, ReadsAsDefined)
     const std::string path = std::string(TALLYRA_TEST_DATA) + "/fuzz_findings/" + c.file;
     ASSERT_FALSE(Slurp(path).empty()) << path;
     const bool bmp = std::string(c.file).ends_with(".bmp");
-    EXPECT_EQ(Outcome([&] { return bmp ? ReadBmpFile(path) : ReadJpegFile(path); }), c.outcome);
+    EXPECT_EQ(Outcome([&] { return bmp ? ReadBmpFile(path) : ReadJpegFile(path); }, bmp), c.outcome);
 }
 
 const FindingCase kFindingCases[] = {
@@ -407,6 +407,12 @@ const FindingCase kFindingCases[] = {
      "5x3 32bpp\n603b16 f4cfaa 88633e 1cf7d2 b08b66\n"
      "55300b e9c49f 7d5833 11ecc7 a5805b\n"
      "4a2500 deb994 724d28 06e1bc 9a7550\n"},
+    // Each asked for a picture of gigabytes from a few hundred bytes.
+    {"JpegWideClaimIn285Bytes", "jpeg_wide_claim_in_285_bytes.jpg", kNoResources},
+    {"JpegHighClaimIn275Bytes", "jpeg_high_claim_in_275_bytes.jpg", kNoResources},
+    // Reported out of memory in a run among claims like those above; read
+    // alone, before the fix and after it, a small picture.
+    {"JpegTallStripAfterVastClaims", "jpeg_tall_strip_after_vast_claims.jpg", "24x39216 24bpp"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FuzzFinding, ::testing::ValuesIn(kFindingCases),
