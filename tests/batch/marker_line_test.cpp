@@ -1,3 +1,4 @@
+#include "core/string_byte_reader.h"
 #include "core/writer_test_support.h"
 #include "markers/error.h"
 #include "markers/marker_text_file.h"
@@ -12,19 +13,6 @@ using namespace tallyra;
 using namespace tallyra::testing;
 
 namespace {
-
-ByteReader StringReader(const std::string &text)
-{
-    auto offset = std::make_shared<std::size_t>(0);
-    return ByteReader(
-        [text, offset](std::uint8_t *buffer, std::size_t capacity) {
-            const std::size_t n = std::min(capacity, text.size() - *offset);
-            std::memcpy(buffer, text.data() + *offset, n);
-            *offset += n;
-            return n;
-        },
-        5);
-}
 
 struct LineCase {
     const char *name;
@@ -44,7 +32,7 @@ TEST_P(MarkerLines, ReportEveryMarkerLineUnchanged)
 {
     const auto &c = GetParam();
     std::ostringstream calls;
-    auto reader = StringReader(c.file);
+    auto reader = StringReader(c.file, 5);
     const std::string error = MessageOf([&] {
         ForEachMarkerLine(reader, [&calls](MarkerClass m, std::int32_t x, std::int32_t y) {
             calls << ClassLetter(m) << ' ' << x << ' ' << y << ';';

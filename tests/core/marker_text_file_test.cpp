@@ -1,5 +1,6 @@
 #include "markers/error.h"
 #include "markers/marker_text_file.h"
+#include "string_byte_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,23 +10,11 @@
 #include <sstream>
 
 using namespace tallyra;
+using tallyra::testing::StringReader;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-ByteReader StringReader(const std::string &text, std::size_t bufferSize = 7)
-{
-    auto offset = std::make_shared<std::size_t>(0);
-    return ByteReader(
-        [text, offset](std::uint8_t *buffer, std::size_t capacity) {
-            const std::size_t n = std::min(capacity, text.size() - *offset);
-            std::memcpy(buffer, text.data() + *offset, n);
-            *offset += n;
-            return n;
-        },
-        bufferSize);
-}
 
 std::string Describe(const MarkerStore &store)
 {
