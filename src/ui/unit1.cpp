@@ -159,6 +159,10 @@ void TForm1::Guarded(const std::function<void()> &command)
         ShowError(e.what());
     } catch (const std::bad_alloc &) {
         ShowError("Out of system resources");
+    } catch (const std::exception &e) {
+        // Anything else is shown too rather than ending the program with
+        // the count unsaved.
+        ShowError(e.what());
     }
 }
 
