@@ -45,6 +45,8 @@ for target in "${targets[@]}"; do
         -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=20 -max_len=16384 \
         -artifact_prefix="$findings/" "$corpus" "$seeds/$target" >"$log" 2>&1
     set -e
+    # A child ended by a finding leaves its input file behind.
+    rm -f /dev/shm/tallyra-fuzz-* /tmp/tallyra-fuzz-*
     executions=$(grep -oE '^#[0-9]+' "$log" | tail -n 1 | tr -d '#')
     found=$(find "$findings" -type f | wc -l)
     summary+=("$(printf '%-12s %6s s %12s executions %4s findings' "$target" "$seconds" "${executions:-0}" "$found")")
