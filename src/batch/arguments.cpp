@@ -85,6 +85,12 @@ std::string Arguments::Required(std::string_view name) const
     return *value;
 }
 
+void Arguments::RefuseOperands() const
+{
+    if (!operands_.empty())
+        throw UsageError("unexpected argument '" + operands_.front() + "'");
+}
+
 int Arguments::Number(std::string_view name, int smallest, int largest, int fallback) const
 {
     const auto text = Value(name);

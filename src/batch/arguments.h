@@ -28,6 +28,8 @@ public:
     // when it is not given; raises UsageError for anything else.
     int Number(std::string_view name, int smallest, int largest, int fallback) const;
     const std::vector<std::string> &Operands() const { return operands_; }
+    // Raises UsageError when words other than options were given.
+    void RefuseOperands() const;
 
 private:
     bool helpWanted_ = false;

@@ -36,8 +36,7 @@ Options:
 
 int Run(const Arguments &arguments)
 {
-    if (!arguments.Operands().empty())
-        throw UsageError("unexpected argument '" + arguments.Operands().front() + "'");
+    arguments.RefuseOperands();
     const std::string output = arguments.Required(kOutputOption.name);
     const std::string extension = UpperExtension(output);
     if (extension != ".BMP")

@@ -39,8 +39,7 @@ Options:
 
 int Run(const Arguments &arguments)
 {
-    if (!arguments.Operands().empty())
-        throw UsageError("unexpected argument '" + arguments.Operands().front() + "'");
+    arguments.RefuseOperands();
     const std::string output = arguments.Required(kOutputOption.name);
     MarkedPicture picture(PictureOptionsFrom(arguments));
     SaveImage(picture.scene(), output);
