@@ -1,13 +1,14 @@
 // Writes a small valid file of every form the readers know into
 // <folder>/bmp_reader, <folder>/jpeg_reader, <folder>/mask and
 // <folder>/marker_text, for the fuzzers to start from.
+#include "bmp_file_builder.h"
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
+#include "jpeg_file_builder.h"
 #include "layers/raster.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,71 +17,21 @@
 #include <jpeglib.h>
 
 using namespace tallyra;
+using namespace tallyra::testing;
 namespace fs = std::filesystem;
 
 namespace {
 
-void Put16(std::string &out, std::uint32_t v)
+// A full table for the indexed depths, of colours unlike each other.
+std::vector<Rgb> Palette(std::uint32_t bits)
 {
-    out += char(v & 0xFF);
-    out += char((v >> 8) & 0xFF);
-}
-
-void Put32(std::string &out, std::uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-struct Bmp {
-    std::uint32_t headerSize = 40;
-    std::int32_t width = 3;
-    std::int32_t height = 2;
-    std::uint32_t bits = 24;
-    std::uint32_t compression = 0;
-    std::uint32_t colours = 0;
-    std::vector<std::uint32_t> masks;
-    std::string data;
-
-    std::string Bytes() const
-    {
-        std::string info;
-        Put32(info, headerSize);
-        if (headerSize == 12) {
-            Put16(info, std::uint32_t(width));
-            Put16(info, std::uint32_t(height));
-            Put16(info, 1);
-            Put16(info, bits);
-        } else {
-            Put32(info, std::uint32_t(width));
-            Put32(info, std::uint32_t(height));
-            Put16(info, 1);
-            Put16(info, bits);
-            Put32(info, compression);
-            Put32(info, compression == 1 || compression == 2 ? std::uint32_t(data.size()) : 0);
-            Put32(info, 2835);
-            Put32(info, 2835);
-            Put32(info, colours);
-            Put32(info, 0);
-            for (std::uint32_t m : masks)
-                Put32(info, m);
-            info.resize(std::max<std::size_t>(info.size(), headerSize), '\0');
-        }
-        const std::size_t entries = colours ? colours : bits <= 8 ? (1u << bits) : 0;
-        for (std::size_t i = 0; i < entries; ++i) {
-            info += char(i * 3);
-            info += char(255 - i);
-            info += char(i * 7);
-            if (headerSize != 12)
-                info += '\0';
-        }
-        std::string file = "BM";
-        Put32(file, std::uint32_t(14 + info.size() + data.size()));
-        Put32(file, 0);
-        Put32(file, std::uint32_t(14 + info.size()));
-        return file + info + data;
+    std::vector<Rgb> table;
+    if (bits <= 8) {
+        for (std::size_t i = 0; i < (std::size_t(1) << bits); ++i)
+            table.push_back({std::uint8_t(i * 7), std::uint8_t(255 - i), std::uint8_t(i * 3)});
     }
-};
+    return table;
+}
 
 // Rows of `rowBytes` bytes each, padded to 4, with varied content.
 std::string Rows(std::size_t rowBytes, int rows)
@@ -93,13 +44,14 @@ std::string Rows(std::size_t rowBytes, int rows)
     return data;
 }
 
-Bmp Plain(std::uint32_t bits, std::uint32_t headerSize = 40)
+BmpFile Plain(std::uint32_t bits, std::uint32_t headerSize = 40)
 {
-    Bmp b;
+    BmpFile b;
     b.headerSize = headerSize;
     b.width = 5;
     b.height = 3;
     b.bits = bits;
+    b.table = Palette(bits);
     b.data = Rows((5 * bits + 7) / 8, 3);
     return b;
 }
@@ -122,31 +74,13 @@ Raster Gradient(int width, int height)
 // writer makes only colour files.
 std::string CmykJpeg(int width, int height)
 {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char *buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(width) * 4);
+    std::vector<std::uint8_t> samples;
     for (int y = 0; y < height; ++y) {
-        for (std::size_t i = 0; i < row.size(); ++i)
-            row[i] = JSAMPLE((i * 29 + std::size_t(y) * 17) & 0xFF);
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
+        for (std::size_t i = 0; i < std::size_t(width) * 4; ++i)
+            samples.push_back(std::uint8_t((i * 29 + std::size_t(y) * 17) & 0xFF));
     }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string bytes(reinterpret_cast<const char *>(buffer), size);
-    std::free(buffer);
-    return bytes;
+    // 75 is the quality libjpeg takes unless told.
+    return Compress(width, height, 4, JCS_CMYK, JCS_CMYK, true, 75, samples);
 }
 
 } // namespace
@@ -166,24 +100,24 @@ int main(int argc, char **argv)
         bitmaps.emplace_back("bits" + std::to_string(bits) + ".bmp", Plain(bits).Bytes());
     bitmaps.emplace_back("core12.bmp", Plain(8, 12).Bytes());
     bitmaps.emplace_back("v5.bmp", Plain(24, 124).Bytes());
-    Bmp topDown = Plain(24);
+    BmpFile topDown = Plain(24);
     topDown.height = -3;
     bitmaps.emplace_back("top_down.bmp", topDown.Bytes());
-    Bmp fields16 = Plain(16);
-    fields16.compression = 3;
+    BmpFile fields16 = Plain(16);
+    fields16.compression = kBitFields;
     fields16.masks = {0xF800, 0x07E0, 0x001F};
     bitmaps.emplace_back("bitfields16.bmp", fields16.Bytes());
-    Bmp fields32 = Plain(32, 108);
-    fields32.compression = 3;
+    BmpFile fields32 = Plain(32, 108);
+    fields32.compression = kBitFields;
     fields32.masks = {0xFF0000, 0xFF00, 0xFF};
     bitmaps.emplace_back("bitfields32.bmp", fields32.Bytes());
-    Bmp rle8 = Plain(8);
-    rle8.compression = 1;
+    BmpFile rle8 = Plain(8);
+    rle8.compression = kRle8Code;
     rle8.data = std::string("\x02\x01\x00\x03\x05\x06\x07\x00\x00\x00\x01\x09\x00\x00\x00\x02\x02\x00\x03\x04\x00\x01",
                             22);
     bitmaps.emplace_back("rle8.bmp", rle8.Bytes());
-    Bmp rle4 = Plain(4);
-    rle4.compression = 2;
+    BmpFile rle4 = Plain(4);
+    rle4.compression = kRle4Code;
     rle4.data = std::string("\x05\x12\x00\x02\x01\x00\x01\xF0\x00\x00\x00\x03\x34\x50\x00\x05\x67\x89\xA0\x00\x00\x01",
                             22);
     bitmaps.emplace_back("rle4.bmp", rle4.Bytes());

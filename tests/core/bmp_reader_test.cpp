@@ -1,18 +1,19 @@
 #include "layers/bmp_reader.h"
 #include "markers/error.h"
+#include "bmp_file_builder.h"
 #include "reader_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
 
 using namespace tallyra;
 using namespace tallyra::reader_testing;
+using namespace tallyra::testing;
 
 namespace {
 
@@ -23,20 +24,6 @@ constexpr Rgb kRed{255, 0, 0};
 constexpr Rgb kGreen{0, 255, 0};
 constexpr Rgb kBlue{0, 0, 255};
 constexpr Rgb kTeal{16, 32, 48};
-
-enum Compression : std::uint32_t { kRgb = 0, kRle8Code = 1, kRle4Code = 2, kBitFields = 3 };
-
-void Put16(std::string &out, std::uint32_t v)
-{
-    out += char(v & 0xFF);
-    out += char((v >> 8) & 0xFF);
-}
-
-void Put32(std::string &out, std::uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 // Packs pixel values (palette indices, 16- or 32-bit pixels, or 0xRRGGBB for
 // 24 bits) given top row first into BMP rows: bottom row first unless
@@ -76,96 +63,6 @@ std::string Pack(int bits, const Values &topFirst, bool topDown = false)
         data += bytes;
     }
     return data;
-}
-
-std::string RleBytes(std::initializer_list<int> bytes)
-{
-    std::string data;
-    for (int b : bytes)
-        data += char(b);
-    return data;
-}
-
-// Builds a BMP file: a 12-byte core header, or an info header of 40 bytes or
-// more; masks go into headers of 52 bytes and more, after a shorter one.
-struct BmpFile {
-    std::uint32_t headerSize = 40;
-    std::int64_t width = 1;
-    std::int64_t height = 1;
-    std::uint32_t planes = 1;
-    std::uint32_t bits = 24;
-    std::uint32_t compression = kRgb;
-    // By default 0 for uncompressed data and the data's size for RLE, as
-    // writers give it.
-    std::optional<std::uint32_t> imageSize;
-    std::uint32_t coloursUsed = 0;
-    std::vector<std::uint32_t> masks;
-    std::vector<Rgb> table;
-    std::string data;
-    std::size_t gap = 0;
-    // Where the file header says the data starts; by default where it does.
-    std::int64_t dataOffset = -1;
-
-    std::string Bytes() const
-    {
-        std::string info;
-        Put32(info, headerSize);
-        if (headerSize == 12) {
-            Put16(info, std::uint32_t(width));
-            Put16(info, std::uint32_t(height));
-            Put16(info, planes);
-            Put16(info, bits);
-        } else {
-            Put32(info, std::uint32_t(width));
-            Put32(info, std::uint32_t(height));
-            Put16(info, planes);
-            Put16(info, bits);
-            Put32(info, compression);
-            const bool rle = compression == kRle8Code || compression == kRle4Code;
-            Put32(info, imageSize.value_or(rle ? std::uint32_t(data.size()) : 0));
-            Put32(info, 2835);
-            Put32(info, 2835);
-            Put32(info, coloursUsed);
-            Put32(info, 0);
-            if (headerSize >= 52) {
-                for (std::size_t i = 0; i < 3; ++i)
-                    Put32(info, i < masks.size() ? masks[i] : 0);
-            }
-            if (info.size() < headerSize)
-                info.resize(headerSize, '\0');
-            if (headerSize < 52) {
-                for (std::uint32_t m : masks)
-                    Put32(info, m);
-            }
-        }
-        for (Rgb c : table) {
-            info += char(c.b);
-            info += char(c.g);
-            info += char(c.r);
-            if (headerSize != 12)
-                info += '\0';
-        }
-        info.append(gap, '\x55');
-        const std::size_t offset = dataOffset >= 0 ? std::size_t(dataOffset) : 14 + info.size();
-        std::string file = "BM";
-        Put32(file, std::uint32_t(14 + info.size() + data.size()));
-        Put32(file, 0);
-        Put32(file, std::uint32_t(offset));
-        return file + info + data;
-    }
-};
-
-std::vector<Rgb> Greys(int count)
-{
-    std::vector<Rgb> table;
-    for (int i = 0; i < count; ++i)
-        table.push_back({std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i / 2)});
-    return table;
-}
-
-Rgb Grey(int i)
-{
-    return {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i / 2)};
 }
 
 struct ReadCase {
@@ -293,7 +190,7 @@ BmpFile Rle8(bool topDown)
     f.bits = 8;
     f.compression = kRle8Code;
     f.table = Greys(256);
-    f.data = RleBytes({
+    f.data = Bytes({
         2, 1, 0, 3, 5, 6, 7, 0, 0, 0, // a run, an absolute run with its pad byte, end of line
         1, 9, 0, 0,                   // one pixel, end of line
         0, 2, 2, 0, 3, 4, 0, 1,       // a delta right, a run, end of bitmap
@@ -314,7 +211,7 @@ BmpFile Rle4()
     f.bits = 4;
     f.compression = kRle4Code;
     f.table = Greys(16);
-    f.data = RleBytes({
+    f.data = Bytes({
         5, 0x12, 0, 2, 1, 0, 1, 0xF0, 0, 0,   // alternating run, delta, one pixel, end of line
         0, 3, 0x34, 0x50,                     // absolute run of 3 in 2 bytes, no pad
         0, 5, 0x67, 0x89, 0xA0, 0,            // absolute run of 5 in 3 bytes and a pad byte
@@ -342,7 +239,7 @@ BmpFile RleClipped()
     f.bits = 8;
     f.compression = kRle8Code;
     f.table = Greys(256);
-    f.data = RleBytes({
+    f.data = Bytes({
         5, 7, 0, 4, 1, 2, 3, 4, 0, 0, // runs past the row's end are cut, not wrapped
         0, 2, 200, 0, 2, 3,           // a delta far right: the run after it is lost
         0, 2, 0, 9, 2, 4,             // a delta below the picture ends the data
@@ -358,7 +255,7 @@ BmpFile Rle8DeltaAcrossRows()
     f.bits = 8;
     f.compression = kRle8Code;
     f.table = Greys(256);
-    f.data = RleBytes({1, 1, 0, 2, 1, 2, 1, 2});
+    f.data = Bytes({1, 1, 0, 2, 1, 2, 1, 2});
     return f;
 }
 
@@ -461,7 +358,7 @@ TEST(ReadBmpFile, Rle8ReadsLikeTheSamePictureUncompressed)
     plain.data = Pack(8, values);
     BmpFile rle = plain;
     rle.compression = kRle8Code;
-    rle.data = RleBytes({2, 7, 1, 8, 1, 9, 0, 0, 1, 1, 3, 2, 0, 0, 4, 3, 0, 1});
+    rle.data = Bytes({2, 7, 1, 8, 1, 9, 0, 0, 1, 1, 3, 2, 0, 0, 4, 3, 0, 1});
 
     Scratch scratch;
     const Picture expected = ReadBmpFile(scratch.Write("plain.bmp", plain.Bytes()));

@@ -4,6 +4,7 @@
 #include "layers/picture_commands.h"
 #include "markers/error.h"
 #include "markers/marker_text_file.h"
+#include "bmp_file_builder.h"
 #include "reader_test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 
 using namespace tallyra;
 using namespace tallyra::reader_testing;
+using namespace tallyra::testing;
 
 namespace {
 
@@ -58,108 +60,31 @@ std::string Outcome(const std::function<Picture()> &read, bool withPixels = true
     }
 }
 
-void Put16(std::string &out, std::uint32_t v)
+// Files as a hostile writer makes them, without the resolution careful
+// writers give.
+BmpFile WithoutResolution()
 {
-    out += char(v & 0xFF);
-    out += char((v >> 8) & 0xFF);
-}
-
-void Put32(std::string &out, std::uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-std::string Bytes(std::initializer_list<int> bytes)
-{
-    std::string data;
-    for (int b : bytes)
-        data += char(b);
-    return data;
-}
-
-Rgb Grey(int i)
-{
-    return {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i / 2)};
-}
-
-std::vector<Rgb> Greys(int count)
-{
-    std::vector<Rgb> table;
-    for (int i = 0; i < count; ++i)
-        table.push_back(Grey(i));
-    return table;
-}
-
-// A BMP file with whatever a hostile writer may put in its headers.
-struct Bmp {
-    std::uint32_t headerSize = 40;
-    std::int64_t width = 1;
-    std::int64_t height = 1;
-    std::uint32_t bits = 24;
-    std::uint32_t compression = 0;
-    std::uint32_t imageSize = 0;
-    std::uint32_t coloursUsed = 0;
-    std::vector<std::uint32_t> masks;
-    std::vector<Rgb> table;
-    std::string data;
-    std::int64_t dataOffset = -1;
-
-    std::string File() const
-    {
-        std::string info;
-        Put32(info, headerSize);
-        if (headerSize == 12) {
-            Put16(info, std::uint32_t(width));
-            Put16(info, std::uint32_t(height));
-            Put16(info, 1);
-            Put16(info, bits);
-        } else {
-            Put32(info, std::uint32_t(width));
-            Put32(info, std::uint32_t(height));
-            Put16(info, 1);
-            Put16(info, bits);
-            Put32(info, compression);
-            Put32(info, imageSize);
-            Put32(info, 0);
-            Put32(info, 0);
-            Put32(info, coloursUsed);
-            Put32(info, 0);
-            for (std::uint32_t m : masks)
-                Put32(info, m);
-        }
-        for (Rgb c : table) {
-            info += char(c.b);
-            info += char(c.g);
-            info += char(c.r);
-            if (headerSize != 12)
-                info += '\0';
-        }
-        std::string file = "BM";
-        Put32(file, std::uint32_t(14 + info.size() + data.size()));
-        Put32(file, 0);
-        Put32(file, dataOffset >= 0 ? std::uint32_t(dataOffset) : std::uint32_t(14 + info.size()));
-        return file + info + data;
-    }
-};
-
-Bmp Rle8(int width, int height, std::string data, std::vector<Rgb> table = Greys(256))
-{
-    Bmp b;
-    b.width = width;
-    b.height = height;
-    b.bits = 8;
-    b.compression = 1;
-    b.table = std::move(table);
-    b.coloursUsed = std::uint32_t(b.table.size());
-    b.data = std::move(data);
-    b.imageSize = std::uint32_t(b.data.size());
+    BmpFile b;
+    b.pixelsPerMetre = 0;
     return b;
 }
 
-Bmp Claiming(std::uint32_t headerSize, std::int64_t width, std::int64_t height, std::uint32_t bits)
+BmpFile Rle8(int width, int height, std::string data, std::vector<Rgb> table = Greys(256))
 {
-    Bmp b;
+    BmpFile b = WithoutResolution();
+    b.width = width;
+    b.height = height;
+    b.bits = 8;
+    b.compression = kRle8Code;
+    b.table = std::move(table);
+    b.coloursUsed = std::uint32_t(b.table.size());
+    b.data = std::move(data);
+    return b;
+}
+
+BmpFile Claiming(std::uint32_t headerSize, std::int64_t width, std::int64_t height, std::uint32_t bits)
+{
+    BmpFile b = WithoutResolution();
     b.headerSize = headerSize;
     b.width = width;
     b.height = height;
@@ -171,9 +96,9 @@ Bmp Claiming(std::uint32_t headerSize, std::int64_t width, std::int64_t height, 
     return b;
 }
 
-Bmp Indexed(std::uint32_t bits, std::vector<Rgb> table, std::string row)
+BmpFile Indexed(std::uint32_t bits, std::vector<Rgb> table, std::string row)
 {
-    Bmp b;
+    BmpFile b = WithoutResolution();
     b.width = 3;
     b.bits = bits;
     b.table = std::move(table);
@@ -182,20 +107,20 @@ Bmp Indexed(std::uint32_t bits, std::vector<Rgb> table, std::string row)
     return b;
 }
 
-Bmp ZeroMasks(std::uint32_t bits)
+BmpFile ZeroMasks(std::uint32_t bits)
 {
-    Bmp b;
+    BmpFile b = WithoutResolution();
     b.width = 2;
     b.bits = bits;
-    b.compression = 3;
+    b.compression = kBitFields;
     b.masks = {0, 0, 0};
     b.data = std::string(8, '\xFF');
     return b;
 }
 
-Bmp TwoRows(std::int64_t offset, std::uint32_t imageSize)
+BmpFile TwoRows(std::int64_t offset, std::uint32_t imageSize)
 {
-    Bmp b;
+    BmpFile b = WithoutResolution();
     b.width = 3;
     b.height = 2;
     b.dataOffset = offset;
@@ -232,37 +157,37 @@ TEST_P(HostileBmp, GivesItsMessageOrItsPicture)
 const std::string kInvalid = "error: Bitmap image is not valid";
 
 const BmpCase kBmpCases[] = {
-    {"CoreHeaderSidesMultiplyPast32Bits", Claiming(12, 65535, 65535, 1).File(), kInvalid},
-    {"SidesWrapTo32BitsAsASmallPicture", Claiming(40, 65536, 65537, 24).File(), kInvalid},
-    {"RowBytesTimesHeightPast32Bits", Claiming(40, 1 << 20, 1024, 32).File(), kInvalid},
-    {"WidestRowInTinyFileIsFilledBlack", Claiming(40, 1 << 20, 1, 24).File(),
+    {"CoreHeaderSidesMultiplyPast32Bits", Claiming(12, 65535, 65535, 1).Bytes(), kInvalid},
+    {"SidesWrapTo32BitsAsASmallPicture", Claiming(40, 65536, 65537, 24).Bytes(), kInvalid},
+    {"RowBytesTimesHeightPast32Bits", Claiming(40, 1 << 20, 1024, 32).Bytes(), kInvalid},
+    {"WidestRowInTinyFileIsFilledBlack", Claiming(40, 1 << 20, 1, 24).Bytes(),
      "1048576x1 24bpp first 030201 last 000000"},
-    {"Rle8AbsoluteRunPastTheRow", Rle8(2, 2, Bytes({0, 6, 1, 2, 3, 4, 5, 6, 0, 0, 1, 7, 0, 1})).File(),
+    {"Rle8AbsoluteRunPastTheRow", Rle8(2, 2, Bytes({0, 6, 1, 2, 3, 4, 5, 6, 0, 0, 1, 7, 0, 1})).Bytes(),
      "2x2 32bpp\n" + Hex(Grey(7)) + " 000000\n" + Hex(Grey(1)) + " " + Hex(Grey(2)) + "\n"},
-    {"Rle8AbsoluteRunPastTheData", Rle8(2, 1, Bytes({0, 200, 9})).File(), "2x1 32bpp\n" + Hex(Grey(9)) + " 000000\n"},
+    {"Rle8AbsoluteRunPastTheData", Rle8(2, 1, Bytes({0, 200, 9})).Bytes(), "2x1 32bpp\n" + Hex(Grey(9)) + " 000000\n"},
     {"Rle4RunPastTheRow",
      [] {
-         Bmp b = Rle8(3, 1, Bytes({200, 0x12, 0, 1}), Greys(16));
+         BmpFile b = Rle8(3, 1, Bytes({200, 0x12, 0, 1}), Greys(16));
          b.bits = 4;
-         b.compression = 2;
-         return b.File();
+         b.compression = kRle4Code;
+         return b.Bytes();
      }(),
      "3x1 32bpp\n" + Hex(Grey(1)) + " " + Hex(Grey(2)) + " " + Hex(Grey(1)) + "\n"},
-    {"RleDeltaPastThePicture", Rle8(2, 2, Bytes({1, 5, 0, 2, 255, 255, 1, 9, 0, 1})).File(),
+    {"RleDeltaPastThePicture", Rle8(2, 2, Bytes({1, 5, 0, 2, 255, 255, 1, 9, 0, 1})).Bytes(),
      "2x2 32bpp\n000000 000000\n" + Hex(Grey(5)) + " 000000\n"},
-    {"RleEndOfLinesPastThePicture", Rle8(1, 2, std::string(200000, '\0') + Bytes({1, 3})).File(),
+    {"RleEndOfLinesPastThePicture", Rle8(1, 2, std::string(200000, '\0') + Bytes({1, 3})).Bytes(),
      "1x2 32bpp\n000000\n000000\n"},
-    {"RleIndexPastTheTable", Rle8(2, 1, Bytes({2, 200, 0, 1}), {{255, 0, 0}, {0, 255, 0}}).File(),
+    {"RleIndexPastTheTable", Rle8(2, 1, Bytes({2, 200, 0, 1}), {{255, 0, 0}, {0, 255, 0}}).Bytes(),
      "2x1 32bpp\nff0000 ff0000\n"},
-    {"FourBitIndexPastTheTable", Indexed(4, {{255, 0, 0}, {0, 255, 0}}, Bytes({0x1F, 0x90, 0, 0})).File(),
+    {"FourBitIndexPastTheTable", Indexed(4, {{255, 0, 0}, {0, 255, 0}}, Bytes({0x1F, 0x90, 0, 0})).Bytes(),
      "3x1 4bpp\n00ff00 ff0000 ff0000\n"},
-    {"OneBitWithOneColour", Indexed(1, {{16, 32, 48}}, Bytes({0xA0, 0, 0, 0})).File(),
+    {"OneBitWithOneColour", Indexed(1, {{16, 32, 48}}, Bytes({0xA0, 0, 0, 0})).Bytes(),
      "3x1 1bpp\n102030 102030 102030\n"},
-    {"SixteenBitsAllMasksZero", ZeroMasks(16).File(), "2x1 16bpp\n000000 000000\n"},
-    {"ThirtyTwoBitsAllMasksZero", ZeroMasks(32).File(), "2x1 32bpp\n000000 000000\n"},
-    {"DataOffsetAtTheLastByteAddressable", TwoRows(0xFFFFFFFF, 0).File(),
+    {"SixteenBitsAllMasksZero", ZeroMasks(16).Bytes(), "2x1 16bpp\n000000 000000\n"},
+    {"ThirtyTwoBitsAllMasksZero", ZeroMasks(32).Bytes(), "2x1 32bpp\n000000 000000\n"},
+    {"DataOffsetAtTheLastByteAddressable", TwoRows(0xFFFFFFFF, 0).Bytes(),
      "3x2 24bpp\n000000 000000 000000\n000000 000000 000000\n"},
-    {"ImageSizeFarPastTheEnd", TwoRows(-1, 0xFFFFFFFF).File(),
+    {"ImageSizeFarPastTheEnd", TwoRows(-1, 0xFFFFFFFF).Bytes(),
      "3x2 24bpp\nffffff 000000 000000\n102030 ff0000 00ff00\n"},
 };
 

@@ -1,5 +1,6 @@
 #include "layers/jpeg_reader.h"
 #include "markers/error.h"
+#include "jpeg_file_builder.h"
 #include "reader_test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 using namespace tallyra;
 using namespace tallyra::reader_testing;
+using namespace tallyra::testing;
 
 namespace {
 
@@ -177,38 +179,6 @@ TEST(ReadJpegFile, GreyscaleGivesOnlyThe236Levels)
     EXPECT_GT(seen.size(), 200u);
 }
 
-// Compresses samples of any number of components with libjpeg itself, for
-// the kinds of file cjpeg does not make.
-std::string Compress(int width, int height, int components, J_COLOR_SPACE input, J_COLOR_SPACE stored,
-                     bool adobeMarker, const std::vector<std::uint8_t> &samples)
-{
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char *buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = components;
-    cinfo.in_color_space = input;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_colorspace(&cinfo, stored);
-    cinfo.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + std::size_t(cinfo.next_scanline) * width * components);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string bytes(reinterpret_cast<char *>(buffer), size);
-    std::free(buffer);
-    return bytes;
-}
-
 // A 16 x 16 picture of four flat 8 x 8 squares, one colour each.
 std::vector<std::uint8_t> Squares(int components, const std::vector<std::vector<std::uint8_t>> &colours)
 {
@@ -241,7 +211,7 @@ TEST_P(ReadCmykJpeg, ConvertsTheInksToRgb)
     const CmykCase &c = GetParam();
     Scratch scratch;
     const std::string path =
-        scratch.Write("cmyk.jpg", Compress(16, 16, 4, JCS_CMYK, c.stored, c.adobeMarker, Squares(4, c.inks)));
+        scratch.Write("cmyk.jpg", Compress(16, 16, 4, JCS_CMYK, c.stored, c.adobeMarker, 100, Squares(4, c.inks)));
     const Picture picture = ReadJpegFile(path);
     ASSERT_EQ(picture.pixels.width(), 16);
     ASSERT_EQ(picture.pixels.height(), 16);
