@@ -2,6 +2,8 @@
 #include "markers/marker_text_file.h"
 #include "string_byte_reader.h"
 
+#include "writer_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <sstream>
 
 using namespace tallyra;
+using tallyra::testing::MessageOf;
 using tallyra::testing::StringReader;
 
 namespace {
@@ -105,16 +108,6 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    std::string ErrorOf(const std::function<void()> &action)
-    {
-        try {
-            action();
-        } catch (const Error &e) {
-            return e.what();
-        }
-        return {};
-    }
-
     fs::path dir;
     MarkerStore store;
 };
@@ -172,18 +165,18 @@ TEST_F(MarkerFileOnDisk, ImportIntoFullStoreReadsToTheEnd)
     std::ofstream(path) << "R 1 1\r\nR oops 1\r\n";
     for (std::size_t i = 0; i < MarkerStore::kCapacity; ++i)
         store.AddMarker(MarkerClass::G, 0, 0);
-    EXPECT_EQ(ErrorOf([&] { ImportMarkers(path, store); }), "Invalid numeric input");
+    EXPECT_EQ(MessageOf([&] { ImportMarkers(path, store); }), "Invalid numeric input");
     EXPECT_EQ(store.ClassCount(MarkerClass::R), 0);
 }
 
 TEST_F(MarkerFileOnDisk, ReportsSystemErrorsInTheUsersWords)
 {
-    EXPECT_EQ(ErrorOf([&] { ImportMarkers((dir / "missing.txt").string(), store); }), "File not found");
-    EXPECT_EQ(ErrorOf([&] { ImportMarkers((dir / "no-folder" / "a.txt").string(), store); }),
+    EXPECT_EQ(MessageOf([&] { ImportMarkers((dir / "missing.txt").string(), store); }), "File not found");
+    EXPECT_EQ(MessageOf([&] { ImportMarkers((dir / "no-folder" / "a.txt").string(), store); }),
               "Invalid filename");
-    EXPECT_EQ(ErrorOf([&] { ExportMarkers((dir / "no-folder" / "a.txt").string(), "", store); }),
+    EXPECT_EQ(MessageOf([&] { ExportMarkers((dir / "no-folder" / "a.txt").string(), "", store); }),
               "Invalid filename");
-    EXPECT_EQ(ErrorOf([&] { ExportMarkers(dir.string(), "", store); }), "Invalid filename");
+    EXPECT_EQ(MessageOf([&] { ExportMarkers(dir.string(), "", store); }), "Invalid filename");
 }
 
 TEST_F(MarkerFileOnDisk, FailedExportLeavesTheEarlierFile)
@@ -192,10 +185,10 @@ TEST_F(MarkerFileOnDisk, FailedExportLeavesTheEarlierFile)
     std::ofstream(path) << "earlier count";
     store.AddMarker(MarkerClass::R, 1, 1);
     if (fs::exists("/dev/full")) {
-        EXPECT_EQ(ErrorOf([&] { ExportMarkers("/dev/full", "", store); }), "I/O error 28");
+        EXPECT_EQ(MessageOf([&] { ExportMarkers("/dev/full", "", store); }), "I/O error 28");
     }
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    const std::string error = ErrorOf([&] { ExportMarkers(path, "", store); });
+    const std::string error = MessageOf([&] { ExportMarkers(path, "", store); });
     fs::permissions(dir, fs::perms::owner_all);
     if (::geteuid() != 0) {
         EXPECT_EQ(error, "File access denied");

@@ -4,6 +4,8 @@
 #include "layers/picture_commands.h"
 #include "markers/error.h"
 
+#include "writer_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 using namespace tallyra;
+using tallyra::testing::MessageOf;
 
 namespace {
 
@@ -64,16 +67,6 @@ protected:
         return Path(name);
     }
 
-    std::string ErrorOf(const std::function<void()> &action)
-    {
-        try {
-            action();
-        } catch (const Error &e) {
-            return e.what();
-        }
-        return {};
-    }
-
     fs::path dir;
     LayerStack layers{50};
     MarkerStore store;
@@ -105,9 +98,9 @@ TEST_F(PictureCommands, FailedOpenChangesNothing)
     store.SetBounds(705, 385);
     store.AddMarker(MarkerClass::K, 5, 5);
     layers.InvertPhoto();
-    EXPECT_EQ(ErrorOf([&] { OpenPicture(Path("fake.bmp"), 50, layers, store); }), "Bitmap image is not valid");
-    EXPECT_EQ(ErrorOf([&] { OpenPicture(Path("fake.jpg"), 50, layers, store); }).rfind("JPEG error #", 0), 0u);
-    EXPECT_EQ(ErrorOf([&] { OpenPicture(Path("missing.bmp"), 50, layers, store); }),
+    EXPECT_EQ(MessageOf([&] { OpenPicture(Path("fake.bmp"), 50, layers, store); }), "Bitmap image is not valid");
+    EXPECT_EQ(MessageOf([&] { OpenPicture(Path("fake.jpg"), 50, layers, store); }).rfind("JPEG error #", 0), 0u);
+    EXPECT_EQ(MessageOf([&] { OpenPicture(Path("missing.bmp"), 50, layers, store); }),
               "Cannot open file " + Path("missing.bmp"));
     EXPECT_EQ(store.MarkerCount(), 1);
     EXPECT_EQ(layers.width(), 705);
@@ -117,7 +110,7 @@ TEST_F(PictureCommands, FailedOpenChangesNothing)
 TEST_F(PictureCommands, EmptyBitmapIsRefused)
 {
     std::ofstream(Path("empty.bmp")).flush();
-    EXPECT_EQ(ErrorOf([&] { OpenPicture(Path("empty.bmp"), 50, layers, store); }), "Bitmap image is not valid");
+    EXPECT_EQ(MessageOf([&] { OpenPicture(Path("empty.bmp"), 50, layers, store); }), "Bitmap image is not valid");
     EXPECT_EQ(layers.width(), 705);
 }
 
