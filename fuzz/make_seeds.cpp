@@ -5,7 +5,7 @@
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
 #include "jpeg_file_builder.h"
-#include "layers/raster.h"
+#include "base/raster.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "markers/byte_reader.h"
-#include "markers/error.h"
+#include "base/byte_reader.h"
+#include "base/error.h"
 #include "markers/marker_text_file.h"
 
 #include <algorithm>

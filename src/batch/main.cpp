@@ -1,7 +1,7 @@
 #include "batch/command.h"
 #include "batch/exit_status.h"
 #include "batch/usage_error.h"
-#include "markers/error.h"
+#include "base/error.h"
 
 #include <array>
 #include <span>

@@ -1,6 +1,6 @@
 #include "batch/marker_file_summary.h"
 
-#include "markers/error.h"
+#include "base/error.h"
 #include "markers/marker_text_file.h"
 
 #include <fstream>

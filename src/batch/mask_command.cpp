@@ -4,7 +4,7 @@
 #include "batch/picture_arguments.h"
 #include "batch/usage_error.h"
 #include "export/save_commands.h"
-#include "layers/file_extension.h"
+#include "base/file_extension.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "batch/picture_arguments.h"
 
 #include "batch/usage_error.h"
-#include "layers/file_extension.h"
+#include "base/file_extension.h"
 #include "markers/marker_figure.h"
 
 #include <climits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "markers/error.h"
+#include "base/error.h"
 
 #include <string>
 

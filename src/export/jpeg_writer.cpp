@@ -1,7 +1,7 @@
 #include "export/jpeg_writer.h"
 
 #include "export/picture_file.h"
-#include "markers/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <csetjmp>

@@ -1,6 +1,6 @@
 #include "export/picture_file.h"
 
-#include "markers/error.h"
+#include "base/error.h"
 
 #include <system_error>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "markers/safe_file_writer.h"
+#include "base/safe_file_writer.h"
 
 #include <cstddef>
 #include <string>

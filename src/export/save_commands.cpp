@@ -2,7 +2,7 @@
 
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
-#include "layers/file_extension.h"
+#include "base/file_extension.h"
 
 namespace tallyra {
 

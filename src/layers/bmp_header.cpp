@@ -1,6 +1,6 @@
 #include "layers/bmp_header.h"
 
-#include "markers/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <cstdlib>

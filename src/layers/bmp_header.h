@@ -1,7 +1,7 @@
 #pragma once
 
-#include "layers/input_file.h"
-#include "layers/rgb.h"
+#include "base/input_file.h"
+#include "base/rgb.h"
 
 #include <array>
 #include <cstdint>

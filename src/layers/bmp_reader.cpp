@@ -2,9 +2,9 @@
 
 #include "layers/bmp_header.h"
 #include "layers/bmp_row_decoder.h"
-#include "layers/input_file.h"
+#include "base/input_file.h"
 #include "layers/rle_decoder.h"
-#include "markers/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "layers/jpeg_reader.h"
 
-#include "layers/input_file.h"
-#include "markers/error.h"
+#include "base/input_file.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <csetjmp>

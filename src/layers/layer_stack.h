@@ -1,7 +1,7 @@
 #pragma once
 
 #include "layers/grid_layer.h"
-#include "layers/raster.h"
+#include "base/raster.h"
 
 #include <memory>
 

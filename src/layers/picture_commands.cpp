@@ -1,9 +1,9 @@
 #include "layers/picture_commands.h"
 
 #include "layers/bmp_reader.h"
-#include "layers/file_extension.h"
+#include "base/file_extension.h"
 #include "layers/jpeg_reader.h"
-#include "markers/error.h"
+#include "base/error.h"
 
 namespace tallyra {
 

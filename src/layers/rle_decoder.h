@@ -1,8 +1,8 @@
 #pragma once
 
-#include "layers/raster.h"
-#include "layers/rgb.h"
-#include "markers/byte_reader.h"
+#include "base/raster.h"
+#include "base/rgb.h"
+#include "base/byte_reader.h"
 
 #include <array>
 

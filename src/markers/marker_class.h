@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layers/rgb.h"
+#include "base/rgb.h"
 
 #include <array>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "markers/marker_text_file.h"
 
-#include "markers/error.h"
-#include "markers/safe_file_writer.h"
-#include "markers/system_error_text.h"
+#include "base/error.h"
+#include "base/safe_file_writer.h"
+#include "base/system_error_text.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "markers/byte_reader.h"
+#include "base/byte_reader.h"
 #include "markers/marker_store.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "ui/unit1.h"
 
 #include "export/save_commands.h"
-#include "layers/file_extension.h"
+#include "base/file_extension.h"
 #include "layers/picture_commands.h"
-#include "markers/error.h"
+#include "base/error.h"
 #include "markers/marker_text_file.h"
 #include "ui/about.h"
 #include "ui/counter_edit.h"

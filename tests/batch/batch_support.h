@@ -3,7 +3,7 @@
 #include "core/writer_test_support.h"
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
-#include "layers/raster.h"
+#include "base/raster.h"
 #include "markers/marker_class.h"
 
 #include <fcntl.h>

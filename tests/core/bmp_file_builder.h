@@ -3,7 +3,7 @@
 // Builds BMP files field by field, for the reader tests and the fuzz seeds,
 // so that a file may say anything a writer, careful or hostile, may put in it.
 
-#include "layers/rgb.h"
+#include "base/rgb.h"
 
 #include <cstddef>
 #include <cstdint>

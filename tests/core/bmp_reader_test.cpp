@@ -1,5 +1,5 @@
 #include "layers/bmp_reader.h"
-#include "markers/error.h"
+#include "base/error.h"
 #include "bmp_file_builder.h"
 #include "reader_test_support.h"
 

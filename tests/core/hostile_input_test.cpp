@@ -2,7 +2,7 @@
 #include "layers/bmp_reader.h"
 #include "layers/jpeg_reader.h"
 #include "layers/picture_commands.h"
-#include "markers/error.h"
+#include "base/error.h"
 #include "markers/marker_text_file.h"
 #include "bmp_file_builder.h"
 #include "reader_test_support.h"

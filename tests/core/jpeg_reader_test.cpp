@@ -1,5 +1,5 @@
 #include "layers/jpeg_reader.h"
-#include "markers/error.h"
+#include "base/error.h"
 #include "jpeg_file_builder.h"
 #include "reader_test_support.h"
 

@@ -1,7 +1,7 @@
 #include "export/save_commands.h"
 #include "layers/bmp_reader.h"
 #include "layers/jpeg_reader.h"
-#include "markers/error.h"
+#include "base/error.h"
 #include "markers/marker_text_file.h"
 #include "writer_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "markers/error.h"
+#include "base/error.h"
 #include "markers/marker_text_file.h"
 #include "string_byte_reader.h"
 

@@ -1,8 +1,8 @@
 #include "export/save_commands.h"
 #include "layers/bmp_reader.h"
-#include "layers/file_extension.h"
+#include "base/file_extension.h"
 #include "layers/picture_commands.h"
-#include "markers/error.h"
+#include "base/error.h"
 
 #include "writer_test_support.h"
 

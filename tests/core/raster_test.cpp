@@ -1,5 +1,5 @@
 #include "layers/layer_stack.h"
-#include "layers/raster.h"
+#include "base/raster.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layers/raster.h"
+#include "base/raster.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "export/row_source.h"
-#include "layers/raster.h"
-#include "markers/error.h"
+#include "base/raster.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "layers/raster.h"
+#include "base/raster.h"
 
-#include "markers/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <cstring>

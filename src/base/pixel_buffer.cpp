@@ -1,4 +1,4 @@
-#include "layers/pixel_buffer.h"
+#include "base/pixel_buffer.h"
 
 #include <cstdlib>
 #include <cstring>

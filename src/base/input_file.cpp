@@ -1,6 +1,6 @@
-#include "layers/input_file.h"
+#include "base/input_file.h"
 
-#include "markers/error.h"
+#include "base/error.h"
 
 #include <cerrno>
 #include <fcntl.h>

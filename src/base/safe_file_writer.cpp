@@ -1,4 +1,4 @@
-#include "markers/safe_file_writer.h"
+#include "base/safe_file_writer.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "markers/system_error_text.h"
+#include "base/system_error_text.h"
 
 #include <cerrno>
 #include <filesystem>

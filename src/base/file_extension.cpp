@@ -1,4 +1,4 @@
-#include "layers/file_extension.h"
+#include "base/file_extension.h"
 
 namespace tallyra {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "layers/pixel_buffer.h"
-#include "layers/rgb.h"
+#include "base/pixel_buffer.h"
+#include "base/rgb.h"
 
 #include <cstddef>
 #include <cstdint>

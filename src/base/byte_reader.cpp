@@ -1,4 +1,4 @@
-#include "markers/byte_reader.h"
+#include "base/byte_reader.h"
 
 namespace tallyra {
 
