@@ -1,6 +1,7 @@
 #include "ui/about.h"
 
-#include <QFontDatabase>
+#include "ui/interface_font.h"
+
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,9 +40,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(298, 258);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(InterfaceFont(11));
 
     memo_->setObjectName(QStringLiteral("Memo1"));
     memo_->setGeometry(8, 8, 281, 201);
@@ -72,7 +71,16 @@ void TAboutBox::setVisible(bool visible)
         if (!shownBefore_) {
             const QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen();
             const QRect available = screen->availableGeometry();
-            lastPosition_ = available.center() - QPoint(width() / 2, height() / 2);
+            // The position is the frame's, so the frame is what is centred.
+            // Before its first show the box has no frame of its own yet; the
+            // main window's is the same kind.
+            const QWidget *framed = parentWidget() ? parentWidget()->window() : this;
+            const QMargins frame(framed->geometry().left() - framed->frameGeometry().left(),
+                                 framed->geometry().top() - framed->frameGeometry().top(),
+                                 framed->frameGeometry().right() - framed->geometry().right(),
+                                 framed->frameGeometry().bottom() - framed->geometry().bottom());
+            const QSize frameSize = size().grownBy(frame);
+            lastPosition_ = available.center() - QPoint(frameSize.width() / 2, frameSize.height() / 2);
             shownBefore_ = true;
         }
         move(lastPosition_);

@@ -1,7 +1,7 @@
 #include "ui/counter_edit.h"
+#include "ui/interface_font.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -12,13 +12,6 @@ constexpr int kEditHeight = 21;
 constexpr int kLabelSpacing = 3;
 constexpr int kNumberPixels = 11;
 constexpr int kLetterPixels = 13;
-
-QFont SansFont(int pixels)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(pixels);
-    return font;
-}
 
 bool IsLeftButton(QEvent *event)
 {
@@ -35,14 +28,14 @@ CounterEdit::CounterEdit(const QString &objectName, const QString &labelText, co
     // Qt gives read-only edits the arrow; this one still shows the text cursor.
     setCursor(Qt::IBeamCursor);
     setFocusPolicy(Qt::ClickFocus);
-    setFont(SansFont(kNumberPixels));
+    setFont(InterfaceFont(kNumberPixels));
     QPalette editPalette = palette();
     editPalette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
     editPalette.setColor(QPalette::Text, color);
     setPalette(editPalette);
     resize(kEditWidth, kEditHeight);
 
-    label_->setFont(SansFont(kLetterPixels));
+    label_->setFont(InterfaceFont(kLetterPixels));
     QPalette labelPalette = label_->palette();
     labelPalette.setColor(QPalette::WindowText, color);
     label_->setPalette(labelPalette);

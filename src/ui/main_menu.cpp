@@ -61,3 +61,13 @@ MainMenu BuildMainMenu(QMenuBar *bar)
                                QStringLiteral("About|Displays program information, version number, and copyright"));
     return m;
 }
+
+bool IsMenuShortcut(const QMenuBar *bar, const QKeyEvent &key)
+{
+    const QKeySequence pressed(key.keyCombination());
+    for (const QAction *action : bar->findChildren<QAction *>()) {
+        if (!action->shortcut().isEmpty() && action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
+            return true;
+    }
+    return false;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenuBar>
 
 // The entries of the main menu `MainMenu1`. Each action carries its whole
@@ -22,3 +23,6 @@ struct MainMenu {
 };
 
 MainMenu BuildMainMenu(QMenuBar *bar);
+
+// Whether a key press is the shortcut of one of the menu's entries.
+bool IsMenuShortcut(const QMenuBar *bar, const QKeyEvent &key);

@@ -1,5 +1,6 @@
 #include "ui/marker_view.h"
 
+#include "ui/handler_guard.h"
 #include "ui/pointer_tools.h"
 
 #include <QMouseEvent>
@@ -26,8 +27,9 @@ long long BottomEdge(const Marker &m)
 
 } // namespace
 
-MarkerView::MarkerView(LayerStack &layers, MarkerStore &store, MarkerFigureCache &figures, QWidget *parent)
-    : QAbstractScrollArea(parent), layers_(layers), store_(store), scene_{layers, store, figures}
+MarkerView::MarkerView(LayerStack &layers, MarkerStore &store, MarkerFigureCache &figures, HandlerGuard &guard,
+                       QWidget *parent)
+    : QAbstractScrollArea(parent), layers_(layers), store_(store), scene_{layers, store, figures}, guard_(guard)
 {
     setObjectName(QStringLiteral("ScrollBox1"));
     setFrameShape(QFrame::StyledPanel);
@@ -91,7 +93,11 @@ PointerTarget MarkerView::targetAt(QPoint viewportPos) const
 
 void MarkerView::paintEvent(QPaintEvent *event)
 {
-    const QRect area = event->rect();
+    guard_.RunReportingLater([this, event] { paint(event->rect()); });
+}
+
+void MarkerView::paint(const QRect &area)
+{
     if (buffer_.width() < area.width() || buffer_.height() < area.height())
         buffer_ = QImage(viewport()->size().expandedTo(area.size()), QImage::Format_RGB888);
     const QPoint origin = toImage(area.topLeft());
@@ -215,15 +221,17 @@ void MarkerView::updateCursor(QPoint viewportPos)
 
 void MarkerView::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint pos = event->position().toPoint();
-    // A left press always starts a capture of its own: one left over from a
-    // release that went to another window must not swallow it.
-    const bool left = event->button() == Qt::LeftButton;
-    const PointerTarget target = capture_ && !left ? *capture_ : targetAt(pos);
-    if (left)
-        capture_ = target;
-    if (tools_)
-        tools_->press(target, event->button(), toImage(pos));
+    guard_.Run([&] {
+        const QPoint pos = event->position().toPoint();
+        // A left press always starts a capture of its own: one left over from a
+        // release that went to another window must not swallow it.
+        const bool left = event->button() == Qt::LeftButton;
+        const PointerTarget target = capture_ && !left ? *capture_ : targetAt(pos);
+        if (left)
+            capture_ = target;
+        if (tools_)
+            tools_->press(target, event->button(), toImage(pos));
+    });
 }
 
 void MarkerView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -234,24 +242,28 @@ void MarkerView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void MarkerView::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint pos = event->position().toPoint();
-    const PointerTarget target = capture_ ? *capture_ : targetAt(pos);
-    if (!capture_)
-        updateCursor(pos);
-    if (tools_)
-        tools_->move(target, event->buttons(), toImage(pos));
+    guard_.Run([&] {
+        const QPoint pos = event->position().toPoint();
+        const PointerTarget target = capture_ ? *capture_ : targetAt(pos);
+        if (!capture_)
+            updateCursor(pos);
+        if (tools_)
+            tools_->move(target, event->buttons(), toImage(pos));
+    });
 }
 
 void MarkerView::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPoint pos = event->position().toPoint();
-    // While a left press holds the capture, every release goes to its control.
-    const PointerTarget target = capture_ ? *capture_ : targetAt(pos);
-    if (event->button() == Qt::LeftButton)
-        capture_.reset();
-    if (tools_)
-        tools_->release(target, event->button(), toImage(pos));
-    updateCursor(pos);
+    guard_.Run([&] {
+        const QPoint pos = event->position().toPoint();
+        // While a left press holds the capture, every release goes to its control.
+        const PointerTarget target = capture_ ? *capture_ : targetAt(pos);
+        if (event->button() == Qt::LeftButton)
+            capture_.reset();
+        if (tools_)
+            tools_->release(target, event->button(), toImage(pos));
+        updateCursor(pos);
+    });
 }
 
 void MarkerView::wheelEvent(QWheelEvent *event)

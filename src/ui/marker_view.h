@@ -8,6 +8,7 @@
 #include <QImage>
 #include <optional>
 
+class HandlerGuard;
 class PointerTools;
 
 // The scrolling view `ScrollBox1`. It paints the visible part of the picture
@@ -20,7 +21,7 @@ class MarkerView : public QAbstractScrollArea, private tallyra::MarkerStoreListe
 
 public:
     MarkerView(tallyra::LayerStack &layers, tallyra::MarkerStore &store, tallyra::MarkerFigureCache &figures,
-               QWidget *parent = nullptr);
+               HandlerGuard &guard, QWidget *parent = nullptr);
     ~MarkerView() override;
 
     void setPointerTools(PointerTools *tools) { tools_ = tools; }
@@ -65,6 +66,7 @@ private:
     void AllMarkersChanged() override;
     void CountChanged(tallyra::MarkerClass markerClass) override;
 
+    void paint(const QRect &area);
     void updateBox(const tallyra::Marker &marker);
     // The right and bottom edges that marker boxes reach, kept up to date
     // without a pass over every marker on each add or drag step.
@@ -77,6 +79,7 @@ private:
     tallyra::LayerStack &layers_;
     tallyra::MarkerStore &store_;
     tallyra::Scene scene_;
+    HandlerGuard &guard_;
     PointerTools *tools_ = nullptr;
     bool panLayerShown_ = true;
     // The control that a left press captured until the left release.

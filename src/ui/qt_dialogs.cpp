@@ -56,7 +56,7 @@ void ShowPreview(QLabel *preview, const QString &path)
         preview->setPixmap(QPixmap::fromImage(image));
 }
 
-void AddPreview(QFileDialog &dialog)
+void AddPreview(QFileDialog &dialog, const QString &selected)
 {
     auto *layout = qobject_cast<QGridLayout *>(dialog.layout());
     if (!layout)
@@ -69,6 +69,10 @@ void AddPreview(QFileDialog &dialog)
     layout->addWidget(preview, 1, layout->columnCount());
     QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
                      [preview](const QString &path) { ShowPreview(preview, path); });
+    // The remembered file is selected before the dialog shows, with no
+    // change of the current file to announce it.
+    if (!selected.isEmpty())
+        ShowPreview(preview, selected);
 }
 
 } // namespace
@@ -137,7 +141,7 @@ std::optional<QString> QtDialogs::RunFileDialog(QWidget *parent, FileDialogSetti
         dialog.selectFile(remembered.fileName());
     }
     if (settings.picturePreview)
-        AddPreview(dialog);
+        AddPreview(dialog, settings.fileName);
 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -1,11 +1,11 @@
 #include "ui/tool_panel.h"
 
 #include "ui/counter_edit.h"
+#include "ui/interface_font.h"
 #include "ui/speed_button_group.h"
 #include "ui/spin_edit.h"
 
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -13,13 +13,6 @@
 using namespace tallyra;
 
 namespace {
-
-QFont SansFont(int pixels)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(pixels);
-    return font;
-}
 
 template <typename W>
 W *Place(W *widget, const char *name, int left, int top, int width, int height)
@@ -32,7 +25,7 @@ W *Place(W *widget, const char *name, int left, int top, int width, int height)
 QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width)
 {
     auto *label = Place(new QLabel(text, parent), name, left, top, width, 13);
-    label->setFont(SansFont(11));
+    label->setFont(InterfaceFont(11));
     // Labels size themselves to their text, which the system font may make wider.
     label->adjustSize();
     return label;
@@ -71,14 +64,14 @@ ToolPanel::ToolPanel(QWidget *parent) : QFrame(parent)
     Tools->setDown(SpeedButtonGroup::Tool::Hand);
 
     GridCheckBox = Place(new QCheckBox(QStringLiteral("Show grid"), this), "GridCheckBox", 440, 8, 65, 17);
-    GridCheckBox->setFont(SansFont(11));
+    GridCheckBox->setFont(InterfaceFont(11));
     GridCheckBox->adjustSize();
     Label3 = MakeLabel(this, "Label3", QStringLiteral("Grid spacing"), 448, 25, 59);
     GridSpacingSpinEdit = MakeSpinEdit(this, "GridSpacingSpinEdit", 512, 49, 4, 1000, 50);
     Label1 = MakeLabel(this, "Label1", QStringLiteral("Point size"), 568, 16, 45);
     SizeSpinEdit = MakeSpinEdit(this, "SizeSpinEdit", 616, 41, 8, 100, 20);
     InvertButton = Place(new QPushButton(QStringLiteral("Invert"), this), "InvertButton", 664, 8, 41, 25);
-    InvertButton->setFont(SansFont(13));
+    InvertButton->setFont(InterfaceFont(13));
 }
 
 void ToolPanel::chainTabOrder(QWidget *view)

@@ -8,6 +8,7 @@
 #include "ui/about.h"
 #include "ui/counter_edit.h"
 #include "ui/cursors.h"
+#include "ui/handler_guard.h"
 #include "ui/marker_view.h"
 #include "ui/menu_hints.h"
 #include "ui/pointer_tools.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -26,6 +28,9 @@
 using namespace tallyra;
 
 namespace {
+
+constexpr int kClientWidth = 712;
+constexpr int kClientHeight = 453;
 
 const QString kPictureFilter = QStringLiteral(
     "All files (*.*)|*.*|All supported formats (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|"
@@ -82,8 +87,9 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    guard_ = new HandlerGuard([this](const std::string &message) { ShowError(message); }, this);
     Panel1 = new ToolPanel(central);
-    ScrollBox1 = new MarkerView(layers_, store_, figures_, central);
+    ScrollBox1 = new MarkerView(layers_, store_, figures_, *guard_, central);
     layout->addWidget(Panel1);
     layout->addWidget(ScrollBox1, 1);
     setCentralWidget(central);
@@ -99,7 +105,8 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
     AboutBox = new TAboutBox(this);
 
     move(191, 105);
-    resize(712, 453);
+    // The design size is the client area below the menu bar.
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     ScrollBox1->setFocus(Qt::OtherFocusReason);
     qApp->installEventFilter(this);
 }
@@ -120,7 +127,7 @@ void TForm1::FormCreate()
 void TForm1::ConnectControls()
 {
     const auto bind = [this](QAction *action, void (TForm1::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this, guard_->Guarded([this, handler] { (this->*handler)(); }));
     };
     bind(MainMenu1.FileOpenItem, &TForm1::FileOpen1Execute);
     bind(MainMenu1.FileOpenMaskItem, &TForm1::FileOpenMaskItemClick);
@@ -133,37 +140,26 @@ void TForm1::ConnectControls()
     bind(MainMenu1.ClearDynamic, &TForm1::ClearDynamicClick);
     bind(MainMenu1.HelpAboutItem, &TForm1::HelpAbout1Execute);
 
-    connect(Panel1->GridCheckBox, &QCheckBox::clicked, this, &TForm1::GridCheckBoxClick);
-    connect(Panel1->GridSpacingSpinEdit, &SpinEdit::changed, this, &TForm1::GridSpacingSpinEditChange);
-    connect(Panel1->SizeSpinEdit, &SpinEdit::changed, this, &TForm1::SizeSpinEditChange);
-    connect(Panel1->InvertButton, &QPushButton::clicked, this, &TForm1::InvertButtonClick);
-    connect(Panel1->Tools, &SpeedButtonGroup::handClicked, this, &TForm1::HandSpeedButtonClick);
-    connect(Panel1->Tools, &SpeedButtonGroup::markerClicked, this, &TForm1::MarkerSpeedButtonClick);
+    const auto bindControl = [this](auto *control, auto signal, void (TForm1::*handler)()) {
+        connect(control, signal, this, guard_->Guarded([this, handler] { (this->*handler)(); }));
+    };
+    bindControl(Panel1->GridCheckBox, &QCheckBox::clicked, &TForm1::GridCheckBoxClick);
+    bindControl(Panel1->GridSpacingSpinEdit, &SpinEdit::changed, &TForm1::GridSpacingSpinEditChange);
+    bindControl(Panel1->SizeSpinEdit, &SpinEdit::changed, &TForm1::SizeSpinEditChange);
+    bindControl(Panel1->InvertButton, &QPushButton::clicked, &TForm1::InvertButtonClick);
+    bindControl(Panel1->Tools, &SpeedButtonGroup::handClicked, &TForm1::HandSpeedButtonClick);
+    bindControl(Panel1->Tools, &SpeedButtonGroup::markerClicked, &TForm1::MarkerSpeedButtonClick);
     for (MarkerClass c : kMarkerClasses)
-        connect(Panel1->counter(c), &CounterEdit::clicked, this, [this, c] { CounterClick(c); });
-    connect(ScrollBox1, &MarkerView::countChanged, this, &TForm1::UpdateCounter);
+        connect(Panel1->counter(c), &CounterEdit::clicked, this, guard_->Guarded([this, c] { CounterClick(c); }));
+    connect(ScrollBox1, &MarkerView::countChanged, this, guard_->Guarded([this](MarkerClass c) { UpdateCounter(c); }));
     connect(tools_, &PointerTools::readout, this,
-            [this](const QString &red, const QString &green, const QString &blue, const QString &position) {
+            guard_->Guarded([this](const QString &red, const QString &green, const QString &blue,
+                                   const QString &position) {
                 StatusBar->setPanelText(1, red);
                 StatusBar->setPanelText(2, green);
                 StatusBar->setPanelText(3, blue);
                 StatusBar->setPanelText(4, position);
-            });
-}
-
-void TForm1::Guarded(const std::function<void()> &command)
-{
-    try {
-        command();
-    } catch (const Error &e) {
-        ShowError(e.what());
-    } catch (const std::bad_alloc &) {
-        ShowError("Out of system resources");
-    } catch (const std::exception &e) {
-        // Anything else is shown too rather than ending the program with
-        // the count unsaved.
-        ShowError(e.what());
-    }
+            }));
 }
 
 void TForm1::ShowError(const std::string &message)
@@ -335,6 +331,13 @@ void TForm1::resizeEvent(QResizeEvent *event)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    // A line edit claims Ctrl+E as "end of line"; the menu's shortcuts work
+    // wherever the focus is in the window. Left unaccepted, the key goes on
+    // to the shortcut.
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this
+        && IsMenuShortcut(menuBar(), *static_cast<QKeyEvent *>(event)))
+        return true;
     // The wheel belongs to the focused control, wherever the pointer is, and
     // only the view reacts to it.
     if (event->type() == QEvent::Wheel && watched->isWidgetType()
@@ -346,7 +349,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             int delta = wheel->angleDelta().y();
             if (delta == 0 && (wheel->modifiers() & Qt::AltModifier))
                 delta = wheel->angleDelta().x();
-            tools_->wheel(delta);
+            guard_->Run([this, delta] { tools_->wheel(delta); });
         }
         return true;
     }

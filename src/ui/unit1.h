@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+class HandlerGuard;
 class MarkerView;
 class MenuHints;
 class PointerTools;
@@ -18,8 +19,8 @@ class TAboutBox;
 class ToolPanel;
 
 // The main window: a frame that wires the tool panel, the view, the menu and
-// the dialogs to the core. Every command runs guarded, so that an error it
-// raises ends the command and is shown in the error box.
+// the dialogs to the core. Every handler runs guarded, so that an error it
+// raises ends the handler and is shown in the error box.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -66,7 +67,6 @@ protected:
 private:
     void FormCreate();
     void FormResize();
-    void Guarded(const std::function<void()> &command);
     void ShowError(const std::string &message);
     void ConnectControls();
     void UpdateCounter(tallyra::MarkerClass markerClass);
@@ -74,6 +74,7 @@ private:
 
     QString applicationTitle_;
     Dialogs &dialogs_;
+    HandlerGuard *guard_;
 
     tallyra::LayerStack layers_;
     tallyra::MarkerStore store_;

@@ -3,6 +3,7 @@
 #include "export/bmp_writer.h"
 #include "ui/counter_edit.h"
 #include "ui/cursors.h"
+#include "ui/handler_guard.h"
 #include "ui/marker_view.h"
 #include "ui/pointer_tools.h"
 #include "ui/speed_button_group.h"
@@ -647,7 +648,8 @@ void PointerToolsTest::transientSizesHaveNoHitAreaAndNoPixels()
     MarkerStore store;
     store.SetBounds(layers.width(), layers.height());
     MarkerFigureCache figures;
-    MarkerView view(layers, store, figures);
+    HandlerGuard guard([](const std::string &message) { QFAIL(message.c_str()); });
+    MarkerView view(layers, store, figures, guard);
     view.setPanLayerShown(false);
     view.resize(300, 200);
     view.show();
