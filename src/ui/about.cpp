@@ -32,6 +32,12 @@ QString AboutText()
 
 } // namespace
 
+QPoint CentredFramePosition(const QRect &available, QSize size, const QMargins &frame)
+{
+    const QSize frameSize = size.grownBy(frame);
+    return available.center() - QPoint(frameSize.width() / 2, frameSize.height() / 2);
+}
+
 TAboutBox::TAboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       okButton_(new QPushButton(QStringLiteral("OK"), this)),
@@ -79,8 +85,7 @@ void TAboutBox::setVisible(bool visible)
                                  framed->geometry().top() - framed->frameGeometry().top(),
                                  framed->frameGeometry().right() - framed->geometry().right(),
                                  framed->frameGeometry().bottom() - framed->geometry().bottom());
-            const QSize frameSize = size().grownBy(frame);
-            lastPosition_ = available.center() - QPoint(frameSize.width() / 2, frameSize.height() / 2);
+            lastPosition_ = CentredFramePosition(available, size(), frame);
             shownBefore_ = true;
         }
         move(lastPosition_);

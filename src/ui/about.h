@@ -3,8 +3,15 @@
 #include <QDialog>
 #include <QPoint>
 
+#include <QMargins>
+#include <QRect>
+
 class QPlainTextEdit;
 class QPushButton;
+
+// Where a window of client size `size` inside a frame of `frame` goes so that
+// its frame is centred in `available`; the position is the frame's.
+QPoint CentredFramePosition(const QRect &available, QSize size, const QMargins &frame);
 
 // The About box: the program's name, version, author line and a short usage
 // note. It has no cancel button, so Escape leaves it open.

@@ -3,10 +3,17 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+// Resources of a static library are registered only when asked for.
+void RegisterFontResources()
+{
+    Q_INIT_RESOURCE(fonts);
+}
+
 namespace {
 
 QString LoadedFamily()
 {
+    RegisterFontResources();
     QString family;
     for (const char *file : {":/fonts/interface-regular.ttf", ":/fonts/interface-bold.ttf"}) {
         const int id = QFontDatabase::addApplicationFont(QLatin1String(file));

@@ -148,7 +148,16 @@ void MarkerView::updateScrollRanges()
     // left or top edge do not.
     const int right = int(std::max<long long>(layers_.width(), markersRight_));
     const int bottom = int(std::max<long long>(layers_.height(), markersBottom_));
-    const QSize visible = viewport()->size();
+    // Each bar is needed only if the extent overflows the room left by the
+    // other, so bars shown for a smaller view do not keep each other up.
+    const QSize room = maximumViewportSize();
+    const int barWidth = verticalScrollBar()->sizeHint().width();
+    const int barHeight = horizontalScrollBar()->sizeHint().height();
+    bool horizontal = right > room.width();
+    bool vertical = bottom > room.height();
+    horizontal = horizontal || (vertical && right > room.width() - barWidth);
+    vertical = vertical || (horizontal && bottom > room.height() - barHeight);
+    const QSize visible(room.width() - (vertical ? barWidth : 0), room.height() - (horizontal ? barHeight : 0));
     for (auto [bar, extent, page] : {std::tuple{horizontalScrollBar(), right, visible.width()},
                                      std::tuple{verticalScrollBar(), bottom, visible.height()}}) {
         const int pageStep = std::max(1, page * 9 / 10);

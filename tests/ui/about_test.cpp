@@ -4,7 +4,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QWindow>
 
 #include <memory>
@@ -24,6 +27,9 @@ private slots:
     void closes_data();
     void closes();
     void reopensWhereLeft();
+    void everyLineShowsWholeOnOneRow();
+    void frameIsCentred_data();
+    void frameIsCentred();
 
 private:
     void Open();
@@ -170,6 +176,35 @@ void AboutTest::reopensWhereLeft()
     Open();
     QCOMPARE(box_->pos(), moved);
     QVERIFY(box_->okButton()->hasFocus());
+}
+
+void AboutTest::everyLineShowsWholeOnOneRow()
+{
+    Open();
+    QPlainTextEdit *memo = box_->memo();
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
+        QVERIFY2(block.layout()->lineCount() == 1, qPrintable(block.text()));
+    QTextCursor end(memo->document());
+    end.movePosition(QTextCursor::End);
+    QVERIFY(memo->cursorRect(end).bottom() < memo->viewport()->height());
+    QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
+}
+
+void AboutTest::frameIsCentred_data()
+{
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QPoint>("position");
+    // A 298 x 258 box on a 1000 x 800 screen.
+    QTest::newRow("no frame") << QMargins() << QPoint(350, 270);
+    QTest::newRow("title bar") << QMargins(0, 18, 0, 0) << QPoint(350, 261);
+    QTest::newRow("title bar and borders") << QMargins(4, 22, 4, 4) << QPoint(346, 257);
+}
+
+void AboutTest::frameIsCentred()
+{
+    QFETCH(QMargins, frame);
+    QFETCH(QPoint, position);
+    QCOMPARE(CentredFramePosition(QRect(0, 0, 1000, 800), QSize(298, 258), frame), position);
 }
 
 QTEST_MAIN(AboutTest)

@@ -79,6 +79,7 @@ private slots:
     void confirmedChoiceIsRemembered();
     void cancelKeepsSettings();
     void previewShowsPicture();
+    void previewShowsTheRememberedPicture();
     void errorBox();
     void messageBoxCentredOnScreen();
 
@@ -252,6 +253,25 @@ void DialogsTest::previewShowsPicture()
     QVERIFY(shown.width() <= 160);
     QVERIFY(qAbs(shown.width() - shown.height() * 4) < 4);
     QVERIFY(clearedForText);
+}
+
+void DialogsTest::previewShowsTheRememberedPicture()
+{
+    const QString path = folder_.filePath(QStringLiteral("remembered.bmp"));
+    QImage picture(100, 100, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QVERIFY(picture.save(path));
+
+    FileDialogSettings settings{QStringLiteral("Open image"), kOpenPictureFilter, 1, QString(), false, false, true,
+                                path};
+    QSize shown;
+    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+        shown = dialog->findChild<QLabel *>(QStringLiteral("picturePreview"))->pixmap().size();
+        dialog->reject();
+    });
+    QtDialogs dialogs;
+    dialogs.RunFileDialog(nullptr, settings);
+    QCOMPARE(shown, QSize(100, 100));
 }
 
 void DialogsTest::errorBox()
