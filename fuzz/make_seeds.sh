@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Fills FOLDER/<target> with seeds: the files make_seeds writes with the
-# program's own writers, JPEG forms that only cjpeg writes (greyscale,
-# progressive, restart markers, other samplings) where it is installed, and
-# the hand-made seeds kept in fuzz/seeds.
+# program's own writers, and JPEG forms that only cjpeg writes (greyscale,
+# progressive, restart markers, other samplings) where it is installed.
 set -euo pipefail
 if [ $# -ne 2 ]; then
     echo "usage: fuzz/make_seeds.sh BUILD_FOLDER FOLDER" >&2
@@ -10,7 +9,6 @@ if [ $# -ne 2 ]; then
 fi
 build=$1
 out=$2
-here=$(cd "$(dirname "$0")" && pwd)
 
 "$build/make_seeds" "$out"
 
@@ -42,9 +40,3 @@ if command -v cjpeg >/dev/null 2>&1; then
     cjpeg -rgb -outfile "$out/jpeg_reader/rgb.jpg" "$work/colour.ppm"
 fi
 
-for target in "$here"/seeds/*/; do
-    [ -d "$target" ] || continue
-    name=$(basename "$target")
-    mkdir -p "$out/$name"
-    cp "$target"* "$out/$name/"
-done

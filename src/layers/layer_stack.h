@@ -7,11 +7,11 @@
 
 namespace tallyra {
 
-// The layers under and over the markers: the photo, the grid, the static
-// markers of opened masks, and the pan layer. All have the photo's size.
-// Only the photo is held in full; the grid is a pattern, the pan layer is
-// always white (so it shows nothing) and the static layer is white until a
-// mask is drawn on it.
+// The layers under the markers: the photo, the grid and the static markers
+// of opened masks, all of the photo's size. Only the photo is held in full;
+// the grid is a pattern and the static layer is white until a mask is drawn
+// on it. The pan layer over the markers shows nothing, so the view keeps
+// only whether it is shown.
 class LayerStack {
 public:
     static constexpr int kStartWidth = 705;

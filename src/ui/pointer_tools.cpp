@@ -1,12 +1,12 @@
 #include "ui/pointer_tools.h"
 
-#include "ui/marker_view.h"
+#include "ui/picture_view.h"
 
 #include <QApplication>
 
 using namespace tallyra;
 
-PointerTools::PointerTools(LayerStack &layers, MarkerStore &store, MarkerView &view, QObject *parent)
+PointerTools::PointerTools(LayerStack &layers, MarkerStore &store, PictureView &view, QObject *parent)
     : QObject(parent), layers_(layers), store_(store), view_(view)
 {
 }

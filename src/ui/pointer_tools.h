@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QPoint>
 
-class MarkerView;
+class PictureView;
 
 // The handlers of the pointer tools: the marker tool places and removes
 // markers on the static layer, the hand tool pans the view from the pan
@@ -19,7 +19,7 @@ class PointerTools : public QObject {
     Q_OBJECT
 
 public:
-    PointerTools(tallyra::LayerStack &layers, tallyra::MarkerStore &store, MarkerView &view,
+    PointerTools(tallyra::LayerStack &layers, tallyra::MarkerStore &store, PictureView &view,
                  QObject *parent = nullptr);
 
     void setClosedHandCursor(const QCursor &cursor) { closedHand_ = cursor; }
@@ -63,7 +63,7 @@ private:
 
     tallyra::LayerStack &layers_;
     tallyra::MarkerStore &store_;
-    MarkerView &view_;
+    PictureView &view_;
     QCursor closedHand_;
     // The program-wide shape is one setting, not a stack of them.
     bool closedHandShown_ = false;

@@ -9,7 +9,7 @@
 #include "ui/counter_edit.h"
 #include "ui/cursors.h"
 #include "ui/handler_guard.h"
-#include "ui/marker_view.h"
+#include "ui/picture_view.h"
 #include "ui/menu_hints.h"
 #include "ui/pointer_tools.h"
 #include "ui/speed_button_group.h"
@@ -89,7 +89,7 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
     layout->setSpacing(0);
     guard_ = new HandlerGuard([this](const std::string &message) { ShowError(message); }, this);
     Panel1 = new ToolPanel(central);
-    ScrollBox1 = new MarkerView(layers_, store_, figures_, *guard_, central);
+    ScrollBox1 = new PictureView(layers_, store_, figures_, *guard_, central);
     layout->addWidget(Panel1);
     layout->addWidget(ScrollBox1, 1);
     setCentralWidget(central);
@@ -151,7 +151,7 @@ void TForm1::ConnectControls()
     bindControl(Panel1->Tools, &SpeedButtonGroup::markerClicked, &TForm1::MarkerSpeedButtonClick);
     for (MarkerClass c : kMarkerClasses)
         connect(Panel1->counter(c), &CounterEdit::clicked, this, guard_->Guarded([this, c] { CounterClick(c); }));
-    connect(ScrollBox1, &MarkerView::countChanged, this, guard_->Guarded([this](MarkerClass c) { UpdateCounter(c); }));
+    connect(ScrollBox1, &PictureView::countChanged, this, guard_->Guarded([this](MarkerClass c) { UpdateCounter(c); }));
     connect(tools_, &PointerTools::readout, this,
             guard_->Guarded([this](const QString &red, const QString &green, const QString &blue,
                                    const QString &position) {

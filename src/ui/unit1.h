@@ -11,7 +11,7 @@
 #include <string>
 
 class HandlerGuard;
-class MarkerView;
+class PictureView;
 class MenuHints;
 class PointerTools;
 class StatusPanels;
@@ -34,12 +34,10 @@ public:
 
     const tallyra::MarkerStore &store() const { return store_; }
     const tallyra::LayerStack &layers() const { return layers_; }
-    MarkerView *view() const { return ScrollBox1; }
+    PictureView *view() const { return ScrollBox1; }
     ToolPanel *panel() const { return Panel1; }
     StatusPanels *statusPanels() const { return StatusBar; }
     PointerTools *tools() const { return tools_; }
-    const MainMenu &menu() const { return MainMenu1; }
-    TAboutBox *aboutBox() const { return AboutBox; }
 
 public slots:
     void FileOpen1Execute();
@@ -88,7 +86,7 @@ private:
 
     MainMenu MainMenu1;
     ToolPanel *Panel1;
-    MarkerView *ScrollBox1;
+    PictureView *ScrollBox1;
     StatusPanels *StatusBar;
     PointerTools *tools_;
     MenuHints *hints_;

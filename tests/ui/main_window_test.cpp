@@ -5,7 +5,7 @@
 #include "layers/bmp_reader.h"
 #include "ui/application_title.h"
 #include "ui/counter_edit.h"
-#include "ui/marker_view.h"
+#include "ui/picture_view.h"
 #include "ui/pointer_tools.h"
 #include "ui/spin_edit.h"
 #include "ui/status_panels.h"

@@ -4,7 +4,7 @@
 #include "ui/counter_edit.h"
 #include "ui/cursors.h"
 #include "ui/handler_guard.h"
-#include "ui/marker_view.h"
+#include "ui/picture_view.h"
 #include "ui/pointer_tools.h"
 #include "ui/speed_button_group.h"
 #include "ui/spin_edit.h"
@@ -649,7 +649,7 @@ void PointerToolsTest::transientSizesHaveNoHitAreaAndNoPixels()
     store.SetBounds(layers.width(), layers.height());
     MarkerFigureCache figures;
     HandlerGuard guard([](const std::string &message) { QFAIL(message.c_str()); });
-    MarkerView view(layers, store, figures, guard);
+    PictureView view(layers, store, figures, guard);
     view.setPanLayerShown(false);
     view.resize(300, 200);
     view.show();

@@ -1,7 +1,7 @@
 #include "scripted_dialogs.h"
 
 #include "ui/counter_edit.h"
-#include "ui/marker_view.h"
+#include "ui/picture_view.h"
 #include "ui/pointer_tools.h"
 #include "ui/speed_button_group.h"
 #include "ui/spin_edit.h"

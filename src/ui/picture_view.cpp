@@ -1,4 +1,4 @@
-#include "ui/marker_view.h"
+#include "ui/picture_view.h"
 
 #include "ui/handler_guard.h"
 #include "ui/pointer_tools.h"
@@ -27,7 +27,7 @@ long long BottomEdge(const Marker &m)
 
 } // namespace
 
-MarkerView::MarkerView(LayerStack &layers, MarkerStore &store, MarkerFigureCache &figures, HandlerGuard &guard,
+PictureView::PictureView(LayerStack &layers, MarkerStore &store, MarkerFigureCache &figures, HandlerGuard &guard,
                        QWidget *parent)
     : QAbstractScrollArea(parent), layers_(layers), store_(store), scene_{layers, store, figures}, guard_(guard)
 {
@@ -44,39 +44,59 @@ MarkerView::MarkerView(LayerStack &layers, MarkerStore &store, MarkerFigureCache
     updateScrollRanges();
 }
 
-MarkerView::~MarkerView()
+PictureView::~PictureView()
 {
     store_.SetListener(nullptr);
 }
 
-void MarkerView::setPanLayerShown(bool shown)
+void PictureView::setPanLayerShown(bool shown)
 {
     panLayerShown_ = shown;
     updateCursor(viewport()->mapFromGlobal(QCursor::pos()));
 }
 
-void MarkerView::layersChanged()
+void PictureView::layersChanged()
 {
     updateScrollRanges();
     viewport()->update();
 }
 
-QPoint MarkerView::scrollPosition() const
+QPoint PictureView::scrollPosition() const
 {
     return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
-void MarkerView::setHorizontalScroll(int value)
+QPoint PictureView::toImage(QPoint viewportPos) const
+{
+    return viewportPos + scrollPosition();
+}
+
+QRect PictureView::toImage(const QRect &viewportRect) const
+{
+    return viewportRect.translated(scrollPosition());
+}
+
+QPoint PictureView::toView(QPoint imagePos) const
+{
+    return imagePos - scrollPosition();
+}
+
+QRect PictureView::toView(const QRect &imageRect) const
+{
+    return imageRect.translated(-scrollPosition());
+}
+
+void PictureView::setHorizontalScroll(int value)
 {
     horizontalScrollBar()->setValue(value);
 }
 
-void MarkerView::setVerticalScroll(int value)
+void PictureView::setVerticalScroll(int value)
 {
     verticalScrollBar()->setValue(value);
 }
 
-PointerTarget MarkerView::targetAt(QPoint viewportPos) const
+PointerTarget PictureView::targetAt(QPoint viewportPos) const
 {
     if (!viewport()->rect().contains(viewportPos))
         return {};
@@ -91,36 +111,37 @@ PointerTarget MarkerView::targetAt(QPoint viewportPos) const
     return {};
 }
 
-void MarkerView::paintEvent(QPaintEvent *event)
+void PictureView::paintEvent(QPaintEvent *event)
 {
     guard_.RunReportingLater([this, event] { paint(event->rect()); });
 }
 
-void MarkerView::paint(const QRect &area)
+void PictureView::paint(const QRect &area)
 {
     if (buffer_.width() < area.width() || buffer_.height() < area.height())
         buffer_ = QImage(viewport()->size().expandedTo(area.size()), QImage::Format_RGB888);
-    const QPoint origin = toImage(area.topLeft());
+    const QRect image = toImage(area);
     const QColor face = palette().color(QPalette::Button);
     const Rgb background{std::uint8_t(face.red()), std::uint8_t(face.green()), std::uint8_t(face.blue())};
-    ComposeRegion(scene_, Composition::Picture, origin.x(), origin.y(), origin.x() + area.width(),
-                  origin.y() + area.height(), background, buffer_.bits(), std::size_t(buffer_.bytesPerLine()));
+    ComposeRegion(scene_, Composition::Picture, image.left(), image.top(), image.left() + image.width(),
+                  image.top() + image.height(), background, buffer_.bits(), std::size_t(buffer_.bytesPerLine()));
     QPainter painter(viewport());
     painter.drawImage(area.topLeft(), buffer_, QRect(QPoint(0, 0), area.size()));
 }
 
-void MarkerView::resizeEvent(QResizeEvent *event)
+void PictureView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollRanges();
 }
 
-void MarkerView::scrollContentsBy(int, int)
+void PictureView::scrollContentsBy(int dx, int dy)
 {
-    viewport()->update();
+    // The pixels still in sight move; only the strip scrolled in is composed.
+    viewport()->scroll(dx, dy);
 }
 
-void MarkerView::widenExtent(const Marker &marker)
+void PictureView::widenExtent(const Marker &marker)
 {
     // Boxes of no size are not drawn and take up no room.
     if (marker.size <= 0)
@@ -129,12 +150,12 @@ void MarkerView::widenExtent(const Marker &marker)
     markersBottom_ = std::max(markersBottom_, BottomEdge(marker));
 }
 
-bool MarkerView::reachesExtent(const Marker &marker) const
+bool PictureView::reachesExtent(const Marker &marker) const
 {
     return marker.size > 0 && (RightEdge(marker) >= markersRight_ || BottomEdge(marker) >= markersBottom_);
 }
 
-void MarkerView::measureExtent()
+void PictureView::measureExtent()
 {
     markersRight_ = 0;
     markersBottom_ = 0;
@@ -142,7 +163,7 @@ void MarkerView::measureExtent()
         widenExtent(m);
 }
 
-void MarkerView::updateScrollRanges()
+void PictureView::updateScrollRanges()
 {
     // Boxes past the right or bottom edge widen the range; those past the
     // left or top edge do not.
@@ -167,22 +188,22 @@ void MarkerView::updateScrollRanges()
     }
 }
 
-void MarkerView::updateBox(const Marker &marker)
+void PictureView::updateBox(const Marker &marker)
 {
-    if (marker.size <= 0)
+    // Sizes typed for a moment beyond the figures' range have no pixels.
+    if (marker.size <= 0 || marker.size > MarkerFigureCache::kMaxSize)
         return;
-    const QPoint corner = QPoint(marker.left, marker.top) - scrollPosition();
-    viewport()->update(QRect(corner, QSize(marker.size, marker.size)));
+    viewport()->update(toView(QRect(marker.left, marker.top, marker.size, marker.size)));
 }
 
-void MarkerView::MarkerAdded(std::size_t index)
+void PictureView::MarkerAdded(std::size_t index)
 {
     updateBox(store_.At(index));
     widenExtent(store_.At(index));
     updateScrollRanges();
 }
 
-void MarkerView::MarkerRemoved(std::size_t index, const Marker &removed)
+void PictureView::MarkerRemoved(std::size_t index, const Marker &removed)
 {
     if (capture_ && capture_->kind == PointerTarget::Kind::Marker) {
         if (capture_->marker == index)
@@ -196,7 +217,7 @@ void MarkerView::MarkerRemoved(std::size_t index, const Marker &removed)
     updateScrollRanges();
 }
 
-void MarkerView::MarkerMoved(std::size_t index, const Marker &before)
+void PictureView::MarkerMoved(std::size_t index, const Marker &before)
 {
     updateBox(before);
     updateBox(store_.At(index));
@@ -207,7 +228,7 @@ void MarkerView::MarkerMoved(std::size_t index, const Marker &before)
     updateScrollRanges();
 }
 
-void MarkerView::AllMarkersChanged()
+void PictureView::AllMarkersChanged()
 {
     if (capture_ && capture_->kind == PointerTarget::Kind::Marker && capture_->marker >= store_.MarkerCount())
         capture_ = PointerTarget{};
@@ -215,12 +236,12 @@ void MarkerView::AllMarkersChanged()
     layersChanged();
 }
 
-void MarkerView::CountChanged(MarkerClass markerClass)
+void PictureView::CountChanged(MarkerClass markerClass)
 {
     emit countChanged(markerClass);
 }
 
-void MarkerView::updateCursor(QPoint viewportPos)
+void PictureView::updateCursor(QPoint viewportPos)
 {
     if (targetAt(viewportPos).kind == PointerTarget::Kind::PanLayer)
         viewport()->setCursor(openHand_);
@@ -228,7 +249,7 @@ void MarkerView::updateCursor(QPoint viewportPos)
         viewport()->unsetCursor();
 }
 
-void MarkerView::mousePressEvent(QMouseEvent *event)
+void PictureView::mousePressEvent(QMouseEvent *event)
 {
     guard_.Run([&] {
         const QPoint pos = event->position().toPoint();
@@ -243,13 +264,13 @@ void MarkerView::mousePressEvent(QMouseEvent *event)
     });
 }
 
-void MarkerView::mouseDoubleClickEvent(QMouseEvent *event)
+void PictureView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // A double click is a second press, handled as a single one would be.
     mousePressEvent(event);
 }
 
-void MarkerView::mouseMoveEvent(QMouseEvent *event)
+void PictureView::mouseMoveEvent(QMouseEvent *event)
 {
     guard_.Run([&] {
         const QPoint pos = event->position().toPoint();
@@ -261,7 +282,7 @@ void MarkerView::mouseMoveEvent(QMouseEvent *event)
     });
 }
 
-void MarkerView::mouseReleaseEvent(QMouseEvent *event)
+void PictureView::mouseReleaseEvent(QMouseEvent *event)
 {
     guard_.Run([&] {
         const QPoint pos = event->position().toPoint();
@@ -275,7 +296,7 @@ void MarkerView::mouseReleaseEvent(QMouseEvent *event)
     });
 }
 
-void MarkerView::wheelEvent(QWheelEvent *event)
+void PictureView::wheelEvent(QWheelEvent *event)
 {
     // Wheel input is taken by the main window for whichever control has the focus.
     event->ignore();

@@ -16,13 +16,13 @@ class PointerTools;
 // decides which layer or marker each pointer event reaches. Markers are
 // painted and hit-tested here, through the store's spatial index, so 65,535 of
 // them cost no more than the few in sight.
-class MarkerView : public QAbstractScrollArea, private tallyra::MarkerStoreListener {
+class PictureView : public QAbstractScrollArea, private tallyra::MarkerStoreListener {
     Q_OBJECT
 
 public:
-    MarkerView(tallyra::LayerStack &layers, tallyra::MarkerStore &store, tallyra::MarkerFigureCache &figures,
+    PictureView(tallyra::LayerStack &layers, tallyra::MarkerStore &store, tallyra::MarkerFigureCache &figures,
                HandlerGuard &guard, QWidget *parent = nullptr);
-    ~MarkerView() override;
+    ~PictureView() override;
 
     void setPointerTools(PointerTools *tools) { tools_ = tools; }
     void setOpenHandCursor(const QCursor &cursor) { openHand_ = cursor; }
@@ -41,7 +41,12 @@ public:
 
     // The control a press at a point of the viewport reaches.
     PointerTarget targetAt(QPoint viewportPos) const;
-    QPoint toImage(QPoint viewportPos) const { return viewportPos + scrollPosition(); }
+    // The one place where viewport and picture coordinates meet, both ways,
+    // for points and rectangles.
+    QPoint toImage(QPoint viewportPos) const;
+    QRect toImage(const QRect &viewportRect) const;
+    QPoint toView(QPoint imagePos) const;
+    QRect toView(const QRect &imageRect) const;
 
     // Ends a left-button capture, as after an error.
     void releaseCapture() { capture_.reset(); }
