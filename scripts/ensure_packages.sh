@@ -21,4 +21,6 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev fonts-dejavu-core)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev libjpeg-turbo-progs xvfb xdotool imagemagick)
+# cpack finds the Depends of the programs with dpkg-shlibdeps, which needs file.
+PACKAGE_PACKAGES=(dpkg-dev file)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev libjpeg-turbo-progs xvfb xdotool imagemagick lintian)
