@@ -85,8 +85,7 @@ fi
 root="$work/root"
 dpkg -x "$deb" "$root"
 
-changelog="$root/usr/share/doc/tallyra/changelog.gz"
-zcat "$changelog" >"$work/changelog"
+zcat "$root/usr/share/doc/tallyra/changelog.gz" >"$work/changelog"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
     fail "the changelog's newest entry is not $version: $(head -n 1 "$work/changelog")"
 
@@ -95,7 +94,7 @@ zcat "$changelog" >"$work/changelog"
 for program in "$root"/usr/bin/*; do
     ! readelf -d "$program" | grep -E 'RPATH|RUNPATH' || fail "$program keeps a library path"
     for soname in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
-        library=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ {print $NF; exit}')
+        library=$(ldd "$program" | awk -v name="$soname" '$1 == name {print $3; exit}')
         [ -n "$library" ] || fail "$soname of $program is not installed here"
         owner=$(dpkg -S "$library" 2>/dev/null || dpkg -S "$(realpath "$library")" 2>/dev/null ||
             dpkg -S "/usr$library" 2>/dev/null) || fail "no package owns $library"
