@@ -60,6 +60,10 @@ int Run(const std::vector<std::string> &words)
         PrintHelp(std::cout);
         return kDone;
     }
+    if (words[0] == "--version") {
+        std::cout << kProgram << ' ' << TALLYRA_VERSION << '\n';
+        return kDone;
+    }
     const Command *command = FindCommand(words[0]);
     if (!command)
         return UsageFailure("unknown command '" + words[0] + "'", nullptr);
