@@ -3,6 +3,6 @@
 #include <QFont>
 
 // The narrow sans face of the tool panel and the About box, at a size in
-// pixels. It is built into the program, so that every text fits the box the
-// layout gives it whatever fonts the machine has.
+// pixels: its metrics fit every text into the box the layout gives it,
+// where the desktop's usual faces run over.
 QFont InterfaceFont(int pixels);

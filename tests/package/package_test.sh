@@ -54,7 +54,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 # The package names of Depends, alternatives included, without versions.
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/(.*//; s/[[:space:]]//g' | sed '/^$/d')
 [ -n "$depends" ] || fail "Depends is empty"
-for package in libqt6widgets6 libjpeg62-turbo libc6 libstdc++6; do
+for package in libqt6widgets6 libjpeg62-turbo libc6 libstdc++6 fonts-liberation; do
     grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
 done
 
