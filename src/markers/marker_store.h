@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/control_values.h"
 #include "markers/marker.h"
 #include "markers/marker_index.h"
 
@@ -28,7 +29,7 @@ public:
 class MarkerStore {
 public:
     static constexpr std::size_t kCapacity = 65535;
-    static constexpr std::int32_t kStartPointSize = 20;
+    static constexpr std::int32_t kStartPointSize = PointSizeValues::kStart;
 
     MarkerStore();
 

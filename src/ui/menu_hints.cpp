@@ -20,6 +20,6 @@ bool MenuHints::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::StatusTip)
         return QObject::eventFilter(watched, event);
-    panels_->setPanelText(0, LongHint(static_cast<QStatusTipEvent *>(event)->tip()));
+    panels_->setPanelText(StatusPanels::Hint, LongHint(static_cast<QStatusTipEvent *>(event)->tip()));
     return true;
 }

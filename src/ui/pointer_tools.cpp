@@ -1,5 +1,6 @@
 #include "ui/pointer_tools.h"
 
+#include "base/control_values.h"
 #include "ui/picture_view.h"
 
 #include <QApplication>
@@ -61,12 +62,12 @@ void PointerTools::release(const PointerTarget &target, Qt::MouseButton button, 
 void PointerTools::wheel(int delta)
 {
     wheelTotal_ += delta;
-    while (wheelTotal_ >= 120 || wheelTotal_ <= -120) {
+    while (wheelTotal_ >= kWheelNotch || wheelTotal_ <= -kWheelNotch) {
         if (wheelTotal_ > 0) {
-            wheelTotal_ -= 120;
+            wheelTotal_ -= kWheelNotch;
             ScrollBox1MouseWheelUp();
         } else {
-            wheelTotal_ += 120;
+            wheelTotal_ += kWheelNotch;
             ScrollBox1MouseWheelDown();
         }
     }
@@ -170,10 +171,10 @@ void PointerTools::Image4MouseUp(Qt::MouseButton button, int, int)
 
 void PointerTools::ScrollBox1MouseWheelUp()
 {
-    view_.setVerticalScroll(view_.scrollPosition().y() - 5);
+    view_.setVerticalScroll(view_.scrollPosition().y() - kWheelScrollPixels);
 }
 
 void PointerTools::ScrollBox1MouseWheelDown()
 {
-    view_.setVerticalScroll(view_.scrollPosition().y() + 5);
+    view_.setVerticalScroll(view_.scrollPosition().y() + kWheelScrollPixels);
 }

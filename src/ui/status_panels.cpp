@@ -44,10 +44,10 @@ QRect StatusPanels::panelRect(int panel) const
 {
     int left = 0;
     for (int i = 0; i < panel; ++i)
-        left += i == 0 ? firstWidth_ : kColourPanelWidth;
-    const int width = panel == kPanelCount - 1 ? std::max(this->width() - left, 0)
-                      : panel == 0             ? firstWidth_
-                                               : kColourPanelWidth;
+        left += i == Hint ? firstWidth_ : kColourPanelWidth;
+    const int width = panel == Position ? std::max(this->width() - left, 0)
+                      : panel == Hint   ? firstWidth_
+                                        : kColourPanelWidth;
     return QRect(left, 0, width, height());
 }
 

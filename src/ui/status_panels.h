@@ -5,15 +5,15 @@
 
 #include <array>
 
-// The status bar's five panels: 0 the menu hint, 1 to 3 the red, green and
-// blue read-out, 4 the pointer position. The panels are drawn here rather
+// The status bar's five panels: the menu hint, the red, green and blue
+// read-out and the pointer position. The panels are drawn here rather
 // than being child widgets, so that their edges fall exactly at the widths
 // given.
 class StatusPanels : public QStatusBar {
     Q_OBJECT
 
 public:
-    static constexpr int kPanelCount = 5;
+    enum Panel { Hint, Red, Green, Blue, Position, kPanelCount };
 
     explicit StatusPanels(QWidget *parent = nullptr);
 

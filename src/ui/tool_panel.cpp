@@ -1,5 +1,6 @@
 #include "ui/tool_panel.h"
 
+#include "base/control_values.h"
 #include "ui/counter_edit.h"
 #include "ui/interface_font.h"
 #include "ui/speed_button_group.h"
@@ -67,9 +68,11 @@ ToolPanel::ToolPanel(QWidget *parent) : QFrame(parent)
     GridCheckBox->setFont(InterfaceFont(11));
     GridCheckBox->adjustSize();
     Label3 = MakeLabel(this, "Label3", QStringLiteral("Grid spacing"), 448, 25, 59);
-    GridSpacingSpinEdit = MakeSpinEdit(this, "GridSpacingSpinEdit", 512, 49, 4, 1000, 50);
+    GridSpacingSpinEdit = MakeSpinEdit(this, "GridSpacingSpinEdit", 512, 49, GridSpacingValues::kMinimum,
+                                       GridSpacingValues::kMaximum, GridSpacingValues::kStart);
     Label1 = MakeLabel(this, "Label1", QStringLiteral("Point size"), 568, 16, 45);
-    SizeSpinEdit = MakeSpinEdit(this, "SizeSpinEdit", 616, 41, 8, 100, 20);
+    SizeSpinEdit = MakeSpinEdit(this, "SizeSpinEdit", 616, 41, PointSizeValues::kMinimum, PointSizeValues::kMaximum,
+                                PointSizeValues::kStart);
     InvertButton = Place(new QPushButton(QStringLiteral("Invert"), this), "InvertButton", 664, 8, 41, 25);
     InvertButton->setFont(InterfaceFont(13));
 }

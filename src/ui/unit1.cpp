@@ -1,5 +1,6 @@
 #include "ui/unit1.h"
 
+#include "base/control_values.h"
 #include "export/save_commands.h"
 #include "base/file_extension.h"
 #include "layers/picture_commands.h"
@@ -71,7 +72,7 @@ private:
 } // namespace
 
 TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *parent)
-    : QMainWindow(parent), applicationTitle_(applicationTitle), dialogs_(dialogs), layers_(50),
+    : QMainWindow(parent), applicationTitle_(applicationTitle), dialogs_(dialogs), layers_(GridSpacingValues::kStart),
       OpenPictureDialog{QStringLiteral("Open image"), kPictureFilter, 2, {}, false, false, true, {}},
       SavePictureDialog{QStringLiteral("Save image"), kSavePictureFilter, 1, QStringLiteral("bmp"), true, true, true, {}},
       OpenDialog{QStringLiteral("Import markers from a text file"), kTextFilter, 1, QStringLiteral("txt"), false, false,
@@ -155,10 +156,10 @@ void TForm1::ConnectControls()
     connect(tools_, &PointerTools::readout, this,
             guard_->Guarded([this](const QString &red, const QString &green, const QString &blue,
                                    const QString &position) {
-                StatusBar->setPanelText(1, red);
-                StatusBar->setPanelText(2, green);
-                StatusBar->setPanelText(3, blue);
-                StatusBar->setPanelText(4, position);
+                StatusBar->setPanelText(StatusPanels::Red, red);
+                StatusBar->setPanelText(StatusPanels::Green, green);
+                StatusBar->setPanelText(StatusPanels::Blue, blue);
+                StatusBar->setPanelText(StatusPanels::Position, position);
             }));
 }
 
