@@ -37,14 +37,14 @@ MarkerView::MarkerView(LayerStack &layers, MarkerStore &store, MarkerFigureCache
     setFocusPolicy(Qt::TabFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    store_.SetListener(this);
+    store_.AddListener(this);
     measureExtent();
     updateScrollRanges();
 }
 
 MarkerView::~MarkerView()
 {
-    store_.SetListener(nullptr);
+    store_.RemoveListener(this);
 }
 
 void MarkerView::setPanLayerShown(bool shown)
