@@ -40,8 +40,9 @@ public:
 
     MarkerStore();
 
-    // Listeners are told in the order they were added. None may be added or
-    // removed while they are being told of a change.
+    // Listeners are told in the order they were added, each of every call
+    // of one change before the next. None may be added or removed while they
+    // are being told of a change.
     void AddListener(MarkerStoreListener *listener);
     void RemoveListener(MarkerStoreListener *listener);
     // Centres are clamped to 0 ... width and 0 ... height, bounds included.
