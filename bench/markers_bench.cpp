@@ -1,8 +1,10 @@
+#include "markers/marker_history.h"
 #include "markers/marker_text_file.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace tallyra;
@@ -77,5 +79,79 @@ void RemoveOldest(benchmark::State &state)
     }
 }
 BENCHMARK(RemoveOldest)->Arg(1000)->Arg(65000)->Unit(benchmark::kMicrosecond);
+
+// Clearing a full store, the reference for what undo adds to it.
+void ClearFullStore(benchmark::State &state)
+{
+    MarkerStore store;
+    FillStore(store);
+    std::vector<MarkerPlace> places;
+    for (const Marker &m : store.Markers())
+        places.push_back(PlaceOf(m));
+    for (auto _ : state) {
+        store.ClearMarkers();
+        state.PauseTiming();
+        store.ReplaceMarkers(places);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ClearFullStore)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
+// The same clear with the history listening, which keeps the cleared list.
+void ClearFullStoreRecorded(benchmark::State &state)
+{
+    MarkerStore store;
+    FillStore(store);
+    MarkerHistory history(store);
+    for (auto _ : state) {
+        store.ClearMarkers();
+        state.PauseTiming();
+        history.Undo();
+        state.ResumeTiming();
+    }
+    // What the history holds for one clear is what forgetting it frees.
+    store.ClearMarkers();
+    const std::size_t held = HeapInUse();
+    history.Clear();
+    state.counters["history bytes a marker"] = double(held - HeapInUse()) / double(MarkerStore::kCapacity);
+}
+BENCHMARK(ClearFullStoreRecorded)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void UndoClearOfFullStore(benchmark::State &state)
+{
+    MarkerStore store;
+    FillStore(store);
+    MarkerHistory history(store);
+    store.ClearMarkers();
+    for (auto _ : state) {
+        history.Undo();
+        state.PauseTiming();
+        history.Redo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(UndoClearOfFullStore)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void RedoClearOfFullStore(benchmark::State &state)
+{
+    MarkerStore store;
+    FillStore(store);
+    MarkerHistory history(store);
+    store.ClearMarkers();
+    history.Undo();
+    for (auto _ : state) {
+        history.Redo();
+        state.PauseTiming();
+        history.Undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(RedoClearOfFullStore)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -123,15 +123,15 @@ void BM_AddMarkerTo65000(benchmark::State &state)
     MarkerStore store;
     FillStore(store, 65000, 20);
     RepaintRequests listener(store);
-    store.SetListener(&listener);
+    store.AddListener(&listener);
     std::mt19937 random(13);
     std::uniform_int_distribution<int> x(0, kPictureWidth), y(0, kPictureHeight);
     for (auto _ : state) {
         benchmark::DoNotOptimize(store.AddMarker(MarkerClass::G, x(random), y(random)));
         state.PauseTiming();
-        store.SetListener(nullptr);
+        store.RemoveListener(&listener);
         store.RemoveLast();
-        store.SetListener(&listener);
+        store.AddListener(&listener);
         state.ResumeTiming();
     }
     state.counters["requests"] = double(listener.requests());
@@ -144,13 +144,13 @@ void BM_RemoveOldestOf65000(benchmark::State &state)
     MarkerStore store;
     FillStore(store, 65000, 20);
     RepaintRequests listener(store);
-    store.SetListener(&listener);
+    store.AddListener(&listener);
     for (auto _ : state) {
         store.RemoveAt(0);
         state.PauseTiming();
-        store.SetListener(nullptr);
+        store.RemoveListener(&listener);
         store.AddMarker(MarkerClass::R, 4000, 3000);
-        store.SetListener(&listener);
+        store.AddListener(&listener);
         state.ResumeTiming();
     }
 }
@@ -162,7 +162,7 @@ void BM_DragStepAmong65535(benchmark::State &state)
     MarkerStore store;
     FillStore(store, MarkerStore::kCapacity, 20);
     RepaintRequests listener(store);
-    store.SetListener(&listener);
+    store.AddListener(&listener);
     int step = 0;
     for (auto _ : state) {
         store.DragMarker(100, 1000 + step % 500, 1000 + step % 300, 10, 10);

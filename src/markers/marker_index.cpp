@@ -24,6 +24,19 @@ void MarkerIndex::Add(std::size_t index, const Marker &marker)
     size_ = marker.size;
 }
 
+void MarkerIndex::Insert(std::size_t index, const Marker &marker)
+{
+    for (auto &[key, entries] : buckets_) {
+        for (auto &entry : entries) {
+            if (entry >= index)
+                ++entry;
+        }
+    }
+    auto &bucket = Bucket(marker);
+    bucket.insert(std::lower_bound(bucket.begin(), bucket.end(), std::uint16_t(index)), std::uint16_t(index));
+    size_ = marker.size;
+}
+
 void MarkerIndex::Remove(std::size_t index, const Marker &marker)
 {
     auto &bucket = Bucket(marker);

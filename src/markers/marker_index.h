@@ -16,7 +16,9 @@ class MarkerIndex {
 public:
     void Clear();
     void Rebuild(const std::vector<Marker> &markers);
+    // For the newest marker only; Insert makes room anywhere.
     void Add(std::size_t index, const Marker &marker);
+    void Insert(std::size_t index, const Marker &marker);
     void Remove(std::size_t index, const Marker &marker);
     void Move(std::size_t index, const Marker &from, const Marker &to);
 

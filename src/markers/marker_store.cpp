@@ -1,6 +1,7 @@
 #include "markers/marker_store.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tallyra {
 
@@ -9,25 +10,56 @@ MarkerStore::MarkerStore()
     markers_.reserve(kCapacity);
 }
 
+void MarkerStore::AddListener(MarkerStoreListener *listener)
+{
+    listeners_.push_back(listener);
+}
+
+void MarkerStore::RemoveListener(MarkerStoreListener *listener)
+{
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+template <typename Tell>
+void MarkerStore::TellListeners(Tell tell)
+{
+    for (MarkerStoreListener *listener : listeners_)
+        tell(*listener);
+}
+
 void MarkerStore::SetBounds(std::int32_t width, std::int32_t height)
 {
     width_ = width;
     height_ = height;
 }
 
+Marker MarkerStore::BoxAround(MarkerClass markerClass, std::int32_t x, std::int32_t y) const
+{
+    return {markerClass, x - pointSize_ / 2, y - pointSize_ / 2, pointSize_};
+}
+
 bool MarkerStore::AddMarker(MarkerClass markerClass, std::int32_t x, std::int32_t y)
 {
-    if (markers_.size() >= kCapacity)
-        return false;
     const std::int32_t cx = std::clamp(x, 0, std::max(width_, 0));
     const std::int32_t cy = std::clamp(y, 0, std::max(height_, 0));
-    markers_.push_back({markerClass, cx - pointSize_ / 2, cy - pointSize_ / 2, pointSize_});
+    return InsertMarker(markers_.size(), markerClass, cx, cy);
+}
+
+bool MarkerStore::InsertMarker(std::size_t index, MarkerClass markerClass, std::int32_t x, std::int32_t y)
+{
+    if (markers_.size() >= kCapacity || index > markers_.size())
+        return false;
+    const Marker &m = *markers_.insert(markers_.begin() + std::ptrdiff_t(index), BoxAround(markerClass, x, y));
     ++counts_[ClassIndex(markerClass)];
-    index_.Add(markers_.size() - 1, markers_.back());
-    if (listener_) {
-        listener_->MarkerAdded(markers_.size() - 1);
-        listener_->CountChanged(markerClass);
-    }
+    // Appending, the common case, leaves every other entry of the index alone.
+    if (index + 1 == markers_.size())
+        index_.Add(index, m);
+    else
+        index_.Insert(index, m);
+    TellListeners([&](MarkerStoreListener &l) {
+        l.MarkerAdded(index);
+        l.CountChanged(markerClass);
+    });
     return true;
 }
 
@@ -45,22 +77,37 @@ void MarkerStore::RemoveAt(std::size_t index)
     index_.Remove(index, removed);
     markers_.erase(markers_.begin() + std::ptrdiff_t(index));
     --counts_[ClassIndex(removed.markerClass)];
-    if (listener_) {
-        listener_->MarkerRemoved(index, removed);
-        listener_->CountChanged(removed.markerClass);
-    }
+    TellListeners([&](MarkerStoreListener &l) {
+        l.MarkerRemoved(index, removed);
+        l.CountChanged(removed.markerClass);
+    });
 }
 
 void MarkerStore::ClearMarkers()
 {
-    markers_.clear();
+    ReplaceMarkers({});
+}
+
+void MarkerStore::ReplaceMarkers(const std::vector<MarkerPlace> &places)
+{
+    // The old list goes to the listeners as it was; the new one gets a table
+    // of the full capacity again.
+    std::vector<Marker> before;
+    before.swap(markers_);
+    markers_.reserve(kCapacity);
     counts_ = {};
-    index_.Clear();
-    if (listener_) {
-        listener_->AllMarkersChanged();
-        for (MarkerClass c : kMarkerClasses)
-            listener_->CountChanged(c);
+    const std::size_t count = std::min(places.size(), kCapacity);
+    for (std::size_t i = 0; i < count; ++i) {
+        markers_.push_back(BoxAround(places[i].markerClass, places[i].x, places[i].y));
+        ++counts_[ClassIndex(places[i].markerClass)];
     }
+    index_.Rebuild(markers_);
+    TellListeners([&](MarkerStoreListener &l) {
+        l.MarkersReplaced(before);
+        l.AllMarkersChanged();
+        for (MarkerClass c : kMarkerClasses)
+            l.CountChanged(c);
+    });
 }
 
 void MarkerStore::ResizeAll(std::int32_t size)
@@ -74,23 +121,47 @@ void MarkerStore::ResizeAll(std::int32_t size)
     }
     pointSize_ = size;
     index_.Rebuild(markers_);
-    if (listener_)
-        listener_->AllMarkersChanged();
+    TellListeners([](MarkerStoreListener &l) { l.AllMarkersChanged(); });
+}
+
+void MarkerStore::SetBox(std::size_t index, const Marker &box)
+{
+    const Marker before = markers_[index];
+    if (box == before)
+        return;
+    markers_[index] = box;
+    index_.Move(index, before, box);
+    TellListeners([&](MarkerStoreListener &l) { l.MarkerMoved(index, before); });
 }
 
 void MarkerStore::DragMarker(std::size_t index, std::int32_t px, std::int32_t py, std::int32_t gx, std::int32_t gy)
 {
     if (index >= markers_.size())
         return;
-    const Marker before = markers_[index];
-    Marker &m = markers_[index];
-    m.left = std::clamp(px, 0, std::max(width_, 0)) - gx;
-    m.top = std::clamp(py, 0, std::max(height_, 0)) - gy;
-    if (m == before)
+    Marker box = markers_[index];
+    box.left = std::clamp(px, 0, std::max(width_, 0)) - gx;
+    box.top = std::clamp(py, 0, std::max(height_, 0)) - gy;
+    SetBox(index, box);
+}
+
+void MarkerStore::MoveMarker(std::size_t index, std::int32_t x, std::int32_t y)
+{
+    if (index < markers_.size())
+        SetBox(index, BoxAround(markers_[index].markerClass, x, y));
+}
+
+void MarkerStore::SetMarkerClass(std::size_t index, MarkerClass markerClass)
+{
+    if (index >= markers_.size() || markers_[index].markerClass == markerClass)
         return;
-    index_.Move(index, before, m);
-    if (listener_)
-        listener_->MarkerMoved(index, before);
+    const MarkerClass before = std::exchange(markers_[index].markerClass, markerClass);
+    --counts_[ClassIndex(before)];
+    ++counts_[ClassIndex(markerClass)];
+    TellListeners([&](MarkerStoreListener &l) {
+        l.MarkerClassChanged(index, before);
+        l.CountChanged(before);
+        l.CountChanged(markerClass);
+    });
 }
 
 std::optional<std::size_t> MarkerStore::TopmostAt(std::int32_t x, std::int32_t y) const

@@ -3,6 +3,7 @@
 #include "base/control_values.h"
 #include "markers/marker.h"
 #include "markers/marker_index.h"
+#include "markers/marker_place.h"
 
 #include <array>
 #include <cstdint>
@@ -11,15 +12,22 @@
 
 namespace tallyra {
 
-// Told of every change so that the view repaints only what changed and
-// rewrites only the counters whose counts changed.
+// Told of every change so that the view repaints only what changed, the
+// counters rewrite only the counts that changed and the history can record
+// each change. Every call comes after the store has changed; indices are
+// those after the change (for a removal, the place the marker left).
 class MarkerStoreListener {
 public:
     virtual ~MarkerStoreListener() = default;
+    // Added, or inserted before the marker that held `index`.
     virtual void MarkerAdded(std::size_t /*index*/) {}
     virtual void MarkerRemoved(std::size_t /*index*/, const Marker & /*removed*/) {}
     virtual void MarkerMoved(std::size_t /*index*/, const Marker & /*before*/) {}
-    // Resizes and clears touch every marker.
+    // The box stays; the figure's colour and two counts change.
+    virtual void MarkerClassChanged(std::size_t /*index*/, MarkerClass /*before*/) {}
+    // A clear or a restore replaced the whole list; AllMarkersChanged follows.
+    virtual void MarkersReplaced(const std::vector<Marker> & /*before*/) {}
+    // Resizes, clears and restores touch every marker.
     virtual void AllMarkersChanged() {}
     virtual void CountChanged(MarkerClass) {}
 };
@@ -33,7 +41,11 @@ public:
 
     MarkerStore();
 
-    void SetListener(MarkerStoreListener *listener) { listener_ = listener; }
+    // Listeners are told in the order they were added, each of every call
+    // of one change before the next. None may be added or removed while they
+    // are being told of a change.
+    void AddListener(MarkerStoreListener *listener);
+    void RemoveListener(MarkerStoreListener *listener);
     // Centres are clamped to 0 ... width and 0 ... height, bounds included.
     void SetBounds(std::int32_t width, std::int32_t height);
     std::int32_t BoundsWidth() const { return width_; }
@@ -55,17 +67,36 @@ public:
     // pointer (px, py); the pointer, not the marker, is clamped to the bounds.
     void DragMarker(std::size_t index, std::int32_t px, std::int32_t py, std::int32_t gx, std::int32_t gy);
 
+    // The operations below put back what undo recorded, so they take centres
+    // as given, unclamped: a dragged marker may lie past the bounds. Each
+    // marker they place takes the point size around its centre.
+
+    // Puts a marker at `index` (0 ... MarkerCount); the markers from there on
+    // move up one place. Returns false, changing nothing, when the store is
+    // full or the index lies past the end.
+    bool InsertMarker(std::size_t index, MarkerClass markerClass, std::int32_t x, std::int32_t y);
+    // Keeps the marker's place in the order; both class counts follow.
+    void SetMarkerClass(std::size_t index, MarkerClass markerClass);
+    void MoveMarker(std::size_t index, std::int32_t x, std::int32_t y);
+    // Replaces the whole list, as a clear does, by the first kCapacity places.
+    void ReplaceMarkers(const std::vector<MarkerPlace> &places);
+
     std::optional<std::size_t> TopmostAt(std::int32_t x, std::int32_t y) const;
     std::vector<std::size_t> Within(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const;
 
 private:
+    Marker BoxAround(MarkerClass markerClass, std::int32_t x, std::int32_t y) const;
+    void SetBox(std::size_t index, const Marker &box);
+    template <typename Tell>
+    void TellListeners(Tell tell);
+
     std::vector<Marker> markers_;
     std::array<std::uint16_t, 4> counts_{};
     std::int32_t pointSize_ = kStartPointSize;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     MarkerIndex index_;
-    MarkerStoreListener *listener_ = nullptr;
+    std::vector<MarkerStoreListener *> listeners_;
 };
 
 } // namespace tallyra

@@ -39,14 +39,14 @@ PictureView::PictureView(LayerStack &layers, MarkerStore &store, MarkerFigureCac
     setFocusPolicy(Qt::TabFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    store_.SetListener(this);
+    store_.AddListener(this);
     measureExtent();
     updateScrollRanges();
 }
 
 PictureView::~PictureView()
 {
-    store_.SetListener(nullptr);
+    store_.RemoveListener(this);
 }
 
 void PictureView::setPanLayerShown(bool shown)

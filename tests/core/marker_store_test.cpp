@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace tallyra;
@@ -23,7 +24,7 @@ protected:
     void SetUp() override
     {
         store.SetBounds(640, 480);
-        store.SetListener(&listener);
+        store.AddListener(&listener);
     }
     MarkerStore store;
     RecordingListener listener;
@@ -170,14 +171,9 @@ TEST_F(MarkerStoreTest, TopmostAtPrefersNewestAndCountsCorners)
     EXPECT_EQ(store.TopmostAt(95, 95), std::nullopt);
 }
 
-TEST_F(MarkerStoreTest, IndexFollowsDragsAcrossCells)
+// Every hit test through the index agrees with a look at every box.
+void ExpectIndexMatchesBoxes(const MarkerStore &store)
 {
-    for (int i = 0; i < 50; ++i)
-        store.AddMarker(MarkerClass::B, (i * 37) % 640, (i * 53) % 480);
-    store.DragMarker(3, 600, 400, 0, 0);
-    store.RemoveAt(10);
-    store.ResizeAll(33);
-    store.DragMarker(20, 5, 470, 32, 0);
     for (int y = -40; y < 520; y += 7) {
         for (int x = -40; x < 680; x += 7) {
             std::optional<std::size_t> expected;
@@ -197,12 +193,131 @@ TEST_F(MarkerStoreTest, IndexFollowsDragsAcrossCells)
     EXPECT_TRUE(std::is_sorted(within.begin(), within.end()));
 }
 
+TEST_F(MarkerStoreTest, IndexFollowsDragsAcrossCells)
+{
+    for (int i = 0; i < 50; ++i)
+        store.AddMarker(MarkerClass::B, (i * 37) % 640, (i * 53) % 480);
+    store.DragMarker(3, 600, 400, 0, 0);
+    store.RemoveAt(10);
+    store.ResizeAll(33);
+    store.DragMarker(20, 5, 470, 32, 0);
+    ExpectIndexMatchesBoxes(store);
+}
+
 TEST_F(MarkerStoreTest, MarkersOfNoSizeHaveNoHitArea)
 {
     store.AddMarker(MarkerClass::R, 100, 100);
     store.ResizeAll(-5);
     EXPECT_EQ(store.TopmostAt(100, 100), std::nullopt);
     EXPECT_TRUE(store.Within(0, 0, 640, 480).empty());
+}
+
+struct RestoringEdit {
+    const char *name;
+    void (*apply)(MarkerStore &store);
+};
+
+class IndexFollowsRestoringEdits : public MarkerStoreTest, public ::testing::WithParamInterface<RestoringEdit> {};
+
+TEST_P(IndexFollowsRestoringEdits, HitTestsAgreeWithTheBoxes)
+{
+    for (int i = 0; i < 50; ++i)
+        store.AddMarker(MarkerClass::B, (i * 37) % 640, (i * 53) % 480);
+    GetParam().apply(store);
+    ExpectIndexMatchesBoxes(store);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, IndexFollowsRestoringEdits,
+    ::testing::Values(
+        RestoringEdit{"InsertOldest", [](MarkerStore &s) { s.InsertMarker(0, MarkerClass::R, 300, 200); }},
+        RestoringEdit{"InsertAmongOthers", [](MarkerStore &s) { s.InsertMarker(25, MarkerClass::K, 5, 5); }},
+        RestoringEdit{"InsertPastTheBounds", [](MarkerStore &s) { s.InsertMarker(10, MarkerClass::R, -30, 500); }},
+        RestoringEdit{"MoveAcrossCells", [](MarkerStore &s) { s.MoveMarker(7, 600, 20); }},
+        RestoringEdit{"ReplaceAfterResize",
+                      [](MarkerStore &s) {
+                          s.ResizeAll(41);
+                          s.ReplaceMarkers({{MarkerClass::G, 10, 10}, {MarkerClass::R, 630, 470}});
+                      }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MarkerStoreTest, RestoredMarkersTakeThePointSizeUnclamped)
+{
+    store.AddMarker(MarkerClass::R, 1, 1);
+    store.ResizeAll(35);
+    ASSERT_TRUE(store.InsertMarker(0, MarkerClass::G, -30, 500));
+    EXPECT_EQ(store.At(0), (Marker{MarkerClass::G, -47, 483, 35}));
+    store.MoveMarker(1, 700, -2);
+    EXPECT_EQ(store.At(1), (Marker{MarkerClass::R, 683, -19, 35}));
+    store.ReplaceMarkers({{MarkerClass::K, 641, 481}});
+    EXPECT_EQ(store.Markers(), std::vector<Marker>{(Marker{MarkerClass::K, 624, 464, 35})});
+    EXPECT_EQ(store.ClassCount(MarkerClass::K), 1);
+    EXPECT_EQ(store.ClassCount(MarkerClass::R), 0);
+}
+
+TEST_F(MarkerStoreTest, InsertRefusesAFullStoreAndAPlacePastTheEnd)
+{
+    store.AddMarker(MarkerClass::R, 1, 1);
+    EXPECT_FALSE(store.InsertMarker(2, MarkerClass::G, 5, 5));
+    for (std::size_t i = 1; i < MarkerStore::kCapacity; ++i)
+        store.AddMarker(MarkerClass::B, 2, 2);
+    listener.counts.clear();
+    EXPECT_FALSE(store.InsertMarker(0, MarkerClass::G, 5, 5));
+    EXPECT_EQ(store.At(0).markerClass, MarkerClass::R);
+    EXPECT_EQ(store.ClassCount(MarkerClass::G), 0);
+    EXPECT_TRUE(listener.counts.empty());
+}
+
+TEST_F(MarkerStoreTest, ClassChangeKeepsThePlaceAndRewritesBothCounters)
+{
+    store.AddMarker(MarkerClass::R, 1, 1);
+    store.AddMarker(MarkerClass::G, 2, 2);
+    store.AddMarker(MarkerClass::B, 3, 3);
+    listener.counts.clear();
+    store.SetMarkerClass(1, MarkerClass::K);
+    EXPECT_EQ(store.At(1), (Marker{MarkerClass::K, -8, -8, 20}));
+    EXPECT_EQ(store.ClassCount(MarkerClass::G), 0);
+    EXPECT_EQ(store.ClassCount(MarkerClass::K), 1);
+    EXPECT_EQ(listener.counts, (std::vector<MarkerClass>{MarkerClass::G, MarkerClass::K}));
+    listener.counts.clear();
+    store.SetMarkerClass(1, MarkerClass::K);
+    EXPECT_TRUE(listener.counts.empty());
+}
+
+// Writes its name into a shared log for every marker added.
+struct NamedListener : MarkerStoreListener {
+    NamedListener(std::string &log, char name) : log(log), name(name) {}
+    void MarkerAdded(std::size_t) override { log += name; }
+    std::string &log;
+    char name;
+};
+
+TEST_F(MarkerStoreTest, ListenersAreToldInTheOrderAdded)
+{
+    std::string log;
+    NamedListener a(log, 'a'), b(log, 'b');
+    store.AddListener(&a);
+    store.AddListener(&b);
+    store.AddMarker(MarkerClass::R, 1, 1);
+    store.RemoveListener(&a);
+    store.AddMarker(MarkerClass::R, 2, 2);
+    EXPECT_EQ(log, "abb");
+    EXPECT_EQ(listener.added, 2);
+}
+
+TEST_F(MarkerStoreTest, ClearHandsTheListenersTheMarkersItRemoved)
+{
+    struct : MarkerStoreListener {
+        void MarkersReplaced(const std::vector<Marker> &before) override { removed = before; }
+        std::vector<Marker> removed;
+    } replaced;
+    store.AddMarker(MarkerClass::R, 1, 1);
+    store.AddMarker(MarkerClass::G, 2, 2);
+    const auto before = store.Markers();
+    store.AddListener(&replaced);
+    store.ClearMarkers();
+    EXPECT_EQ(replaced.removed, before);
+    EXPECT_EQ(listener.all, 1);
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#include "markers/marker_change.h"
+
+namespace tallyra {
+
+namespace {
+
+void Insert(MarkerStore &store, std::size_t index, const MarkerPlace &place)
+{
+    store.InsertMarker(index, place.markerClass, place.x, place.y);
+}
+
+void Forward(const MarkerInsertion &c, MarkerStore &store) { Insert(store, c.index, c.place); }
+void Backward(const MarkerInsertion &c, MarkerStore &store) { store.RemoveAt(c.index); }
+
+void Forward(const MarkerRemoval &c, MarkerStore &store) { store.RemoveAt(c.index); }
+void Backward(const MarkerRemoval &c, MarkerStore &store) { Insert(store, c.index, c.place); }
+
+void Forward(const MarkerMove &c, MarkerStore &store) { store.MoveMarker(c.index, c.toX, c.toY); }
+void Backward(const MarkerMove &c, MarkerStore &store) { store.MoveMarker(c.index, c.fromX, c.fromY); }
+
+void Forward(const MarkerRecolouring &c, MarkerStore &store) { store.SetMarkerClass(c.index, c.to); }
+void Backward(const MarkerRecolouring &c, MarkerStore &store) { store.SetMarkerClass(c.index, c.from); }
+
+void Forward(const ListReplacement &c, MarkerStore &store) { store.ReplaceMarkers(c.lists->after.Unpack()); }
+void Backward(const ListReplacement &c, MarkerStore &store) { store.ReplaceMarkers(c.lists->before.Unpack()); }
+
+} // namespace
+
+void RevertChange(const MarkerChange &change, MarkerStore &store)
+{
+    std::visit([&](const auto &c) { Backward(c, store); }, change);
+}
+
+void ReapplyChange(const MarkerChange &change, MarkerStore &store)
+{
+    std::visit([&](const auto &c) { Forward(c, store); }, change);
+}
+
+} // namespace tallyra

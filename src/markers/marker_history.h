@@ -1,0 +1,95 @@
+#pragma once
+
+#include "markers/marker_change.h"
+#include "markers/marker_store.h"
+
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+namespace tallyra {
+
+// Undo and redo of the marker list. As one more listener of the store it
+// records every change of the list, whoever makes it, and undoes a step by
+// calling the store's own operations, so views and counters follow as they
+// do for any edit. A restored marker takes the point size of the moment
+// around its centre; point-size changes are not steps.
+//
+// A cleared list is kept packed, at 9 bytes a marker.
+class MarkerHistory : private MarkerStoreListener {
+public:
+    // Listens to `store` until destroyed; the store must outlive it.
+    explicit MarkerHistory(MarkerStore &store);
+    ~MarkerHistory() override;
+    MarkerHistory(const MarkerHistory &) = delete;
+    MarkerHistory &operator=(const MarkerHistory &) = delete;
+
+    // The changes from BeginStep to the matching EndStep are one step: a
+    // drag from press to release, an import, a command. Pairs may nest; the
+    // outermost pair makes the step. A change outside any pair is a step of
+    // its own. A pair that left the list as it was (a click on a marker, a
+    // marker dragged back to its place) makes no step. The first step made
+    // after an undo drops the steps that could have been redone.
+    void BeginStep();
+    void EndStep();
+
+    // BeginStep and EndStep around a scope, also when an exception leaves
+    // it: an import that stops at a bad line is one step of the markers it
+    // added.
+    class StepScope {
+    public:
+        explicit StepScope(MarkerHistory &history) : history_(history) { history_.BeginStep(); }
+        ~StepScope() { history_.EndStep(); }
+        StepScope(const StepScope &) = delete;
+        StepScope &operator=(const StepScope &) = delete;
+
+    private:
+        MarkerHistory &history_;
+    };
+
+    // Never while a step is open: a drag in progress is not yet a step.
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // Each does nothing when it cannot.
+    void Undo();
+    void Redo();
+
+    // Forgets every step, as when a picture opens and its markers go, and
+    // takes the list as it is as exported.
+    void Clear();
+
+    // Whether the list has changed since it was last exported. MarkClean
+    // marks the list as exported (after a successful export; Clear does it
+    // for a newly opened picture). Undoing or redoing back to the marked
+    // step is clean again; once the marked step has been dropped by a new
+    // change after an undo, the list stays changed until the next mark.
+    void MarkClean();
+    bool IsDirty() const;
+
+private:
+    void MarkerAdded(std::size_t index) override;
+    void MarkerRemoved(std::size_t index, const Marker &removed) override;
+    void MarkerMoved(std::size_t index, const Marker &before) override;
+    void MarkerClassChanged(std::size_t index, MarkerClass before) override;
+    void MarkersReplaced(const std::vector<Marker> &before) override;
+
+    void Record(MarkerChange change);
+    void CloseStep();
+    std::size_t StepStart(std::size_t step) const { return step == 0 ? 0 : ends_[step - 1]; }
+
+    static constexpr std::size_t kNoMark = std::numeric_limits<std::size_t>::max();
+
+    MarkerStore &store_;
+    // The steps done, oldest first, then those that can be redone; ends_
+    // holds where each step's changes end.
+    std::vector<MarkerChange> changes_;
+    std::vector<std::size_t> ends_;
+    std::size_t done_ = 0;
+    std::vector<MarkerChange> open_;
+    int depth_ = 0;
+    // The number of steps done when the list was marked as exported.
+    std::size_t clean_ = 0;
+    bool applying_ = false;
+};
+
+} // namespace tallyra

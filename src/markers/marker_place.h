@@ -1,0 +1,25 @@
+#pragma once
+
+#include "markers/marker.h"
+
+#include <cstdint>
+
+namespace tallyra {
+
+// What a marker keeps through a change of the point size: its class and
+// centre. Restoring one gives it the point size of the moment around that
+// centre.
+struct MarkerPlace {
+    MarkerClass markerClass = MarkerClass::R;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+
+    friend bool operator==(const MarkerPlace &, const MarkerPlace &) = default;
+};
+
+inline MarkerPlace PlaceOf(const Marker &m)
+{
+    return {m.markerClass, m.CentreX(), m.CentreY()};
+}
+
+} // namespace tallyra
