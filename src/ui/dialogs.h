@@ -20,6 +20,9 @@ struct FileDialogSettings {
     QString fileName; // the full path confirmed last time
 };
 
+// The answers to the question asked before unexported markers are thrown away.
+enum class UnexportedAnswer { Export, Discard, Cancel };
+
 // The modal dialogs that the main window runs, behind one seam so that tests
 // can answer them without a real dialog.
 class Dialogs {
@@ -34,4 +37,6 @@ public:
     virtual void ShowError(QWidget *parent, const QString &caption, const QString &message) = 0;
     // No icon and one OK button, centred on the screen.
     virtual void ShowMessage(QWidget *parent, const QString &caption, const QString &message) = 0;
+    // A question with the buttons Export, Discard and Cancel; Escape cancels.
+    virtual UnexportedAnswer AskExport(QWidget *parent, const QString &caption, const QString &question) = 0;
 };

@@ -96,6 +96,14 @@ void PictureView::setVerticalScroll(int value)
     verticalScrollBar()->setValue(value);
 }
 
+std::optional<std::size_t> PictureView::markerAt(QPoint viewportPos) const
+{
+    if (!viewport()->rect().contains(viewportPos))
+        return std::nullopt;
+    const QPoint p = toImage(viewportPos);
+    return store_.TopmostAt(p.x(), p.y());
+}
+
 PointerTarget PictureView::targetAt(QPoint viewportPos) const
 {
     if (!viewport()->rect().contains(viewportPos))
@@ -198,6 +206,10 @@ void PictureView::updateBox(const Marker &marker)
 
 void PictureView::MarkerAdded(std::size_t index)
 {
+    // A marker restored into the list moves the captured one up.
+    if (capture_ && capture_->kind == PointerTarget::Kind::Marker && capture_->marker >= index
+        && index + 1 < store_.MarkerCount())
+        ++capture_->marker;
     updateBox(store_.At(index));
     widenExtent(store_.At(index));
     updateScrollRanges();
@@ -236,9 +248,9 @@ void PictureView::AllMarkersChanged()
     layersChanged();
 }
 
-void PictureView::CountChanged(MarkerClass markerClass)
+void PictureView::MarkerClassChanged(std::size_t index, MarkerClass)
 {
-    emit countChanged(markerClass);
+    updateBox(store_.At(index));
 }
 
 void PictureView::updateCursor(QPoint viewportPos)

@@ -41,6 +41,8 @@ public:
 
     // The control a press at a point of the viewport reaches.
     PointerTarget targetAt(QPoint viewportPos) const;
+    // The topmost marker drawn at a point of the viewport, whatever lies over it.
+    std::optional<std::size_t> markerAt(QPoint viewportPos) const;
     // The one place where viewport and picture coordinates meet, both ways,
     // for points and rectangles.
     QPoint toImage(QPoint viewportPos) const;
@@ -50,9 +52,6 @@ public:
 
     // Ends a left-button capture, as after an error.
     void releaseCapture() { capture_.reset(); }
-
-signals:
-    void countChanged(tallyra::MarkerClass markerClass);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -69,7 +68,7 @@ private:
     void MarkerRemoved(std::size_t index, const tallyra::Marker &removed) override;
     void MarkerMoved(std::size_t index, const tallyra::Marker &before) override;
     void AllMarkersChanged() override;
-    void CountChanged(tallyra::MarkerClass markerClass) override;
+    void MarkerClassChanged(std::size_t index, tallyra::MarkerClass before) override;
 
     void paint(const QRect &area);
     void updateBox(const tallyra::Marker &marker);

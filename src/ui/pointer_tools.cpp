@@ -7,8 +7,9 @@
 
 using namespace tallyra;
 
-PointerTools::PointerTools(LayerStack &layers, MarkerStore &store, PictureView &view, QObject *parent)
-    : QObject(parent), layers_(layers), store_(store), view_(view)
+PointerTools::PointerTools(LayerStack &layers, MarkerStore &store, MarkerHistory &history, PictureView &view,
+                           QObject *parent)
+    : QObject(parent), layers_(layers), store_(store), history_(history), view_(view)
 {
 }
 
@@ -114,8 +115,20 @@ void PointerTools::Image3MouseUp(Qt::MouseButton button, int x, int y)
 void PointerTools::ShapeMouseDown(std::size_t, Qt::MouseButton button, int x, int y)
 {
     focusView();
-    if (button == Qt::LeftButton)
+    if (button == Qt::LeftButton) {
         GrabOffset = QPoint(x, y);
+        // A press whose release went elsewhere left its drag open.
+        endDrag();
+        history_.BeginStep();
+        dragStepOpen_ = true;
+    }
+}
+
+void PointerTools::endDrag()
+{
+    if (dragStepOpen_)
+        history_.EndStep();
+    dragStepOpen_ = false;
 }
 
 void PointerTools::ShapeMouseMove(std::size_t position, Qt::MouseButtons buttons, int x, int y)
@@ -130,6 +143,8 @@ void PointerTools::ShapeMouseUp(std::size_t position, Qt::MouseButton button, in
 {
     if (button == Qt::RightButton)
         store_.RemoveAt(position);
+    else if (button == Qt::LeftButton)
+        endDrag();
 }
 
 void PointerTools::Image4MouseDown(Qt::MouseButton button, int x, int y)

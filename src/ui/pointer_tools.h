@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layers/layer_stack.h"
+#include "markers/marker_history.h"
 #include "markers/marker_store.h"
 #include "ui/pointer_target.h"
 
@@ -19,8 +20,8 @@ class PointerTools : public QObject {
     Q_OBJECT
 
 public:
-    PointerTools(tallyra::LayerStack &layers, tallyra::MarkerStore &store, PictureView &view,
-                 QObject *parent = nullptr);
+    PointerTools(tallyra::LayerStack &layers, tallyra::MarkerStore &store, tallyra::MarkerHistory &history,
+                 PictureView &view, QObject *parent = nullptr);
 
     void setClosedHandCursor(const QCursor &cursor) { closedHand_ = cursor; }
 
@@ -29,6 +30,8 @@ public:
     void release(const PointerTarget &target, Qt::MouseButton button, QPoint imagePos);
     // Wheel amounts, 120 a notch, positive away from the user.
     void wheel(int delta);
+    // A drag cut short, as by an error: it becomes an undo step as it stands.
+    void endDrag();
 
     tallyra::MarkerClass CurrentClass = tallyra::MarkerClass::R;
     bool ButtonDown = false;
@@ -63,7 +66,10 @@ private:
 
     tallyra::LayerStack &layers_;
     tallyra::MarkerStore &store_;
+    tallyra::MarkerHistory &history_;
     PictureView &view_;
+    // A drag is one undo step from press to release.
+    bool dragStepOpen_ = false;
     QCursor closedHand_;
     // The program-wide shape is one setting, not a stack of them.
     bool closedHandShown_ = false;

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -167,4 +168,20 @@ void QtDialogs::ShowMessage(QWidget *parent, const QString &caption, const QStri
     if (parent)
         box.setScreen(parent->screen());
     box.exec();
+}
+
+UnexportedAnswer QtDialogs::AskExport(QWidget *parent, const QString &caption, const QString &question)
+{
+    QMessageBox box(QMessageBox::Question, caption, question, QMessageBox::NoButton, parent);
+    QPushButton *exportButton = box.addButton(QStringLiteral("Export"), QMessageBox::AcceptRole);
+    QPushButton *discardButton = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    QPushButton *cancelButton = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(exportButton);
+    box.setEscapeButton(cancelButton);
+    box.exec();
+    if (box.clickedButton() == exportButton)
+        return UnexportedAnswer::Export;
+    if (box.clickedButton() == discardButton)
+        return UnexportedAnswer::Discard;
+    return UnexportedAnswer::Cancel;
 }

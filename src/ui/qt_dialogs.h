@@ -10,6 +10,7 @@ public:
     std::optional<QString> RunFileDialog(QWidget *parent, FileDialogSettings &settings) override;
     void ShowError(QWidget *parent, const QString &caption, const QString &message) override;
     void ShowMessage(QWidget *parent, const QString &caption, const QString &message) override;
+    UnexportedAnswer AskExport(QWidget *parent, const QString &caption, const QString &question) override;
 };
 
 // The program's filter text as Qt name filters, one per description. The

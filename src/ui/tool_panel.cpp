@@ -42,8 +42,9 @@ SpinEdit *MakeSpinEdit(QWidget *parent, const char *name, int left, int width, i
 
 } // namespace
 
-ToolPanel::ToolPanel(QWidget *parent) : QFrame(parent)
+ToolPanel::ToolPanel(MarkerStore &store, QWidget *parent) : QFrame(parent), store_(store)
 {
+    store_.AddListener(this);
     setObjectName(QStringLiteral("Panel1"));
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setFixedHeight(41);
@@ -75,6 +76,16 @@ ToolPanel::ToolPanel(QWidget *parent) : QFrame(parent)
                                 PointSizeValues::kStart);
     InvertButton = Place(new QPushButton(QStringLiteral("Invert"), this), "InvertButton", 664, 8, 41, 25);
     InvertButton->setFont(InterfaceFont(13));
+}
+
+ToolPanel::~ToolPanel()
+{
+    store_.RemoveListener(this);
+}
+
+void ToolPanel::CountChanged(MarkerClass markerClass)
+{
+    counter(markerClass)->setCount(store_.ClassCount(markerClass));
 }
 
 void ToolPanel::chainTabOrder(QWidget *view)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "markers/marker_class.h"
+#include "markers/marker_store.h"
 
 #include <QFrame>
 #include <array>
@@ -14,12 +14,15 @@ class SpinEdit;
 
 // The tool panel `Panel1` along the top of the window, laid out at fixed
 // pixel positions: the four counters, the two tool buttons, the grid
-// controls, the point size and the Invert button.
-class ToolPanel : public QFrame {
+// controls, the point size and the Invert button. The counters follow the
+// store's counts.
+class ToolPanel : public QFrame, private tallyra::MarkerStoreListener {
     Q_OBJECT
 
 public:
-    explicit ToolPanel(QWidget *parent = nullptr);
+    // Listens to `store`, which must outlive the panel.
+    explicit ToolPanel(tallyra::MarkerStore &store, QWidget *parent = nullptr);
+    ~ToolPanel() override;
 
     CounterEdit *counter(tallyra::MarkerClass markerClass) const { return counters_[tallyra::ClassIndex(markerClass)]; }
     // The keyboard order: the view, then these four, then back to the view.
@@ -35,5 +38,8 @@ public:
     QPushButton *InvertButton;
 
 private:
+    void CountChanged(tallyra::MarkerClass markerClass) override;
+
+    tallyra::MarkerStore &store_;
     std::array<CounterEdit *, 4> counters_;
 };

@@ -10,6 +10,7 @@
 #include "ui/counter_edit.h"
 #include "ui/cursors.h"
 #include "ui/handler_guard.h"
+#include "ui/key_list.h"
 #include "ui/picture_view.h"
 #include "ui/menu_hints.h"
 #include "ui/pointer_tools.h"
@@ -20,9 +21,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -72,7 +76,7 @@ private:
 } // namespace
 
 TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *parent)
-    : QMainWindow(parent), applicationTitle_(applicationTitle), dialogs_(dialogs), layers_(GridSpacingValues::kStart),
+    : QMainWindow(parent), applicationTitle_(applicationTitle), dialogs_(dialogs), layers_(GridSpacingValues::kStart), history_(store_),
       OpenPictureDialog{QStringLiteral("Open image"), kPictureFilter, 2, {}, false, false, true, {}},
       SavePictureDialog{QStringLiteral("Save image"), kSavePictureFilter, 1, QStringLiteral("bmp"), true, true, true, {}},
       OpenDialog{QStringLiteral("Import markers from a text file"), kTextFilter, 1, QStringLiteral("txt"), false, false,
@@ -84,12 +88,13 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
     setWindowIcon(QIcon(QStringLiteral(":/tallyra.png")));
 
     MainMenu1 = BuildMainMenu(menuBar());
+    keys_ = BuildKeyActions(this);
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     guard_ = new HandlerGuard([this](const std::string &message) { ShowError(message); }, this);
-    Panel1 = new ToolPanel(central);
+    Panel1 = new ToolPanel(store_, central);
     ScrollBox1 = new PictureView(layers_, store_, figures_, *guard_, central);
     layout->addWidget(Panel1);
     layout->addWidget(ScrollBox1, 1);
@@ -97,7 +102,7 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
     StatusBar = new StatusPanels(this);
     setStatusBar(StatusBar);
     hints_ = new MenuHints(menuBar(), StatusBar);
-    tools_ = new PointerTools(layers_, store_, *ScrollBox1, this);
+    tools_ = new PointerTools(layers_, store_, history_, *ScrollBox1, this);
     ScrollBox1->setPointerTools(tools_);
     Panel1->chainTabOrder(ScrollBox1);
 
@@ -115,6 +120,8 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
 TForm1::~TForm1()
 {
     qApp->removeEventFilter(this);
+    // The panel and the view listen to the store, which goes with the members.
+    delete centralWidget();
 }
 
 void TForm1::FormCreate()
@@ -152,7 +159,16 @@ void TForm1::ConnectControls()
     bindControl(Panel1->Tools, &SpeedButtonGroup::markerClicked, &TForm1::MarkerSpeedButtonClick);
     for (MarkerClass c : kMarkerClasses)
         connect(Panel1->counter(c), &CounterEdit::clicked, this, guard_->Guarded([this, c] { CounterClick(c); }));
-    connect(ScrollBox1, &PictureView::countChanged, this, guard_->Guarded([this](MarkerClass c) { UpdateCounter(c); }));
+    bind(keys_.Undo, &TForm1::UndoExecute);
+    bind(keys_.Redo, &TForm1::RedoExecute);
+    bind(keys_.GiveClass, &TForm1::GiveClassExecute);
+    bind(keys_.KeyList, &TForm1::KeyListExecute);
+    for (MarkerClass c : kMarkerClasses)
+        connect(keys_.ChooseClass[ClassIndex(c)], &QAction::triggered, this,
+                guard_->Guarded([this, c] { CounterClick(c); }));
+    // Exactly as a click on the button: it goes down and its handler runs.
+    connect(keys_.MarkerTool, &QAction::triggered, Panel1->Tools->markerButton(), &QToolButton::click);
+    connect(keys_.HandTool, &QAction::triggered, Panel1->Tools->handButton(), &QToolButton::click);
     connect(tools_, &PointerTools::readout, this,
             guard_->Guarded([this](const QString &red, const QString &green, const QString &blue,
                                    const QString &position) {
@@ -166,16 +182,14 @@ void TForm1::ConnectControls()
 void TForm1::ShowError(const std::string &message)
 {
     ScrollBox1->releaseCapture();
+    tools_->endDrag();
     dialogs_.ShowError(this, applicationTitle_, QString::fromLocal8Bit(WithFullStop(message)));
-}
-
-void TForm1::UpdateCounter(MarkerClass markerClass)
-{
-    Panel1->counter(markerClass)->setCount(store_.ClassCount(markerClass));
 }
 
 void TForm1::FileOpen1Execute()
 {
+    if (!MayDiscardMarkers())
+        return;
     const auto path = dialogs_.RunFileDialog(this, OpenPictureDialog);
     if (!path)
         return;
@@ -184,6 +198,8 @@ void TForm1::FileOpen1Execute()
     // Named only once loaded, so that a failed open leaves the exported
     // marker files naming the picture that is shown.
     imageFileName_ = name;
+    // The steps so far were of the old picture's markers.
+    history_.Clear();
     ScrollBox1->layersChanged();
     setWindowTitle(*path + QStringLiteral(" - ") + applicationTitle_);
 }
@@ -200,15 +216,55 @@ void TForm1::FileOpenMaskItemClick()
 void TForm1::FileOpenTextFileClick()
 {
     const auto path = dialogs_.RunFileDialog(this, OpenDialog);
-    if (path)
-        ImportMarkers(SystemPath(*path), store_);
+    if (!path)
+        return;
+    // Every marker an import adds is one step, also when a bad line stops it.
+    const MarkerHistory::StepScope step(history_);
+    ImportMarkers(SystemPath(*path), store_);
 }
 
 void TForm1::FileSaveTextFileClick()
 {
+    ExportMarkersToText();
+}
+
+bool TForm1::ExportMarkersToText()
+{
     const auto path = dialogs_.RunFileDialog(this, SaveDialog);
-    if (path)
-        ExportMarkers(SystemPath(*path), imageFileName_, store_);
+    if (!path)
+        return false;
+    ExportMarkers(SystemPath(*path), imageFileName_, store_);
+    history_.MarkClean();
+    return true;
+}
+
+bool TForm1::MayDiscardMarkers()
+{
+    if (!history_.IsDirty())
+        return true;
+    switch (dialogs_.AskExport(this, applicationTitle_,
+                               QStringLiteral("The markers have not been exported. Export them now?"))) {
+    case UnexportedAnswer::Export: {
+        bool exported = false;
+        guard_->Run([this, &exported] { exported = ExportMarkersToText(); });
+        return exported;
+    }
+    case UnexportedAnswer::Discard:
+        return true;
+    case UnexportedAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    bool mayClose = false;
+    guard_->Run([this, &mayClose] { mayClose = MayDiscardMarkers(); });
+    if (mayClose)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TForm1::FileSaveBitmap1Execute()
@@ -259,6 +315,29 @@ void TForm1::ClearStaticClick()
 void TForm1::ClearDynamicClick()
 {
     store_.ClearMarkers();
+}
+
+void TForm1::UndoExecute()
+{
+    history_.Undo();
+}
+
+void TForm1::RedoExecute()
+{
+    history_.Redo();
+}
+
+void TForm1::GiveClassExecute()
+{
+    const QPoint pointer = ScrollBox1->viewport()->mapFromGlobal(QCursor::pos());
+    if (const auto marker = ScrollBox1->markerAt(pointer))
+        store_.SetMarkerClass(*marker, tools_->CurrentClass);
+}
+
+void TForm1::KeyListExecute()
+{
+    KeyList list(this);
+    list.exec();
 }
 
 void TForm1::HelpAbout1Execute()

@@ -2,8 +2,10 @@
 
 #include "layers/layer_stack.h"
 #include "markers/marker_figure.h"
+#include "markers/marker_history.h"
 #include "markers/marker_store.h"
 #include "ui/dialogs.h"
+#include "ui/key_actions.h"
 #include "ui/main_menu.h"
 
 #include <QMainWindow>
@@ -33,6 +35,7 @@ public:
     const std::string &ImageFileName() const { return imageFileName_; }
 
     const tallyra::MarkerStore &store() const { return store_; }
+    const tallyra::MarkerHistory &history() const { return history_; }
     const tallyra::LayerStack &layers() const { return layers_; }
     PictureView *view() const { return ScrollBox1; }
     ToolPanel *panel() const { return Panel1; }
@@ -57,17 +60,26 @@ public slots:
     void CounterClick(tallyra::MarkerClass markerClass);
     void HandSpeedButtonClick();
     void MarkerSpeedButtonClick();
+    void UndoExecute();
+    void RedoExecute();
+    void GiveClassExecute();
+    void KeyListExecute();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void FormCreate();
     void FormResize();
     void ShowError(const std::string &message);
+    // Whether markers not exported since the last export may go: asks when
+    // there are such markers, and exports them if the user says so.
+    bool MayDiscardMarkers();
+    // Whether a file was written.
+    bool ExportMarkersToText();
     void ConnectControls();
-    void UpdateCounter(tallyra::MarkerClass markerClass);
     void SaveMaskUntilWritten(const QString &firstPath);
 
     QString applicationTitle_;
@@ -76,6 +88,7 @@ private:
 
     tallyra::LayerStack layers_;
     tallyra::MarkerStore store_;
+    tallyra::MarkerHistory history_;
     tallyra::MarkerFigureCache figures_;
     std::string imageFileName_;
 
@@ -85,6 +98,7 @@ private:
     FileDialogSettings SaveDialog;
 
     MainMenu MainMenu1;
+    KeyActions keys_;
     ToolPanel *Panel1;
     PictureView *ScrollBox1;
     StatusPanels *StatusBar;

@@ -16,7 +16,7 @@ public:
     };
 
     struct Message {
-        enum class Kind { Error, Message };
+        enum class Kind { Error, Message, Question };
         Kind kind;
         QString caption;
         QString text;
@@ -52,7 +52,19 @@ public:
         messages.append({Message::Kind::Message, caption, message});
     }
 
+    UnexportedAnswer AskExport(QWidget *, const QString &caption, const QString &question) override
+    {
+        messages.append({Message::Kind::Question, caption, question});
+        if (exportAnswers.empty())
+            return UnexportedAnswer::Cancel;
+        const UnexportedAnswer answer = exportAnswers.front();
+        exportAnswers.pop_front();
+        return answer;
+    }
+
     std::deque<FileAnswer> fileAnswers;
+    // Answers to the question before unexported markers go; none left cancels.
+    std::deque<UnexportedAnswer> exportAnswers;
     // The settings each file dialog opened with.
     QList<FileDialogSettings> fileDialogs;
     QList<Message> messages;

@@ -1,0 +1,47 @@
+#include "ui/key_actions.h"
+
+#include <QWidget>
+
+using namespace tallyra;
+
+namespace {
+
+QAction *AddKeys(QWidget *window, const char *name, const QList<QKeySequence> &keys)
+{
+    auto *action = new QAction(window);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(action);
+    return action;
+}
+
+QKeySequence Keys(const char *text)
+{
+    return QKeySequence(QLatin1String(text));
+}
+
+} // namespace
+
+KeyActions BuildKeyActions(QWidget *window)
+{
+    KeyActions k;
+    k.Undo = AddKeys(window, "UndoKey", {Keys("Ctrl+Z")});
+    k.Redo = AddKeys(window, "RedoKey", {Keys("Ctrl+Y"), Keys("Ctrl+Shift+Z")});
+    const std::array<const char *, 4> classKeys{"1", "2", "3", "4"};
+    const std::array<const char *, 4> classNames{"ClassRKey", "ClassGKey", "ClassBKey", "ClassKKey"};
+    for (MarkerClass c : kMarkerClasses) {
+        const int i = ClassIndex(c);
+        k.ChooseClass[i] = AddKeys(window, classNames[i], {Keys(classKeys[i])});
+    }
+    k.MarkerTool = AddKeys(window, "MarkerToolKey", {Keys("M")});
+    k.HandTool = AddKeys(window, "HandToolKey", {Keys("H")});
+    k.GiveClass = AddKeys(window, "GiveClassKey", {Keys("C")});
+    // Plus sits on the shifted "=" of many keyboards.
+    k.ZoomIn = AddKeys(window, "ZoomInKey", {Keys("Ctrl++"), Keys("Ctrl+="), Keys("Ctrl+Shift+=")});
+    k.ZoomOut = AddKeys(window, "ZoomOutKey", {Keys("Ctrl+-")});
+    k.ZoomToFit = AddKeys(window, "ZoomToFitKey", {Keys("Ctrl+0")});
+    k.ActualSize = AddKeys(window, "ActualSizeKey", {Keys("Ctrl+1")});
+    k.KeyList = AddKeys(window, "KeyListKey", {Keys("F1")});
+    return k;
+}

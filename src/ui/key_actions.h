@@ -1,0 +1,26 @@
+#pragma once
+
+#include "markers/marker_class.h"
+
+#include <QAction>
+
+#include <array>
+
+// The keys that work beside the menu: window-wide shortcuts without a menu
+// entry or a control of their own. Plain letters and digits, and Ctrl+Z,
+// stay with a text field that has the focus.
+struct KeyActions {
+    QAction *Undo = nullptr;
+    QAction *Redo = nullptr;
+    std::array<QAction *, 4> ChooseClass{};
+    QAction *MarkerTool = nullptr;
+    QAction *HandTool = nullptr;
+    QAction *GiveClass = nullptr;
+    QAction *ZoomIn = nullptr;
+    QAction *ZoomOut = nullptr;
+    QAction *ZoomToFit = nullptr;
+    QAction *ActualSize = nullptr;
+    QAction *KeyList = nullptr;
+};
+
+KeyActions BuildKeyActions(QWidget *window);

@@ -1,0 +1,48 @@
+#include "ui/key_list.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+const std::vector<std::pair<QString, QString>> &KeyTable()
+{
+    static const std::vector<std::pair<QString, QString>> table{
+        {QStringLiteral("Ctrl+O"), QStringLiteral("Open image")},
+        {QStringLiteral("Ctrl+I"), QStringLiteral("Import markers from text")},
+        {QStringLiteral("Ctrl+S"), QStringLiteral("Save image")},
+        {QStringLiteral("Ctrl+E"), QStringLiteral("Export markers to text")},
+        {QStringLiteral("Ctrl+Z"), QStringLiteral("Undo the last change of the markers")},
+        {QStringLiteral("Ctrl+Y, Ctrl+Shift+Z"), QStringLiteral("Redo")},
+        {QStringLiteral("1, 2, 3, 4"), QStringLiteral("Choose the class R, G, B or K")},
+        {QStringLiteral("C"), QStringLiteral("Give the marker under the pointer the current class")},
+        {QStringLiteral("M"), QStringLiteral("Marker tool")},
+        {QStringLiteral("H"), QStringLiteral("Hand tool")},
+        {QStringLiteral("Space (held)"), QStringLiteral("Hand tool until Space is released")},
+        {QStringLiteral("Ctrl+Plus, Ctrl+="), QStringLiteral("Zoom in")},
+        {QStringLiteral("Ctrl+Minus"), QStringLiteral("Zoom out")},
+        {QStringLiteral("Ctrl+0"), QStringLiteral("Fit the whole picture in the view")},
+        {QStringLiteral("Ctrl+1"), QStringLiteral("Actual size (100 %)")},
+        {QStringLiteral("Arrow keys"), QStringLiteral("Scroll the view a step")},
+        {QStringLiteral("Page Up, Page Down"), QStringLiteral("Scroll the view a page")},
+        {QStringLiteral("Home, End"), QStringLiteral("Scroll to the top or the bottom")},
+        {QStringLiteral("F1"), QStringLiteral("This list")},
+    };
+    return table;
+}
+
+KeyList::KeyList(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("KeyList"));
+    setWindowTitle(QStringLiteral("Keys"));
+    QString rows;
+    for (const auto &[keys, meaning] : KeyTable())
+        rows += QStringLiteral("<tr><td><b>%1</b>&nbsp;&nbsp;</td><td>%2</td></tr>").arg(keys.toHtmlEscaped(),
+                                                                                       meaning.toHtmlEscaped());
+    auto *table = new QLabel(QStringLiteral("<table>") + rows + QStringLiteral("</table>"), this);
+    table->setTextFormat(Qt::RichText);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(table);
+    layout->addWidget(buttons);
+}
