@@ -21,7 +21,8 @@ bool MarkerStore::AddMarker(MarkerClass markerClass, std::int32_t x, std::int32_
         return false;
     const std::int32_t cx = std::clamp(x, 0, std::max(width_, 0));
     const std::int32_t cy = std::clamp(y, 0, std::max(height_, 0));
-    markers_.push_back({markerClass, cx - pointSize_ / 2, cy - pointSize_ / 2, pointSize_});
+    markers_.push_back(
+        {markerClass, WrappingSubtract(cx, pointSize_ / 2), WrappingSubtract(cy, pointSize_ / 2), pointSize_});
     ++counts_[ClassIndex(markerClass)];
     index_.Add(markers_.size() - 1, markers_.back());
     if (listener_) {
@@ -69,8 +70,8 @@ void MarkerStore::ResizeAll(std::int32_t size)
         const std::int32_t cx = m.CentreX();
         const std::int32_t cy = m.CentreY();
         m.size = size;
-        m.left = cx - size / 2;
-        m.top = cy - size / 2;
+        m.left = WrappingSubtract(cx, size / 2);
+        m.top = WrappingSubtract(cy, size / 2);
     }
     pointSize_ = size;
     index_.Rebuild(markers_);
@@ -84,8 +85,8 @@ void MarkerStore::DragMarker(std::size_t index, std::int32_t px, std::int32_t py
         return;
     const Marker before = markers_[index];
     Marker &m = markers_[index];
-    m.left = std::clamp(px, 0, std::max(width_, 0)) - gx;
-    m.top = std::clamp(py, 0, std::max(height_, 0)) - gy;
+    m.left = WrappingSubtract(std::clamp(px, 0, std::max(width_, 0)), gx);
+    m.top = WrappingSubtract(std::clamp(py, 0, std::max(height_, 0)), gy);
     if (m == before)
         return;
     index_.Move(index, before, m);
