@@ -2,6 +2,7 @@
 
 #include "base/input_file.h"
 #include "base/error.h"
+#include "layers/picture_limits.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -19,17 +20,19 @@ namespace {
 
 constexpr int kGreyLevels = 236;
 constexpr int kCmykComponents = 4;
-// The raster and libjpeg's own buffers (progressive files keep every
-// coefficient of the picture) are bounded, so that a small hostile file
-// cannot ask for more memory than any real picture needs.
-constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 30;
+// libjpeg's own buffers (progressive files keep every coefficient of the
+// picture) are bounded, so that a small hostile file cannot ask for more
+// memory than any real picture needs.
 constexpr long kMaxDecoderMemory = 2L << 30;
 // A file that ends early is read with its missing part filled, but a tiny
 // file claiming a vast picture is refused before anything is allocated. The
 // most compact coding spends at least a bit on every 8 x 8 block, 512
-// pixels a byte; twice that leaves room. Small pictures are always allowed.
+// pixels a byte; twice that leaves room. Small pictures are always allowed,
+// and so are pictures of files cut short (kShortFilePixelsAlwaysRead).
 constexpr std::uint64_t kPixelsAlwaysAllowed = 1 << 20;
 constexpr std::uint64_t kMaxPixelsPerByte = 1024;
+constexpr std::uint8_t kMarkerPrefix = 0xFF;
+constexpr std::uint8_t kEndOfImage = 0xD9;
 constexpr int kRowsPerCall = 16;
 
 struct ErrorManager {
@@ -150,6 +153,17 @@ int ReadRows(Decompressor &d, Raster &raster, std::uint8_t *cmykRow)
     return 0;
 }
 
+// Entropy-coded data stuffs a zero after every 0xFF byte, so after the
+// data begins only the end-of-image marker forms 0xFF 0xD9: a file cut
+// short lacks it. Searched from the end, where a whole file has it.
+bool EndsBeforeItsImage(const std::vector<std::uint8_t> &file, std::size_t dataStart)
+{
+    for (std::size_t end = file.size(); end >= dataStart + 2; --end)
+        if (file[end - 2] == kMarkerPrefix && file[end - 1] == kEndOfImage)
+            return false;
+    return true;
+}
+
 std::vector<std::uint8_t> ReadWholeFile(const std::string &path)
 {
     InputFile file(path);
@@ -208,7 +222,10 @@ Picture ReadJpegFile(const std::string &path)
         Fail(JERR_ARITH_NOTIMPL);
     ChooseOutput(d.cinfo);
     const std::uint64_t pixels = std::uint64_t(d.cinfo.image_width) * d.cinfo.image_height;
-    if (pixels > kMaxPixels || (pixels > kPixelsAlwaysAllowed && pixels / kMaxPixelsPerByte > file.size()))
+    const std::size_t dataStart = std::size_t(d.cinfo.src->next_input_byte - file.data());
+    const std::uint64_t alwaysAllowed =
+        EndsBeforeItsImage(file, dataStart) ? kShortFilePixelsAlwaysRead : kPixelsAlwaysAllowed;
+    if (pixels > kMaxPicturePixels || (pixels > alwaysAllowed && pixels / kMaxPixelsPerByte > file.size()))
         throw Error("Out of system resources");
     if (const int code = Start(d))
         Fail(code);
