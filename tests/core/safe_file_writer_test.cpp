@@ -53,6 +53,8 @@ void PrintTo(const IdentityCase &c, std::ostream *out)
 }
 
 const std::string kSaved = "count.txt";
+const std::string kLinkTarget = "real.txt";
+const std::string kSecondName = "other.txt";
 const std::string kEarlier = "the count saved before";
 const std::string kNew = "the count saved now";
 
@@ -79,15 +81,15 @@ protected:
             ASSERT_EQ(::chown(At(kSaved).c_str(), unprivileged ? 0 : kNobody, kSharedGroup), 0);
             break;
         case Target::LinkToNothing:
-            fs::create_symlink("real.txt", At(kSaved));
+            fs::create_symlink(kLinkTarget, At(kSaved));
             break;
         case Target::LinkToFile:
-            MakeFile("real.txt", kShared);
-            fs::create_symlink("real.txt", At(kSaved));
+            MakeFile(kLinkTarget, kShared);
+            fs::create_symlink(kLinkTarget, At(kSaved));
             break;
         case Target::TwoNames:
             MakeFile(kSaved, kShared);
-            fs::create_hard_link(At(kSaved), At("other.txt"));
+            fs::create_hard_link(At(kSaved), At(kSecondName));
             break;
         }
         ::chmod(folder.c_str(), target == Target::LockedFolder ? 0555 : 0777);
@@ -143,12 +145,12 @@ const IdentityCase kIdentityCases[] = {
     {"OtherOwnerAsRoot", Target::OtherOwner, false, {kSaved}, kGroupShared, kNobodyId, kSharedGroupId},
     // Only root may give a file away, so the saver becomes its owner; the group stays.
     {"OtherOwnerUnprivileged", Target::OtherOwner, true, {kSaved}, kGroupShared, kNobodyId, kSharedGroupId},
-    {"LinkToNothingAsRoot", Target::LinkToNothing, false, {kSaved, "real.txt"}, kAny, kAny, kAny},
-    {"LinkToNothingUnprivileged", Target::LinkToNothing, true, {kSaved, "real.txt"}, kAny, kAny, kAny},
-    {"LinkToFileAsRoot", Target::LinkToFile, false, {kSaved, "real.txt"}, kShared, kRoot, kRoot},
-    {"LinkToFileUnprivileged", Target::LinkToFile, true, {kSaved, "real.txt"}, kShared, kNobodyId, kNobodyId},
-    {"TwoNamesAsRoot", Target::TwoNames, false, {kSaved, "other.txt"}, kShared, kRoot, kRoot},
-    {"TwoNamesUnprivileged", Target::TwoNames, true, {kSaved, "other.txt"}, kShared, kRoot, kRoot},
+    {"LinkToNothingAsRoot", Target::LinkToNothing, false, {kSaved, kLinkTarget}, kAny, kAny, kAny},
+    {"LinkToNothingUnprivileged", Target::LinkToNothing, true, {kSaved, kLinkTarget}, kAny, kAny, kAny},
+    {"LinkToFileAsRoot", Target::LinkToFile, false, {kSaved, kLinkTarget}, kShared, kRoot, kRoot},
+    {"LinkToFileUnprivileged", Target::LinkToFile, true, {kSaved, kLinkTarget}, kShared, kNobodyId, kNobodyId},
+    {"TwoNamesAsRoot", Target::TwoNames, false, {kSaved, kSecondName}, kShared, kRoot, kRoot},
+    {"TwoNamesUnprivileged", Target::TwoNames, true, {kSaved, kSecondName}, kShared, kRoot, kRoot},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, SaveKeepsIdentity, ::testing::ValuesIn(kIdentityCases),
