@@ -2,8 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,8 @@ namespace tallyra {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
+// As many links as the system itself follows before it gives up with ELOOP.
+constexpr int kMaxLinkHops = 40;
 
 mode_t CurrentUmask()
 {
@@ -21,9 +22,31 @@ mode_t CurrentUmask()
     return mask;
 }
 
+[[noreturn]] void Fail(int errorNumber)
+{
+    throw std::system_error(errorNumber, std::generic_category());
+}
+
+// The name a chain of symbolic links ends at, which need not exist yet: a
+// save through a link writes the file it points at and keeps the link.
+std::string FinalTarget(std::string path)
+{
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat entry {};
+        if (::lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+            return path;
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error)
+            Fail(error.value());
+        path = (std::filesystem::path(path).parent_path() / target).string();
+    }
+    Fail(ELOOP);
+}
+
 } // namespace
 
-SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path))
+SafeFileWriter::SafeFileWriter(std::string path) : path_(FinalTarget(std::move(path)))
 {
     struct stat existing {};
     const bool exists = ::stat(path_.c_str(), &existing) == 0;
@@ -32,31 +55,30 @@ SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path))
     // A read-only file must stay as it is, as if we had tried to open it.
     if (exists && ::access(path_.c_str(), W_OK) != 0)
         Fail(errno);
-    if (exists && !S_ISREG(existing.st_mode)) {
-        // A device or pipe cannot be replaced by renaming; it is written in place.
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd_ < 0)
-            Fail(errno);
-        stage_ = Stage::Write;
-        buffer_.reserve(kBufferSize);
+    // A device or pipe cannot be replaced by renaming, and a file of several
+    // names would keep its old content under the others.
+    if (exists && (!S_ISREG(existing.st_mode) || existing.st_nlink > 1)) {
+        OpenInPlace();
         return;
-    }
-    // Replace the file a link points at, not the link.
-    if (exists) {
-        if (char *resolved = ::realpath(path_.c_str(), nullptr)) {
-            path_ = resolved;
-            std::free(resolved);
-        }
     }
 
     temporaryPath_ = path_ + ".XXXXXX";
     fd_ = ::mkstemp(temporaryPath_.data());
     if (fd_ < 0) {
+        const int error = errno;
         temporaryPath_.clear();
-        Fail(errno);
+        // No new file may be made beside it, but the file itself may be written.
+        if (exists && (error == EACCES || error == EPERM)) {
+            OpenInPlace();
+            return;
+        }
+        Fail(error);
     }
-    const mode_t mode = exists ? existing.st_mode & 07777 : (0666 & ~CurrentUmask());
-    ::fchmod(fd_, mode);
+    if (exists) {
+        owner_ = existing.st_uid;
+        group_ = existing.st_gid;
+    }
+    mode_ = exists ? existing.st_mode & 07777 : (0666 & ~CurrentUmask());
     stage_ = Stage::Write;
     buffer_.reserve(kBufferSize);
 }
@@ -67,6 +89,15 @@ SafeFileWriter::~SafeFileWriter()
         ::close(fd_);
     if (!temporaryPath_.empty())
         ::unlink(temporaryPath_.c_str());
+}
+
+void SafeFileWriter::OpenInPlace()
+{
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd_ < 0)
+        Fail(errno);
+    stage_ = Stage::Write;
+    buffer_.reserve(kBufferSize);
 }
 
 void SafeFileWriter::Write(const void *data, std::size_t size)
@@ -104,11 +135,29 @@ void SafeFileWriter::Flush()
     buffer_.clear();
 }
 
+void SafeFileWriter::KeepIdentity()
+{
+    // Only root may give a file away; anyone else keeps at least its group
+    // where they belong to it, and otherwise owns it like a new file.
+    if (::fchown(fd_, owner_, group_) != 0) {
+        if (errno != EPERM)
+            Fail(errno);
+        if (::fchown(fd_, kUnchangedOwner, group_) != 0 && errno != EPERM)
+            Fail(errno);
+    }
+    // After the owner, because a change of owner clears the set-ID bits.
+    if (::fchmod(fd_, mode_) != 0)
+        Fail(errno);
+}
+
 void SafeFileWriter::Commit()
 {
     Flush();
-    if (!temporaryPath_.empty() && ::fsync(fd_) != 0)
-        Fail(errno);
+    if (!temporaryPath_.empty()) {
+        KeepIdentity();
+        if (::fsync(fd_) != 0)
+            Fail(errno);
+    }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
@@ -118,11 +167,6 @@ void SafeFileWriter::Commit()
     if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0)
         Fail(errno);
     temporaryPath_.clear();
-}
-
-void SafeFileWriter::Fail(int errorNumber)
-{
-    throw std::system_error(errorNumber, std::generic_category());
 }
 
 } // namespace tallyra

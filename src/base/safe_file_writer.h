@@ -3,17 +3,21 @@
 #include <cstddef>
 #include <string>
 #include <system_error>
+#include <sys/types.h>
 
 namespace tallyra {
 
 // Writes a file through a temporary file in the same folder that replaces
 // the target only once everything is written and flushed, so a failed save
-// never destroys the file saved before. Failures raise std::system_error
-// carrying the system's error number; each caller words its own message.
+// never destroys the file saved before. The replacement keeps the owner and
+// permission bits of the file it replaces where the system allows, and a
+// link keeps pointing at it. Where a rename cannot stand in for the file (a
+// device, a file of several names, a folder that takes no new file) the
+// file is written in place. Failures raise std::system_error carrying the
+// system's error number; each caller words its own message.
 class SafeFileWriter {
 public:
-    // Raises with stage kCreate when the temporary file cannot be made or the
-    // target exists and may not be written.
+    // Raises when the file can be neither made nor written.
     explicit SafeFileWriter(std::string path);
     ~SafeFileWriter();
     SafeFileWriter(const SafeFileWriter &) = delete;
@@ -27,12 +31,20 @@ public:
     Stage stage() const { return stage_; }
 
 private:
+    // What fchown reads as "leave as it is"; a new file keeps what it got.
+    static constexpr uid_t kUnchangedOwner = static_cast<uid_t>(-1);
+    static constexpr gid_t kUnchangedGroup = static_cast<gid_t>(-1);
+
+    void OpenInPlace();
     void Flush();
-    void Fail(int errorNumber);
+    void KeepIdentity();
 
     std::string path_;
     std::string temporaryPath_;
     int fd_ = -1;
+    uid_t owner_ = kUnchangedOwner;
+    gid_t group_ = kUnchangedGroup;
+    mode_t mode_ = 0;
     Stage stage_ = Stage::Create;
     std::string buffer_;
     long long flushed_ = 0;

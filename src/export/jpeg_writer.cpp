@@ -1,15 +1,10 @@
 #include "export/jpeg_writer.h"
 
+#include "base/jpeg_error_trap.h"
 #include "export/picture_file.h"
-#include "base/error.h"
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
-#include <exception>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace tallyra {
 
@@ -17,15 +12,10 @@ namespace {
 
 constexpr std::size_t kOutputBufferSize = 1 << 16;
 
-// Failures inside libjpeg come back by longjmp, so that no exception has to
-// cross the library's C frames.
 struct Compression {
     jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
+    JpegErrorTrap trap;
     jpeg_destination_mgr destination{};
-    std::jmp_buf failed{};
-    int errorCode = 0;
-    std::exception_ptr writeFailure;
     PictureFile *file = nullptr;
     std::vector<JOCTET> output = std::vector<JOCTET>(kOutputBufferSize);
 
@@ -35,24 +25,10 @@ struct Compression {
     ~Compression() { jpeg_destroy_compress(&cinfo); }
 };
 
-Compression &Of(j_common_ptr cinfo)
-{
-    return *static_cast<Compression *>(cinfo->client_data);
-}
-
 Compression &Of(j_compress_ptr cinfo)
 {
     return *static_cast<Compression *>(cinfo->client_data);
 }
-
-[[noreturn]] void FailCompression(j_common_ptr cinfo)
-{
-    Compression &c = Of(cinfo);
-    c.errorCode = cinfo->err->msg_code;
-    std::longjmp(c.failed, 1);
-}
-
-void IgnoreMessage(j_common_ptr) {}
 
 void StartOutput(j_compress_ptr cinfo)
 {
@@ -61,17 +37,9 @@ void StartOutput(j_compress_ptr cinfo)
     c.destination.free_in_buffer = c.output.size();
 }
 
-// Hands `size` bytes to the file; on failure the error is kept for the
-// caller and libjpeg is left by longjmp.
 void Deliver(Compression &c, std::size_t size)
 {
-    try {
-        c.file->Write(c.output.data(), size);
-    } catch (...) {
-        c.writeFailure = std::current_exception();
-    }
-    if (c.writeFailure)
-        std::longjmp(c.failed, 1);
+    c.trap.RunCallback([&c, size] { c.file->Write(c.output.data(), size); });
 }
 
 boolean FlushOutput(j_compress_ptr cinfo)
@@ -88,19 +56,6 @@ void EndOutput(j_compress_ptr cinfo)
     Deliver(c, c.output.size() - c.destination.free_in_buffer);
 }
 
-// Runs libjpeg calls; a failure among them is raised as the error it was.
-template <typename Step>
-void Run(Compression &c, Step step)
-{
-    if (setjmp(c.failed) == 0) {
-        step();
-        return;
-    }
-    if (c.writeFailure)
-        std::rethrow_exception(c.writeFailure);
-    throw Error("JPEG error #" + std::to_string(c.errorCode));
-}
-
 } // namespace
 
 void WriteJpegFile(const RowSource &picture, const std::string &path)
@@ -108,11 +63,9 @@ void WriteJpegFile(const RowSource &picture, const std::string &path)
     PictureFile file(path);
     Compression c;
     c.file = &file;
-    c.cinfo.err = jpeg_std_error(&c.errors);
-    c.errors.error_exit = FailCompression;
-    c.errors.output_message = IgnoreMessage;
+    c.cinfo.err = c.trap.Manager();
     c.cinfo.client_data = &c;
-    Run(c, [&c] { jpeg_create_compress(&c.cinfo); });
+    c.trap.Run([&c] { jpeg_create_compress(&c.cinfo); });
 
     c.destination.init_destination = StartOutput;
     c.destination.empty_output_buffer = FlushOutput;
@@ -125,7 +78,7 @@ void WriteJpegFile(const RowSource &picture, const std::string &path)
     c.cinfo.image_height = JDIMENSION(height);
     c.cinfo.input_components = 3;
     c.cinfo.in_color_space = JCS_RGB;
-    Run(c, [&c] {
+    c.trap.Run([&c] {
         jpeg_set_defaults(&c.cinfo);
         c.cinfo.dct_method = JDCT_FLOAT;
         jpeg_set_quality(&c.cinfo, 90, TRUE);
@@ -143,9 +96,9 @@ void WriteJpegFile(const RowSource &picture, const std::string &path)
     for (int first = 0; first < height; first += bandRows) {
         const int count = std::min(bandRows, height - first);
         picture.ReadRows(first, count, band.data(), rowBytes);
-        Run(c, [&c, &rows, count] { jpeg_write_scanlines(&c.cinfo, rows.data(), JDIMENSION(count)); });
+        c.trap.Run([&c, &rows, count] { jpeg_write_scanlines(&c.cinfo, rows.data(), JDIMENSION(count)); });
     }
-    Run(c, [&c] { jpeg_finish_compress(&c.cinfo); });
+    c.trap.Run([&c] { jpeg_finish_compress(&c.cinfo); });
     file.Commit();
 }
 

@@ -192,8 +192,6 @@ BmpHeader ReadBmpHeader(InputFile &file)
     header.topDown = raw.height < 0;
     header.bitsPerPixel = raw.bitsPerPixel;
     header.imageSize = raw.imageSize;
-    if (header.PixelCount() > BmpHeader::kMaxPixels)
-        Invalid();
     return header;
 }
 

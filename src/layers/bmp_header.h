@@ -12,13 +12,12 @@ namespace tallyra {
 enum class BmpCompression { None, Rle8, Rle4, BitFields };
 
 // What a BMP file says about its pixels, checked so that a decoder can rely
-// on it: a known depth and compression that fit together, 1 to kMaxSide
-// pixels a side and at most kMaxPixels in all.
+// on it: a known depth and compression that fit together and 1 to kMaxSide
+// pixels a side. How many pixels in all a file may claim depends on the
+// data it holds, so the reader decides that.
 struct BmpHeader {
-    // Beyond these no real picture goes; they keep sizes far from overflow
-    // and a broken header from asking for gigabytes.
+    // Beyond this no real picture goes; it keeps sizes far from overflow.
     static constexpr int kMaxSide = 1 << 20;
-    static constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 30;
 
     int width = 0;
     int height = 0;

@@ -2,6 +2,7 @@
 
 #include "layers/bmp_header.h"
 #include "layers/bmp_row_decoder.h"
+#include "layers/picture_limits.h"
 #include "base/input_file.h"
 #include "layers/rle_decoder.h"
 #include "base/error.h"
@@ -15,10 +16,9 @@ namespace tallyra {
 namespace {
 
 // A file may hold less pixel data than its picture needs (the rest reads as
-// zero), but a tiny file claiming a vast picture is refused before anything
-// is allocated. Small pictures are always allowed.
-constexpr std::uint64_t kPixelsAlwaysAllowed = 1 << 20;
-// Uncompressed: the data present must be at least this fraction of the data needed.
+// zero). Beyond kShortFilePixelsAlwaysRead, a tiny file claiming a vast
+// picture is refused before anything is allocated: uncompressed data
+// present must be at least this fraction of the data needed.
 constexpr std::uint64_t kMissingDataFactor = 16;
 // RLE: a two-byte run covers at most 255 pixels.
 constexpr std::uint64_t kRlePixelsPerByte = 128;
@@ -32,7 +32,7 @@ bool IsRle(const BmpHeader &header)
 
 void CheckDataCanFillPicture(const BmpHeader &header, std::uint64_t dataBytes)
 {
-    if (header.PixelCount() <= kPixelsAlwaysAllowed)
+    if (header.PixelCount() <= kShortFilePixelsAlwaysRead)
         return;
     const bool plausible = IsRle(header)
         ? header.PixelCount() / kRlePixelsPerByte <= dataBytes
@@ -89,6 +89,8 @@ Picture ReadBmpFile(const std::string &path)
         header.imageSize != 0 ? header.imageSize : header.RowSize() * std::uint64_t(header.height);
     const std::uint64_t dataBytes = std::min(declared, present);
     CheckDataCanFillPicture(header, dataBytes);
+    if (header.PixelCount() > kMaxPicturePixels)
+        throw Error("Out of system resources");
 
     // RLE data may skip pixels; those stay black, the zero of the 32-bit
     // format that RLE pictures are decoded to.

@@ -30,18 +30,21 @@ Rgb GridLayer::Pixel(int x, int y) const
 
 void GridLayer::DrawRow(int y, int x0, int x1, std::uint8_t *destination) const
 {
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, width_);
-    if (y < 0 || y >= height_ || x0 >= x1)
+    // 64-bit, because a typed spacing may be as large as INT_MAX and the
+    // next column past the region then lies beyond any int.
+    const std::int64_t from = std::max(x0, 0);
+    const std::int64_t to = std::min(x1, width_);
+    if (y < 0 || y >= height_ || from >= to)
         return;
+    std::uint8_t *onLayer = destination + (from - x0) * 3;
     if (y % spacing_ == 0) {
-        for (int x = x0; x < x1; ++x)
-            Put(destination + std::size_t(x - x0) * 3, Dot(x));
+        for (std::int64_t x = from; x < to; ++x)
+            Put(onLayer + (x - from) * 3, Dot(int(x)));
     }
     // Columns are painted after rows, so where they cross the column wins.
     const Rgb column = Dot(y);
-    for (int x = (x0 + spacing_ - 1) / spacing_ * spacing_; x < x1; x += spacing_)
-        Put(destination + std::size_t(x - x0) * 3, column);
+    for (std::int64_t x = (from + spacing_ - 1) / spacing_ * spacing_; x < to; x += spacing_)
+        Put(onLayer + (x - from) * 3, column);
 }
 
 bool GridLayer::ApplyToggledSpacing(int value)

@@ -1,16 +1,15 @@
 #include "layers/jpeg_reader.h"
 
-#include "base/input_file.h"
 #include "base/error.h"
+#include "base/input_file.h"
+#include "base/jpeg_error_trap.h"
+#include "layers/picture_limits.h"
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdint>
-#include <cstdio>
 #include <new>
 #include <vector>
 
-#include <jpeglib.h>
 #include <jerror.h>
 
 namespace tallyra {
@@ -19,83 +18,30 @@ namespace {
 
 constexpr int kGreyLevels = 236;
 constexpr int kCmykComponents = 4;
-// The raster and libjpeg's own buffers (progressive files keep every
-// coefficient of the picture) are bounded, so that a small hostile file
-// cannot ask for more memory than any real picture needs.
-constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 30;
+// libjpeg's own buffers (progressive files keep every coefficient of the
+// picture) are bounded, so that a small hostile file cannot ask for more
+// memory than any real picture needs.
 constexpr long kMaxDecoderMemory = 2L << 30;
 // A file that ends early is read with its missing part filled, but a tiny
 // file claiming a vast picture is refused before anything is allocated. The
 // most compact coding spends at least a bit on every 8 x 8 block, 512
-// pixels a byte; twice that leaves room. Small pictures are always allowed.
+// pixels a byte; twice that leaves room. Small pictures are always allowed,
+// and so are pictures of files cut short (kShortFilePixelsAlwaysRead).
 constexpr std::uint64_t kPixelsAlwaysAllowed = 1 << 20;
 constexpr std::uint64_t kMaxPixelsPerByte = 1024;
+constexpr std::uint8_t kMarkerPrefix = 0xFF;
+constexpr std::uint8_t kEndOfImage = 0xD9;
 constexpr int kRowsPerCall = 16;
-
-struct ErrorManager {
-    jpeg_error_mgr library; // first, so that libjpeg's pointer is ours too
-    std::jmp_buf jump;
-    int code = 0;
-};
-
-// libjpeg must not return from error_exit. Each step below calls setjmp
-// itself and holds no object with a destructor, so the jump skips nothing
-// but libjpeg's own C frames.
-[[noreturn]] void JumpOut(j_common_ptr cinfo)
-{
-    auto *errors = reinterpret_cast<ErrorManager *>(cinfo->err);
-    errors->code = cinfo->err->msg_code;
-    std::longjmp(errors->jump, 1);
-}
-
-// Warnings, such as data that ends early, do not stop the read.
-void IgnoreMessage(j_common_ptr, int) {}
-
-[[noreturn]] void Fail(int code)
-{
-    throw Error("JPEG error #" + std::to_string(code));
-}
 
 struct Decompressor {
     jpeg_decompress_struct cinfo{};
-    ErrorManager errors{};
+    JpegErrorTrap trap;
 
-    Decompressor()
-    {
-        cinfo.err = jpeg_std_error(&errors.library);
-        errors.library.error_exit = JumpOut;
-        errors.library.emit_message = IgnoreMessage;
-    }
+    Decompressor() { cinfo.err = trap.Manager(); }
     ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
     Decompressor(const Decompressor &) = delete;
     Decompressor &operator=(const Decompressor &) = delete;
 };
-
-int Create(Decompressor &d)
-{
-    if (setjmp(d.errors.jump))
-        return d.errors.code;
-    jpeg_create_decompress(&d.cinfo);
-    d.cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
-    return 0;
-}
-
-int ReadHeader(Decompressor &d, const std::vector<std::uint8_t> &file)
-{
-    if (setjmp(d.errors.jump))
-        return d.errors.code;
-    jpeg_mem_src(&d.cinfo, file.data(), static_cast<unsigned long>(file.size()));
-    jpeg_read_header(&d.cinfo, TRUE);
-    return 0;
-}
-
-int Start(Decompressor &d)
-{
-    if (setjmp(d.errors.jump))
-        return d.errors.code;
-    jpeg_start_decompress(&d.cinfo);
-    return 0;
-}
 
 void ExpandGrey(const jpeg_decompress_struct &cinfo, std::uint8_t *row)
 {
@@ -122,11 +68,8 @@ void CmykToRgb(const jpeg_decompress_struct &cinfo, const std::uint8_t *cmyk, st
     }
 }
 
-int ReadRows(Decompressor &d, Raster &raster, std::uint8_t *cmykRow)
+void ReadRows(jpeg_decompress_struct &cinfo, Raster &raster, std::uint8_t *cmykRow)
 {
-    if (setjmp(d.errors.jump))
-        return d.errors.code;
-    jpeg_decompress_struct &cinfo = d.cinfo;
     while (cinfo.output_scanline < cinfo.output_height) {
         const int first = int(cinfo.output_scanline);
         JSAMPROW rows[kRowsPerCall];
@@ -147,7 +90,17 @@ int ReadRows(Decompressor &d, Raster &raster, std::uint8_t *cmykRow)
         }
     }
     jpeg_finish_decompress(&cinfo);
-    return 0;
+}
+
+// Entropy-coded data stuffs a zero after every 0xFF byte, so after the
+// data begins only the end-of-image marker forms 0xFF 0xD9: a file cut
+// short lacks it. Searched from the end, where a whole file has it.
+bool EndsBeforeItsImage(const std::vector<std::uint8_t> &file, std::size_t dataStart)
+{
+    for (std::size_t end = file.size(); end >= dataStart + 2; --end)
+        if (file[end - 2] == kMarkerPrefix && file[end - 1] == kEndOfImage)
+            return false;
+    return true;
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string &path)
@@ -182,7 +135,7 @@ void ChooseOutput(jpeg_decompress_struct &cinfo)
         cinfo.out_color_space = JCS_CMYK;
         break;
     default:
-        Fail(JERR_CONVERSION_NOTIMPL);
+        JpegErrorTrap::Fail(JERR_CONVERSION_NOTIMPL);
     }
     cinfo.scale_num = 1;
     cinfo.scale_denom = 1;
@@ -198,28 +151,34 @@ Picture ReadJpegFile(const std::string &path)
 {
     const std::vector<std::uint8_t> file = ReadWholeFile(path);
     Decompressor d;
-    if (const int code = Create(d))
-        Fail(code);
-    if (const int code = ReadHeader(d, file))
-        Fail(code);
+    d.trap.Run([&d] {
+        jpeg_create_decompress(&d.cinfo);
+        d.cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+    });
+    d.trap.Run([&d, &file] {
+        jpeg_mem_src(&d.cinfo, file.data(), static_cast<unsigned long>(file.size()));
+        jpeg_read_header(&d.cinfo, TRUE);
+    });
     // This libjpeg could decode arithmetic coding, but such files are not
     // read, as with the libjpeg builds that lack it.
     if (d.cinfo.arith_code)
-        Fail(JERR_ARITH_NOTIMPL);
+        JpegErrorTrap::Fail(JERR_ARITH_NOTIMPL);
     ChooseOutput(d.cinfo);
     const std::uint64_t pixels = std::uint64_t(d.cinfo.image_width) * d.cinfo.image_height;
-    if (pixels > kMaxPixels || (pixels > kPixelsAlwaysAllowed && pixels / kMaxPixelsPerByte > file.size()))
+    const std::size_t dataStart = std::size_t(d.cinfo.src->next_input_byte - file.data());
+    const std::uint64_t alwaysAllowed =
+        EndsBeforeItsImage(file, dataStart) ? kShortFilePixelsAlwaysRead : kPixelsAlwaysAllowed;
+    if (pixels > kMaxPicturePixels || (pixels > alwaysAllowed && pixels / kMaxPixelsPerByte > file.size()))
         throw Error("Out of system resources");
-    if (const int code = Start(d))
-        Fail(code);
+    d.trap.Run([&d] { jpeg_start_decompress(&d.cinfo); });
 
     Picture picture{Raster(int(d.cinfo.output_width), int(d.cinfo.output_height), kBlack),
                     d.cinfo.num_components == 1 ? 8 : 24};
     std::vector<std::uint8_t> cmykRow;
     if (d.cinfo.out_color_space == JCS_CMYK)
         cmykRow.resize(std::size_t(d.cinfo.output_width) * kCmykComponents);
-    if (const int code = ReadRows(d, picture.pixels, cmykRow.empty() ? nullptr : cmykRow.data()))
-        Fail(code);
+    std::uint8_t *cmyk = cmykRow.empty() ? nullptr : cmykRow.data();
+    d.trap.Run([&d, &picture, cmyk] { ReadRows(d.cinfo, picture.pixels, cmyk); });
     return picture;
 }
 

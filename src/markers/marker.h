@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/wrapping_int.h"
 #include "markers/marker_class.h"
 
 #include <cstdint>
@@ -14,8 +15,8 @@ struct Marker {
     std::int32_t size = 0;
 
     // Division truncates toward zero, as for every centre the program reports.
-    std::int32_t CentreX() const { return left + size / 2; }
-    std::int32_t CentreY() const { return top + size / 2; }
+    std::int32_t CentreX() const { return WrappingAdd(left, size / 2); }
+    std::int32_t CentreY() const { return WrappingAdd(top, size / 2); }
     bool Contains(std::int32_t x, std::int32_t y) const
     {
         return x >= left && y >= top && std::int64_t(x) < std::int64_t(left) + size

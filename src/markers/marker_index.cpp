@@ -87,7 +87,7 @@ std::optional<std::size_t> MarkerIndex::TopmostAt(const std::vector<Marker> &mar
     std::optional<std::size_t> best;
     if (size_ <= 0)
         return best;
-    ForEachBucket(x, y, x + 1, y + 1, [&](const std::vector<std::uint16_t> &bucket) {
+    ForEachBucket(x, y, std::int64_t(x) + 1, std::int64_t(y) + 1, [&](const std::vector<std::uint16_t> &bucket) {
         for (auto entry = bucket.rbegin(); entry != bucket.rend(); ++entry) {
             if (best && *entry <= *best)
                 break;

@@ -35,7 +35,7 @@ void MarkerStore::SetBounds(std::int32_t width, std::int32_t height)
 
 Marker MarkerStore::BoxAround(MarkerClass markerClass, std::int32_t x, std::int32_t y) const
 {
-    return {markerClass, x - pointSize_ / 2, y - pointSize_ / 2, pointSize_};
+    return {markerClass, WrappingSubtract(x, pointSize_ / 2), WrappingSubtract(y, pointSize_ / 2), pointSize_};
 }
 
 bool MarkerStore::AddMarker(MarkerClass markerClass, std::int32_t x, std::int32_t y)
@@ -116,8 +116,8 @@ void MarkerStore::ResizeAll(std::int32_t size)
         const std::int32_t cx = m.CentreX();
         const std::int32_t cy = m.CentreY();
         m.size = size;
-        m.left = cx - size / 2;
-        m.top = cy - size / 2;
+        m.left = WrappingSubtract(cx, size / 2);
+        m.top = WrappingSubtract(cy, size / 2);
     }
     pointSize_ = size;
     index_.Rebuild(markers_);
@@ -139,8 +139,8 @@ void MarkerStore::DragMarker(std::size_t index, std::int32_t px, std::int32_t py
     if (index >= markers_.size())
         return;
     Marker box = markers_[index];
-    box.left = std::clamp(px, 0, std::max(width_, 0)) - gx;
-    box.top = std::clamp(py, 0, std::max(height_, 0)) - gy;
+    box.left = WrappingSubtract(std::clamp(px, 0, std::max(width_, 0)), gx);
+    box.top = WrappingSubtract(std::clamp(py, 0, std::max(height_, 0)), gy);
     SetBox(index, box);
 }
 

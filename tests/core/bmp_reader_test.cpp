@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace tallyra;
@@ -498,6 +499,28 @@ TEST(ReadBmpFile, RefusesAVastClaimBeforeAllocatingIt)
     ASSERT_EQ(Slurp(path).size(), 60u);
     const long before = PeakResidentKilobytes();
     EXPECT_THROW(ReadBmpFile(path), Error);
+    EXPECT_LT(PeakResidentKilobytes() - before, 64 * 1024);
+}
+
+TEST(ReadBmpFile, WholePictureBeyondTheCapsIsOutOfResources)
+{
+    // 40000 x 30000 pixels of 24 bits: 3.6 GB of pixel data, all present.
+    // The file is sparse, so that the test needs neither the memory nor the disk.
+    BmpFile f;
+    f.width = 40000;
+    f.height = 30000;
+    const std::string headers = f.Bytes();
+    Scratch scratch;
+    const std::string path = scratch.Write("beyond.bmp", headers);
+    const off_t pixelBytes = off_t(f.width) * 3 * off_t(f.height);
+    ASSERT_EQ(::truncate(path.c_str(), off_t(headers.size()) + pixelBytes), 0);
+    const long before = PeakResidentKilobytes();
+    try {
+        ReadBmpFile(path);
+        FAIL() << "read without error";
+    } catch (const Error &e) {
+        EXPECT_STREQ(e.what(), "Out of system resources");
+    }
     EXPECT_LT(PeakResidentKilobytes() - before, 64 * 1024);
 }
 

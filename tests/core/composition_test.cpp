@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -62,6 +63,19 @@ TEST_F(CompositionTest, GridDotsGoInOnlyWhileShownAndGreyPhotoPixelsStay)
     EXPECT_EQ(saved.Pixel(10, 11), kWhite);
     EXPECT_EQ(saved.Pixel(11, 11), layers.Photo().Pixel(11, 11));
     EXPECT_EQ(saved.Pixel(5, 5), kGrey);
+}
+
+TEST_F(CompositionTest, GridOfTheLargestTypedSpacingInAViewScrolledRight)
+{
+    layers.SetGridShown(true);
+    layers.Grid().ApplyEditedSpacing(INT_MAX);
+    constexpr int kScrolled = 5;
+    const Raster view = Compose(Composition::Picture, kScrolled, 0, 120, 80);
+    for (int y = 0; y < 80; ++y)
+        for (int x = kScrolled; x < 120; ++x) {
+            const Rgb expected = y == 0 ? (x % 2 == 0 ? kBlack : kWhite) : layers.Photo().Pixel(x, y);
+            ASSERT_EQ(view.Pixel(x - kScrolled, y), expected) << x << "," << y;
+        }
 }
 
 TEST_F(CompositionTest, StaticLayerShowsAllButExactWhiteAndMasksAccumulate)

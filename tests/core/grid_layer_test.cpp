@@ -1,9 +1,12 @@
 #include "layers/grid_layer.h"
 #include "base/raster.h"
+#include "layers/layer_stack.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace tallyra;
@@ -166,6 +169,87 @@ const GridCase kGridCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GridMatchesReference, ::testing::ValuesIn(kGridCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Any spacing up to INT_MAX can be typed, and the view may show any part of
+// the layer. Each row region is checked against the rules worked out in
+// 64 bits, so no sum of a coordinate and the spacing can wrap.
+struct RegionCase {
+    std::string name;
+    int spacing;
+    int width;
+    int x0, x1;
+};
+
+void PrintTo(const RegionCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class GridRowRegion : public ::testing::TestWithParam<RegionCase> {};
+
+TEST_P(GridRowRegion, MatchesTheRulesIn64Bits)
+{
+    constexpr std::uint8_t kUntouched = 7;
+    constexpr Rgb untouched{kUntouched, kUntouched, kUntouched};
+    const RegionCase &c = GetParam();
+    constexpr int kHeight = INT_MAX;
+    const GridLayer grid(c.width, kHeight, c.spacing);
+    const std::int64_t s = c.spacing;
+    for (const int y : {0, 1, 2, c.spacing - 1, c.spacing, kHeight - 1}) {
+        std::vector<std::uint8_t> row(std::size_t(c.x1 - c.x0) * 3, kUntouched);
+        grid.DrawRow(y, c.x0, c.x1, row.data());
+        for (std::int64_t x = c.x0; x < c.x1; ++x) {
+            const std::uint8_t *pixel = row.data() + (x - c.x0) * 3;
+            const Rgb drawn{pixel[0], pixel[1], pixel[2]};
+            const bool onLayer = x >= 0 && x < c.width && y < kHeight;
+            Rgb expected = untouched;
+            if (onLayer && x % s == 0)
+                expected = y % 2 == 0 ? kBlack : kWhite;
+            else if (onLayer && y % s == 0)
+                expected = x % 2 == 0 ? kBlack : kWhite;
+            ASSERT_EQ(drawn, expected) << "x " << x << ", y " << y;
+            if (onLayer) {
+                ASSERT_EQ(grid.Pixel(int(x), y), drawn == untouched ? kGrey : drawn);
+            }
+        }
+    }
+}
+
+constexpr int kRegion = 64;
+
+std::vector<RegionCase> RegionCases()
+{
+    struct Spacing {
+        const char *name;
+        int value;
+    };
+    const Spacing spacings[] = {
+        {"One", 1}, {"Two", 2}, {"Thousand", 1000}, {"JustBelowIntMax", INT_MAX - 1}, {"IntMax", INT_MAX},
+    };
+    struct Region {
+        const char *name;
+        int width;
+        int x0;
+    };
+    const Region regions[] = {
+        {"AtTheStart", LayerStack::kStartWidth, 0},
+        {"ScrolledRight", LayerStack::kStartWidth, 5},
+        {"AtTheEnd", LayerStack::kStartWidth, LayerStack::kStartWidth - kRegion},
+        {"PastTheStart", LayerStack::kStartWidth, -kRegion / 2},
+        {"PastTheEnd", LayerStack::kStartWidth, LayerStack::kStartWidth - kRegion / 2},
+        {"WidestLayerScrolledRight", INT_MAX, 5},
+        {"WidestLayerAtTheEnd", INT_MAX, INT_MAX - kRegion},
+    };
+    std::vector<RegionCase> cases;
+    for (const Spacing &spacing : spacings)
+        for (const Region &region : regions)
+            cases.push_back({std::string(spacing.name) + region.name, spacing.value, region.width, region.x0,
+                             region.x0 + kRegion});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Spacings, GridRowRegion, ::testing::ValuesIn(RegionCases()),
+                         [](const auto &info) { return info.param.name; });
 
 TEST(GridLayer, StartUpPixels)
 {

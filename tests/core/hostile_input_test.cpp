@@ -96,6 +96,13 @@ BmpFile Claiming(std::uint32_t headerSize, std::int64_t width, std::int64_t heig
     return b;
 }
 
+// The file with `size` bytes of pixel data, each 0x40.
+BmpFile WithData(BmpFile b, std::size_t size)
+{
+    b.data = std::string(size, '\x40');
+    return b;
+}
+
 BmpFile Indexed(std::uint32_t bits, std::vector<Rgb> table, std::string row)
 {
     BmpFile b = WithoutResolution();
@@ -189,6 +196,14 @@ const BmpCase kBmpCases[] = {
      "3x2 24bpp\n000000 000000 000000\n000000 000000 000000\n"},
     {"ImageSizeFarPastTheEnd", TwoRows(-1, 0xFFFFFFFF).Bytes(),
      "3x2 24bpp\nffffff 000000 000000\n102030 ff0000 00ff00\n"},
+    // Files cut short are read up to 64 megapixels, however little they hold.
+    {"TwoMegapixelsWithFivePercentOfTheirData", WithData(Claiming(40, 2000, 1000, 24), 2000 * 3 * 1000 / 20).Bytes(),
+     "2000x1000 24bpp first 000000 last 404040"},
+    {"SixteenMegapixelRleClaimInTinyFile", Rle8(4000, 4000, Bytes({2, 1, 0, 1})).Bytes(),
+     "4000x4000 32bpp first 000000 last 000000"},
+    {"SixtyFourMegapixelClaimInTinyFile", Claiming(40, 8192, 8192, 24).Bytes(),
+     "8192x8192 24bpp first 000000 last 000000", 256},
+    {"JustOverSixtyFourMegapixelsInTinyFile", Claiming(40, 8192, 8193, 24).Bytes(), kInvalid},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileBmp, ::testing::ValuesIn(kBmpCases),
@@ -216,6 +231,20 @@ std::string ClaimingSize(std::string jpeg, int width, int height)
     jpeg[frame + 7] = char(width >> 8);
     jpeg[frame + 8] = char(width & 0xFF);
     return jpeg;
+}
+
+// The same file without its end-of-image marker, as if cut just before it.
+std::string WithoutEnd(std::string jpeg)
+{
+    return jpeg.substr(0, jpeg.rfind("\xFF\xD9"));
+}
+
+// The file cut `size` bytes after its entropy-coded data began.
+std::string CutAfterDataBegan(const std::string &jpeg, std::size_t size)
+{
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    const std::size_t headerLength = (std::size_t(std::uint8_t(jpeg[scan + 2])) << 8) | std::uint8_t(jpeg[scan + 3]);
+    return jpeg.substr(0, scan + 2 + headerLength + size);
 }
 
 std::string Garbage(std::size_t size)
@@ -281,6 +310,11 @@ const JpegCase kJpegCases[] = {
      "512x512 24bpp"},
     {"VastClaimInTinyFile", [] { return ClaimingSize(WrittenJpeg(16, 16), 30000, 30000); }, kNoResources},
     {"TwelveMegapixelClaimInTinyFile", [] { return ClaimingSize(WrittenJpeg(16, 16), 4000, 3000); }, kNoResources},
+    // Files cut short are read up to 64 megapixels, however little they hold.
+    {"TwelveMegapixelClaimCutShort",
+     [] { return WithoutEnd(ClaimingSize(WrittenJpeg(16, 16), 4000, 3000)); }, "4000x3000 24bpp"},
+    {"TwoThousandSquareCut3000BytesAfterItsDataBegan",
+     [] { return CutAfterDataBegan(WrittenJpeg(2000, 2000), 3000); }, "2000x2000 24bpp"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileJpeg, ::testing::ValuesIn(kJpegCases),

@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <grp.h>
 #include <string>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -42,7 +40,6 @@ void PrintTo(const FaultCase &c, std::ostream *out)
     *out << c.name;
 }
 
-constexpr uid_t kNobody = 65534;
 const std::string kEarlier = "the count saved before";
 
 // A noisy photo compresses badly, so that each picture saved is far larger
@@ -91,30 +88,8 @@ protected:
     // runs as root: permission bits do not stop root.
     std::string Attempt(Save save, const std::string &path, bool unprivileged) const
     {
-        if (!unprivileged || ::geteuid() != 0)
-            return MessageOf([&] { Run(save, path); });
-        int channel[2];
-        if (::pipe(channel) != 0)
-            return "pipe failed";
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(channel[0]);
-            std::string message = "could not drop privileges";
-            if (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0)
-                message = MessageOf([&] { Run(save, path); });
-            const ssize_t written = ::write(channel[1], message.data(), message.size());
-            ::_exit(written == ssize_t(message.size()) ? 0 : 1);
-        }
-        ::close(channel[1]);
-        std::string message;
-        char buffer[256];
-        for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-            message.append(buffer, std::size_t(got));
-        ::close(channel[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged save did not finish";
-        return message;
+        const auto attempt = [&] { Run(save, path); };
+        return unprivileged ? MessageOfUnprivileged(attempt) : MessageOf(attempt);
     }
 
     LayerStack layers;

@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -143,6 +145,40 @@ inline std::string MessageOf(const std::function<void()> &action)
         return e.what();
     }
     return {};
+}
+
+// The user and group an unprivileged run drops to.
+constexpr uid_t kNobody = 65534;
+
+// The message of `action` run as kNobody, with `groups` as its further
+// groups, in a child process where the test runs as root: permission bits
+// do not stop root. Elsewhere the action runs as the user running the test.
+inline std::string MessageOfUnprivileged(const std::function<void()> &action, const std::vector<gid_t> &groups = {})
+{
+    if (::geteuid() != 0)
+        return MessageOf(action);
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "pipe failed";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string message = "could not drop privileges";
+        if (::setgroups(groups.size(), groups.data()) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0)
+            message = MessageOf(action);
+        const ssize_t written = ::write(channel[1], message.data(), message.size());
+        ::_exit(written == ssize_t(message.size()) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string message;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, std::size_t(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged run did not finish";
+    return message;
 }
 
 } // namespace tallyra::testing
