@@ -220,8 +220,11 @@ void MainWindowTest::openPictureNamesTheWindowAndEmptiesTheStore()
     addMarker(MarkerClass::G, 10, 10);
     QCOMPARE(counterText(MarkerClass::G), QStringLiteral("1"));
     const QString path = writePicture(QStringLiteral("cells.Bmp"), 300, 200);
+    // The marker was not exported: the user lets it go.
+    dialogs->exportAnswers.push_back(UnexportedAnswer::Discard);
     dialogs->AnswerFile(path);
     form->findChild<QAction *>(QStringLiteral("FileOpenItem"))->trigger();
+    QCOMPARE(dialogs->questions.size(), 1);
     QCOMPARE(form->windowTitle(), path + QStringLiteral(" - Tallyra"));
     QCOMPARE(QString::fromStdString(form->ImageFileName()), path);
     QCOMPARE(form->layers().width(), 300);
@@ -261,6 +264,7 @@ void MainWindowTest::failedOpenKeepsEverythingAndShowsTheError()
     form->findChild<QAction *>(QStringLiteral("FileOpenItem"))->trigger();
     addMarker(MarkerClass::B, 5, 5);
 
+    dialogs->exportAnswers.push_back(UnexportedAnswer::Discard);
     dialogs->AnswerFile(path);
     form->findChild<QAction *>(QStringLiteral("FileOpenItem"))->trigger();
     QCOMPARE(dialogs->messages.size(), 1);
@@ -383,6 +387,8 @@ void MainWindowTest::maskRoundTripShowsTheSameMarkers()
     const QString mask = dir->filePath(QStringLiteral("m.bmp"));
     dialogs->AnswerFile(mask);
     form->findChild<QAction *>(QStringLiteral("FileSaveMaskItem"))->trigger();
+    // A mask is not an export of the markers: the user is asked, and lets them go.
+    dialogs->exportAnswers.push_back(UnexportedAnswer::Discard);
     dialogs->AnswerFile(picture);
     form->findChild<QAction *>(QStringLiteral("FileOpenItem"))->trigger();
     QCOMPARE(form->store().MarkerCount(), 0);

@@ -16,7 +16,7 @@ public:
     };
 
     struct Message {
-        enum class Kind { Error, Message, Question };
+        enum class Kind { Error, Message };
         Kind kind;
         QString caption;
         QString text;
@@ -54,7 +54,7 @@ public:
 
     UnexportedAnswer AskExport(QWidget *, const QString &caption, const QString &question) override
     {
-        messages.append({Message::Kind::Question, caption, question});
+        questions.append({Message::Kind::Message, caption, question});
         if (exportAnswers.empty())
             return UnexportedAnswer::Cancel;
         const UnexportedAnswer answer = exportAnswers.front();
@@ -68,6 +68,8 @@ public:
     // The settings each file dialog opened with.
     QList<FileDialogSettings> fileDialogs;
     QList<Message> messages;
+    // The questions asked before unexported markers go.
+    QList<Message> questions;
     // File dialogs run with no answer left; they were cancelled.
     int unanswered = 0;
 };
