@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Drives the built program as a user would, on a virtual X server: opens a
-# picture through the file dialog, counts twenty objects in three classes
-# with the marker tool, drags one marker, deletes one, exports the markers
-# and saves the picture, then checks both files.
+# picture through the file dialog, counts objects in four classes with the
+# marker tool, drags one marker, deletes one, undoes and redoes, exports the
+# markers and saves the picture, then checks both files.
 #
 # Usage: desktop_e2e.sh PROGRAM
 set -euo pipefail
@@ -150,6 +150,12 @@ at_picture $((30 + 45 * 2)) 120 3
 unset 'expected[10]'
 expected=("${expected[@]}")
 
+# Key 4 chooses K; three placed, two undone, one redone.
+xdotool key 4
+for x in 300 340 380; do at_picture $x 260; done
+xdotool key ctrl+z ctrl+z ctrl+y
+expected+=("K 300 260" "K 340 260")
+
 text="$work/count.txt"
 xdotool key ctrl+e
 answer_file_dialog 'Export markers to a text file' "$text"
@@ -162,7 +168,7 @@ retry 10 test -s "$saved" || fail "the picture was not saved"
 
 {
     printf '; %s\r\n' "$picture"
-    printf '; Total markers: 19\r\n; R markers: 8\r\n; G markers: 6\r\n; B markers: 5\r\n; K markers: 0\r\n'
+    printf '; Total markers: 21\r\n; R markers: 8\r\n; G markers: 6\r\n; B markers: 5\r\n; K markers: 2\r\n'
     printf '; Color   X   Y\r\n'
     printf '%s\r\n' "${expected[@]}"
 } >"$work/expected.txt"
@@ -181,4 +187,6 @@ pixel() {
 [ "$(pixel 120 120)" = "160 180 200" ] || fail "the deleted marker stayed: $(pixel 120 120)"
 [ "$(pixel 165 120)" = "0 128 0" ] || fail "no green marker: $(pixel 165 120)"
 [ "$(pixel 30 200)" = "255 0 0" ] || fail "no blue marker: $(pixel 30 200)"
-echo "passed: 20 markers placed in three classes, one dragged, one deleted, exported and saved"
+[ "$(pixel 340 260)" = "0 0 0" ] || fail "no black marker: $(pixel 340 260)"
+[ "$(pixel 380 260)" = "160 180 200" ] || fail "the undone marker stayed: $(pixel 380 260)"
+echo "passed: 23 markers placed in four classes, one dragged, one deleted, two undone, one redone, exported and saved"
