@@ -50,18 +50,16 @@ void DrawMarkers(const Scene &scene, const ViewScale &scale, const IntRect &view
     const DrawnMarkers drawn(scene.store, scale);
     FiguresOfSize figures(scene.figures);
     // Oldest first, so a newer marker covers an older one.
-    for (std::size_t index : drawn.Within(view)) {
-        const Marker &m = scene.store.At(index);
-        const IntRect box = drawn.Box(m);
-        const MarkerFigure *figure = figures.Get(box.width(), m.markerClass);
+    drawn.ForEachWithin(view, [&](std::size_t index, const IntRect &box) {
+        const MarkerFigure *figure = figures.Get(box.width(), scene.store.At(index).markerClass);
         if (!figure)
-            continue;
+            return;
         const int from = int(std::max(view.x0, box.x0) - box.x0);
         const int to = int(std::min(view.x1, box.x1) - box.x0);
         std::uint8_t *left = out + (box.x0 + from - view.x0) * kChannels;
         for (std::int64_t y = std::max(view.y0, box.y0); y < std::min(view.y1, box.y1); ++y)
             figure->DrawRow(left + std::size_t(y - view.y0) * stride, int(y - box.y0), from, to);
-    }
+    });
 }
 
 } // namespace

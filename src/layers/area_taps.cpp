@@ -11,20 +11,12 @@ AreaTaps AreaTaps::For(std::int64_t view, const ViewScale &scale, int level, std
     const std::int64_t pixel = scale.units() << level;
     const std::int64_t start = view * ViewScale::kUnit;
     const std::int64_t end = std::min(start + ViewScale::kUnit, pictureLength * scale.units());
-    const std::int64_t length = end - start;
     AreaTaps taps;
     taps.first = start / pixel;
-    std::uint32_t sum = 0;
     for (std::int64_t i = taps.first; i * pixel < end && taps.count < kMaxTaps; ++i, ++taps.count) {
         const std::int64_t overlap = std::min(end, (i + 1) * pixel) - std::max(start, i * pixel);
-        const auto weight = std::uint32_t((overlap * kWhole + length / 2) / length);
-        taps.weights[std::size_t(taps.count)] = weight;
-        sum += weight;
+        taps.weights[std::size_t(taps.count)] = float(double(overlap) / double(end - start));
     }
-    // Rounding each overlap may leave the sum a little off; the largest
-    // weight takes the difference, where it changes the least.
-    auto largest = std::max_element(taps.weights.begin(), taps.weights.end());
-    *largest = *largest + kWhole - sum;
     return taps;
 }
 

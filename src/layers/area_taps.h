@@ -9,16 +9,15 @@ namespace tallyra {
 
 // Along one axis, which pixels of a pyramid level a view pixel averages and
 // how much of each: the view pixel's footprint on the picture, clipped to the
-// picture, laid over the level's pixels. The weights are the exact overlaps
-// in fixed point and add up to kWhole.
+// picture, laid over the level's pixels. Each weight is the share of the
+// footprint that its pixel covers; together they make 1.
 struct AreaTaps {
     static constexpr int kMaxTaps = 3;
-    static constexpr std::uint32_t kWhole = 1 << 12;
 
     // The first level pixel; unused weights are 0.
     std::int64_t first = 0;
     int count = 0;
-    std::array<std::uint32_t, kMaxTaps> weights{};
+    std::array<float, kMaxTaps> weights{};
 
     // View pixel `view`, on the picture, at `scale`, from pyramid level
     // `level`, along an axis of `pictureLength` photo pixels. The scale must

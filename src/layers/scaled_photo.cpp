@@ -17,11 +17,19 @@ int LevelFor(const ViewScale &scale)
 }
 
 constexpr int kChannels = 3;
-constexpr std::uint32_t kHalf = AreaTaps::kWhole * AreaTaps::kWhole / 2;
-constexpr int kShift = 24;
-static_assert(std::uint64_t(255) * AreaTaps::kWhole * AreaTaps::kWhole + kHalf <= 0xFFFFFFFFu,
-              "a pixel's weighted sum must fit 32 bits");
-static_assert(AreaTaps::kWhole * AreaTaps::kWhole == 1u << kShift);
+
+// A pixel's red, green and blue, and a lane to spare: one vector operation
+// weighs all three channels of a tap. The compiler maps it onto whatever
+// vector unit the target has.
+using Channels = float __attribute__((vector_size(4 * sizeof(float))));
+using WholeChannels = std::int32_t __attribute__((vector_size(4 * sizeof(std::int32_t))));
+
+Channels Load(const float *at)
+{
+    Channels c;
+    std::memcpy(&c, at, sizeof c);
+    return c;
+}
 
 } // namespace
 
@@ -46,7 +54,7 @@ ScaledPhoto::ScaledPhoto(const LayerStack &layers, const ViewScale &scale, std::
     const std::int64_t lastColumn = taps.back().first + taps.back().count;
     for (const AreaTaps &t : taps)
         columns_.push_back({std::uint32_t((t.first - firstColumn_) * kChannels), t.weights});
-    sums_.assign(std::size_t(lastColumn - firstColumn_ + AreaTaps::kMaxTaps) * kChannels, 0);
+    sums_.assign(std::size_t(lastColumn - firstColumn_) * kChannels + kSumsPadding, 0);
 }
 
 void ScaledPhoto::DrawRow(std::int64_t y, std::uint8_t *destination)
@@ -68,36 +76,45 @@ void ScaledPhoto::DrawAveragedRow(std::int64_t y, std::uint8_t *destination)
 {
     const AreaTaps down = AreaTaps::For(y, scale_, level_, pictureHeight_);
     const std::size_t offset = std::size_t(firstColumn_) * kChannels;
-    const std::size_t count = sums_.size() - AreaTaps::kMaxTaps * kChannels;
-    std::uint32_t *sums = sums_.data();
+    const std::size_t count = sums_.size() - kSumsPadding;
+    float *sums = sums_.data();
     const std::uint8_t *a = source_.Row(int(down.first)) + offset;
-    const std::uint32_t wa = down.weights[0];
+    const float wa = down.weights[0];
     if (down.count == 1) {
         for (std::size_t i = 0; i < count; ++i)
             sums[i] = wa * a[i];
     } else {
         const std::uint8_t *b = source_.Row(int(down.first + 1)) + offset;
-        const std::uint32_t wb = down.weights[1];
+        const float wb = down.weights[1];
         if (down.count == 2) {
             for (std::size_t i = 0; i < count; ++i)
                 sums[i] = wa * a[i] + wb * b[i];
         } else {
             const std::uint8_t *c = source_.Row(int(down.first + 2)) + offset;
-            const std::uint32_t wc = down.weights[2];
+            const float wc = down.weights[2];
             for (std::size_t i = 0; i < count; ++i)
                 sums[i] = wa * a[i] + wb * b[i] + wc * c[i];
         }
     }
-    std::uint8_t *out = destination;
-    for (const ColumnTaps &column : columns_) {
-        const std::uint32_t *s = sums + column.offset;
+    // Rounded to nearest; the weights make 1, so no sum passes 255.5.
+    const auto mean = [sums](const ColumnTaps &column) {
+        const float *s = sums + column.offset;
         const auto [w0, w1, w2] = column.weights;
-        for (int channel = 0; channel < kChannels; ++channel) {
-            out[channel] = std::uint8_t(
-                (w0 * s[channel] + w1 * s[channel + kChannels] + w2 * s[channel + 2 * kChannels] + kHalf) >> kShift);
-        }
-        out += kChannels;
+        const Channels sum = Load(s) * w0 + Load(s + kChannels) * w1 + Load(s + 2 * kChannels) * w2 + 0.5f;
+        const WholeChannels whole = __builtin_convertvector(sum, WholeChannels);
+        return std::uint32_t(whole[0]) | std::uint32_t(whole[1]) << 8 | std::uint32_t(whole[2]) << 16;
+    };
+    // Four bytes a store; the spare one lands on the next pixel, which is
+    // written after it. The last pixel stops at its own three.
+    const ColumnTaps *column = columns_.data();
+    const ColumnTaps *last = column + columns_.size() - 1;
+    std::uint8_t *out = destination;
+    for (; column != last; ++column, out += kChannels) {
+        const std::uint32_t rgb = mean(*column);
+        std::memcpy(out, &rgb, sizeof rgb);
     }
+    const std::uint32_t rgb = mean(*last);
+    std::memcpy(out, &rgb, kChannels);
 }
 
 } // namespace tallyra

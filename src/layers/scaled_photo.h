@@ -28,11 +28,14 @@ public:
     void DrawRow(std::int64_t y, std::uint8_t *destination);
 
 private:
-    // A view column's three taps, as byte offsets into the column sums.
+    // A view column's three taps, as an offset into the column sums.
     struct ColumnTaps {
         std::uint32_t offset;
-        std::array<std::uint32_t, AreaTaps::kMaxTaps> weights;
+        std::array<float, AreaTaps::kMaxTaps> weights;
     };
+    // Zero-weight taps past the last column, and the spare lane of the last
+    // pixel's vector, read zeros there.
+    static constexpr std::size_t kSumsPadding = AreaTaps::kMaxTaps * 3 + 1;
 
     void DrawAveragedRow(std::int64_t y, std::uint8_t *destination);
 
@@ -49,7 +52,7 @@ private:
     // zero-weight taps).
     std::int64_t firstColumn_ = 0;
     std::vector<ColumnTaps> columns_;
-    std::vector<std::uint32_t> sums_;
+    std::vector<float> sums_;
 };
 
 } // namespace tallyra

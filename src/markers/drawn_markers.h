@@ -36,6 +36,10 @@ public:
     // Indices, oldest first, of the markers whose drawn boxes meet the view
     // rectangle.
     std::vector<std::size_t> Within(const IntRect &view) const;
+    // Calls visit(index, drawn box) for the same markers in the same order,
+    // without gathering them first: far out, a view holds every marker.
+    template <typename Visit>
+    void ForEachWithin(const IntRect &view, Visit visit) const;
     // The right and bottom edges (x1, y1) that drawn boxes reach, for the
     // scroll ranges: boxes past the right or bottom edge of the picture widen
     // them, those past the left or top edge do not. 0 where there are no
@@ -44,8 +48,36 @@ public:
     IntRect Extent() const;
 
 private:
+    // The picture rectangle that holds the centres of all markers that may
+    // meet the view rectangle; empty when no marker is drawn.
+    IntRect Centres(const IntRect &view) const;
+    // Whether a pass over every marker is cheaper than the store's index.
+    bool CoversMost(const IntRect &centres) const;
+    // The markers whose boxes meet the centre rectangle, by the store's index.
+    std::vector<std::size_t> Indexed(const IntRect &centres) const;
+
     const MarkerStore &store_;
     ViewScale scale_;
 };
+
+template <typename Visit>
+void DrawnMarkers::ForEachWithin(const IntRect &view, Visit visit) const
+{
+    const IntRect centres = Centres(view);
+    if (centres.empty())
+        return;
+    const auto consider = [&](std::size_t index) {
+        const IntRect box = Box(store_.At(index));
+        if (box.Meets(view))
+            visit(index, box);
+    };
+    if (CoversMost(centres)) {
+        for (std::size_t index = 0; index < store_.MarkerCount(); ++index)
+            consider(index);
+    } else {
+        for (std::size_t index : Indexed(centres))
+            consider(index);
+    }
+}
 
 } // namespace tallyra

@@ -145,8 +145,8 @@ double AreaMean(const LayerStack &layers, const ViewScale &scale, int x, int y, 
 
 class ComposeViewReduced : public ComposeViewTest, public ::testing::WithParamInterface<ViewScale> {};
 
-// Only the fixed-point weights and the final rounding part the view from
-// the exact average.
+// Only the final rounding, and float's last bits, part the view from the
+// exact average.
 TEST_P(ComposeViewReduced, EachPixelIsTheAreaAverageOfThePyramidLevelUnderIt)
 {
     const ViewScale scale = GetParam();
@@ -154,7 +154,7 @@ TEST_P(ComposeViewReduced, EachPixelIsTheAreaAverageOfThePyramidLevelUnderIt)
     for (int y = 0; y < view.height(); ++y) {
         for (int x = 0; x < view.width(); ++x) {
             for (int c = 0; c < 3; ++c)
-                ASSERT_NEAR(view.Row(y)[x * 3 + c], AreaMean(layers, scale, x, y, c), 0.7)
+                ASSERT_NEAR(view.Row(y)[x * 3 + c], AreaMean(layers, scale, x, y, c), 0.501)
                     << x << "," << y << " channel " << c;
         }
     }
