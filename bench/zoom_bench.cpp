@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -173,6 +174,20 @@ void BM_FirstZoomToHalf(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FirstZoomToHalf)->ArgNames({"frame"})->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// Reference for the above: one copy of the photo into memory already
+// mapped, which reads the photo once as making the first level does.
+void BM_CopyPhotoReference(benchmark::State &state)
+{
+    const Raster &photo = BigPicture().Photo();
+    Raster copy(kPictureWidth, kPictureHeight, kBlack);
+    for (auto _ : state) {
+        for (int y = 0; y < kPictureHeight; ++y)
+            std::memcpy(copy.Row(y), photo.Row(y), photo.stride());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyPhotoReference)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // Every level down to 1/64 made; memory against the photo's bytes.
 void BM_PyramidMemory(benchmark::State &state)

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace tallyra {
 
@@ -41,24 +43,40 @@ void WeightedMean(const Raster &source, const Coverage &across, const Coverage &
         out[c] = std::uint8_t((sums[c] + total / 2) / total);
 }
 
+// Row y of `half` where its blocks are four equal pixels, columns 0 to
+// `count` - 1: each byte first averaged with the byte one pixel on, in one
+// even stride the compiler can vectorize, then every other pixel kept.
+void HalveRow(const std::uint8_t *a, const std::uint8_t *b, int count, std::vector<std::uint8_t> &pairs,
+              std::uint8_t *out)
+{
+    if (count == 0)
+        return;
+    const std::size_t bytes = std::size_t(count) * 6 - 3;
+    pairs.resize(bytes);
+    std::uint8_t *p = pairs.data();
+    for (std::size_t i = 0; i < bytes; ++i)
+        p[i] = std::uint8_t((a[i] + a[i + 3] + b[i] + b[i + 3] + 2) >> 2);
+    // Four bytes a move, the spare one overwritten by the next pixel; the
+    // last pixel moves its own three.
+    for (int x = 0; x + 1 < count; ++x)
+        std::memcpy(out + 3 * x, p + 6 * x, 4);
+    std::memcpy(out + 3 * (count - 1), p + 6 * (count - 1), 3);
+}
+
 // The next level: each pixel the mean of a 2x2 block of `source`, so that
 // it stays the mean of the photo pixels it covers, also at the edges.
 Raster Halve(const Raster &source, const Coverage &across, const Coverage &down)
 {
-    Raster half((source.width() + 1) / 2, (source.height() + 1) / 2);
+    // Every pixel is written below; black is what fresh memory holds already.
+    Raster half((source.width() + 1) / 2, (source.height() + 1) / 2, kBlack);
     // Blocks of four equal pixels, all but maybe the last column.
     const int even = across.Of(half.width() * 2 - 1) == across.full ? half.width() : half.width() - 1;
+    std::vector<std::uint8_t> pairs;
     for (int y = 0; y < half.height(); ++y) {
         std::uint8_t *out = half.Row(y);
         const bool evenRows = down.Of(2 * y + 1) == down.full;
-        const std::uint8_t *a = source.Row(2 * y);
-        const std::uint8_t *b = evenRows ? source.Row(2 * y + 1) : a;
-        for (int x = evenRows ? 0 : half.width(); x < even; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                const int left = 6 * x + c, right = left + 3;
-                out[3 * x + c] = std::uint8_t((a[left] + a[right] + b[left] + b[right] + 2) >> 2);
-            }
-        }
+        if (evenRows)
+            HalveRow(source.Row(2 * y), source.Row(2 * y + 1), even, pairs, out);
         for (int x = evenRows ? even : 0; x < half.width(); ++x)
             WeightedMean(source, across, down, x, y, out + 3 * x);
     }
