@@ -8,6 +8,7 @@
 #include "export/compose_view.h"
 #include "export/composition.h"
 #include "layers/layer_stack.h"
+#include "layers/photo_pyramid.h"
 #include "markers/marker_figure.h"
 #include "markers/marker_store.h"
 
@@ -149,16 +150,15 @@ BENCHMARK(BM_ZoomStep)
     ->ArgsProduct({benchmark::CreateDenseRange(ViewScale::kFirstLevel + 1, ViewScale::kLastLevel - 1, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// The first zoom out to 1/2 on a newly opened photo, which makes the first
-// pyramid level, and that level's making alone.
-void BM_FirstZoomToHalf(benchmark::State &state)
+// Times `first` on a newly opened photo with a 100 % frame shown: what the
+// first zoom below 1/2 costs, pyramid included.
+template <typename First>
+void OnANewPhoto(benchmark::State &state, First first)
 {
-    const bool frame = state.range(0) != 0;
     LayerStack layers(50);
     const Raster photo = TexturedPhoto();
     MarkerFigureCache figures;
     const Scene scene{layers, FullStore(), figures};
-    const ViewScale half = ViewScale::Level(-ViewScale::kLevelsPerDoubling);
     ViewBuffer buffer;
     for (auto _ : state) {
         state.PauseTiming();
@@ -166,14 +166,39 @@ void BM_FirstZoomToHalf(benchmark::State &state)
         layers.SetPhoto(std::move(copy), 50);
         ComposeView(scene, ViewScale(), MiddleView(ViewScale()), kWhite, buffer.data(), buffer.stride());
         state.ResumeTiming();
-        if (frame)
-            ComposeView(scene, half, MiddleView(half), kWhite, buffer.data(), buffer.stride());
-        else
-            benchmark::DoNotOptimize(&layers.PhotoLevel(1));
+        first(scene, buffer);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_FirstZoomToHalf)->ArgNames({"frame"})->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// Making the first pyramid level alone.
+void BM_FirstPyramidLevel(benchmark::State &state)
+{
+    OnANewPhoto(state, [](const Scene &scene, ViewBuffer &) { benchmark::DoNotOptimize(&scene.layers.PhotoLevel(1)); });
+}
+BENCHMARK(BM_FirstPyramidLevel)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The frame after zooming out to 1/2, which makes the first level.
+void BM_FirstZoomToHalf(benchmark::State &state)
+{
+    const ViewScale half = ViewScale::Level(-ViewScale::kLevelsPerDoubling);
+    OnANewPhoto(state, [&](const Scene &scene, ViewBuffer &buffer) {
+        ComposeView(scene, half, MiddleView(half), kWhite, buffer.data(), buffer.stride());
+    });
+}
+BENCHMARK(BM_FirstZoomToHalf)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The frame after Ctrl+0 on a full-HD view, about 0.18, which makes the
+// second level straight from the photo.
+void BM_FirstFit(benchmark::State &state)
+{
+    const ViewScale fit = ViewScale::Fit(kPictureWidth, kPictureHeight, kViewWidth, kViewHeight);
+    OnANewPhoto(state, [&](const Scene &scene, ViewBuffer &buffer) {
+        ComposeView(scene, fit, MiddleView(fit), kWhite, buffer.data(), buffer.stride());
+    });
+    state.counters["zoom %"] = fit.Factor() * 100;
+}
+BENCHMARK(BM_FirstFit)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // Reference for the above: one copy of the photo into memory already
 // mapped, which reads the photo once as making the first level does.
@@ -189,14 +214,16 @@ void BM_CopyPhotoReference(benchmark::State &state)
 }
 BENCHMARK(BM_CopyPhotoReference)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// Every level down to 1/64 made; memory against the photo's bytes.
+// Every level down to 1/64 made, one after another as zooming out step by
+// step makes them; memory against the photo's bytes.
 void BM_PyramidMemory(benchmark::State &state)
 {
     LayerStack layers(50);
     layers.SetPhoto(TexturedPhoto(), 50);
     const double photoBytes = double(layers.Photo().stride()) * layers.height();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(&layers.PhotoLevel(-ViewScale::kFirstLevel / ViewScale::kLevelsPerDoubling));
+        for (int level = 1; level <= PhotoPyramid::kDeepestLevel; ++level)
+            benchmark::DoNotOptimize(&layers.PhotoLevel(level));
     }
     state.counters["pyramid / photo"] = double(layers.PyramidBytes()) / photoBytes;
     state.counters["photo MB"] = photoBytes / 1e6;

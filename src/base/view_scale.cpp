@@ -47,26 +47,6 @@ ViewScale ViewScale::ZoomedOut() const
     return Smallest();
 }
 
-std::int64_t ViewScale::ViewLength(std::int64_t pictureLength) const
-{
-    return CeilDiv(pictureLength * units_, kUnit);
-}
-
-std::int64_t ViewScale::ToView(std::int64_t picture) const
-{
-    return FloorDiv(picture * units_, kUnit);
-}
-
-std::int64_t ViewScale::ToPicture(std::int64_t view) const
-{
-    return FloorDiv(view * kUnit, units_);
-}
-
-std::int64_t ViewScale::FirstPictureAt(std::int64_t view) const
-{
-    return CeilDiv(view * kUnit, units_);
-}
-
 IntRect ViewScale::ToView(const IntRect &picture) const
 {
     if (picture.empty())

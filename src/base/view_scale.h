@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/floor_division.h"
 #include "base/int_rect.h"
 
 #include <cstdint>
@@ -59,15 +60,15 @@ public:
     // The view pixels that show `pictureLength` picture pixels from 0: the
     // scaled extent, ceil(length * scale). The picture occupies view pixels
     // 0 ... ViewLength(width) - 1 across.
-    std::int64_t ViewLength(std::int64_t pictureLength) const;
+    std::int64_t ViewLength(std::int64_t pictureLength) const { return CeilDiv(pictureLength * units_, kUnit); }
     // floor(p * scale): the view pixel in which picture point p lies.
-    std::int64_t ToView(std::int64_t picture) const;
+    std::int64_t ToView(std::int64_t picture) const { return FloorDiv(picture * units_, kUnit); }
     // floor(v / scale): the picture pixel that view pixel v shows.
-    std::int64_t ToPicture(std::int64_t view) const;
+    std::int64_t ToPicture(std::int64_t view) const { return FloorDiv(view * kUnit, units_); }
     // ceil(v / scale): the first picture point p with ToView(p) >= v, so the
     // picture points that lie in view pixels [a, b) are
     // [FirstPictureAt(a), FirstPictureAt(b)).
-    std::int64_t FirstPictureAt(std::int64_t view) const;
+    std::int64_t FirstPictureAt(std::int64_t view) const { return CeilDiv(view * kUnit, units_); }
 
     // Every view pixel that shows some part of the picture rectangle: what a
     // view repaints when those picture pixels change.

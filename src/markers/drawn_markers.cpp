@@ -27,10 +27,7 @@ std::int64_t DrawnMarkers::DrawnSize(std::int32_t size, const ViewScale &scale)
 
 IntRect DrawnMarkers::Box(const Marker &marker, const ViewScale &scale)
 {
-    const std::int64_t size = DrawnSize(marker.size, scale);
-    const std::int64_t left = scale.ToView(marker.CentreX()) - size / 2;
-    const std::int64_t top = scale.ToView(marker.CentreY()) - size / 2;
-    return {left, top, left + size, top + size};
+    return Placed(marker, DrawnSize(marker.size, scale), scale);
 }
 
 std::optional<std::size_t> DrawnMarkers::TopmostAt(std::int64_t x, std::int64_t y) const

@@ -48,6 +48,13 @@ public:
     IntRect Extent() const;
 
 private:
+    // The box of `drawnSize` centred on the marker's scaled centre.
+    static IntRect Placed(const Marker &marker, std::int64_t drawnSize, const ViewScale &scale)
+    {
+        const std::int64_t left = scale.ToView(marker.CentreX()) - drawnSize / 2;
+        const std::int64_t top = scale.ToView(marker.CentreY()) - drawnSize / 2;
+        return {left, top, left + drawnSize, top + drawnSize};
+    }
     // The picture rectangle that holds the centres of all markers that may
     // meet the view rectangle; empty when no marker is drawn.
     IntRect Centres(const IntRect &view) const;
@@ -66,8 +73,12 @@ void DrawnMarkers::ForEachWithin(const IntRect &view, Visit visit) const
     const IntRect centres = Centres(view);
     if (centres.empty())
         return;
+    // Every marker has the point size; its drawn size is worked out once.
+    const std::int32_t pointSize = store_.PointSize();
+    const std::int64_t drawnSize = DrawnSize(pointSize, scale_);
     const auto consider = [&](std::size_t index) {
-        const IntRect box = Box(store_.At(index));
+        const Marker &m = store_.At(index);
+        const IntRect box = m.size == pointSize ? Placed(m, drawnSize, scale_) : Box(m);
         if (box.Meets(view))
             visit(index, box);
     };

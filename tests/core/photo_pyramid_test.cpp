@@ -1,4 +1,5 @@
 #include "layers/layer_stack.h"
+#include "layers/photo_pyramid.h"
 
 #include <gtest/gtest.h>
 
@@ -93,13 +94,37 @@ TEST(PhotoPyramid, IsMadeOnlyAsDeepAsAskedAndFreedByTheNextPhoto)
     const Raster &first = layers.PhotoLevel(1);
     const std::size_t oneLevel = layers.PyramidBytes();
     EXPECT_EQ(oneLevel, first.stride() * 100);
-    layers.PhotoLevel(3);
-    EXPECT_GT(layers.PyramidBytes(), oneLevel);
+    // The third level takes its own bytes, not the second's on the way.
+    const Raster &third = layers.PhotoLevel(3);
+    EXPECT_EQ(layers.PyramidBytes(), oneLevel + third.stride() * std::size_t(third.height()));
     // Making deeper levels leaves the first where it was.
     EXPECT_EQ(&layers.PhotoLevel(1), &first);
     layers.SetPhoto(Noise(30, 20), 50);
     EXPECT_EQ(layers.PyramidBytes(), 0u);
     EXPECT_EQ(layers.PhotoLevel(1).width(), 15);
+}
+
+void ExpectSameLevel(const Raster &a, const Raster &b)
+{
+    ASSERT_EQ(a.width(), b.width());
+    ASSERT_EQ(a.height(), b.height());
+    for (int y = 0; y < a.height(); ++y)
+        ASSERT_EQ(0, std::memcmp(a.Row(y), b.Row(y), std::size_t(a.width()) * 3)) << "row " << y;
+}
+
+TEST_P(PhotoPyramidSizes, ALevelIsTheSameWhicheverLevelsWereMadeBefore)
+{
+    const Raster &photo = layers.Photo();
+    PhotoPyramid stepByStep;
+    for (int level = 1; level <= 4; ++level)
+        stepByStep.Level(photo, level);
+    // Straight to the fourth, then back up to the ones skipped.
+    PhotoPyramid skipping;
+    ExpectSameLevel(skipping.Level(photo, 4), stepByStep.Level(photo, 4));
+    EXPECT_FALSE(skipping.Has(2));
+    ExpectSameLevel(skipping.Level(photo, 2), stepByStep.Level(photo, 2));
+    ExpectSameLevel(skipping.Level(photo, 1), stepByStep.Level(photo, 1));
+    ExpectSameLevel(skipping.Level(photo, 3), stepByStep.Level(photo, 3));
 }
 
 TEST(PhotoPyramid, GoesNoDeeperThanTheSmallestZoomNeeds)
