@@ -44,6 +44,7 @@ public:
     static constexpr std::size_t kKeptSizes = 3;
 
     const MarkerFigure *Get(std::int32_t size, MarkerClass markerClass);
+    std::size_t FigureCount() const { return figures_.size(); }
 
 private:
     void Use(std::int32_t size);
