@@ -2,13 +2,12 @@
 
 #include "layers/scaled_grid.h"
 #include "layers/scaled_photo.h"
+#include "layers/scaled_static.h"
 #include "markers/drawn_markers.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
-#include <vector>
 
 namespace tallyra {
 
@@ -78,19 +77,13 @@ void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view
     const bool onPicture = x0 < x1 && view.y0 < pictureHeight && view.y1 > 0;
     std::optional<ScaledPhoto> photo;
     std::optional<ScaledGrid> grid;
-    const Raster *statics = layers.StaticLayer();
-    // Each view column's static pixel, and one row of them to key.
-    std::vector<std::size_t> staticColumns;
-    std::vector<std::uint8_t> staticRow;
+    std::optional<ScaledStatic> statics;
     if (onPicture) {
         photo.emplace(layers, scale, x0, x1);
         if (layers.GridShown())
             grid.emplace(layers.Grid(), scale, x0, x1);
-        if (statics) {
-            for (std::int64_t x = x0; x < x1; ++x)
-                staticColumns.push_back(std::size_t(scale.ToPicture(x)) * kChannels);
-            staticRow.resize(staticColumns.size() * kChannels);
-        }
+        if (layers.StaticLayer())
+            statics.emplace(*layers.StaticLayer(), scale, x0, x1);
     }
 
     for (std::int64_t y = view.y0; y < view.y1; ++y) {
@@ -105,12 +98,8 @@ void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view
         photo->DrawRow(y, picture);
         if (grid)
             grid->DrawRow(y, picture);
-        if (statics) {
-            const std::uint8_t *source = statics->Row(int(scale.ToPicture(y)));
-            for (std::size_t i = 0; i < staticColumns.size(); ++i)
-                std::memcpy(staticRow.data() + i * kChannels, source + staticColumns[i], kChannels);
-            CopyRowKeyed(picture, staticRow.data(), int(x1 - x0), kWhite);
-        }
+        if (statics)
+            statics->DrawRow(y, picture);
     }
     DrawMarkers(scene, scale, view, out, stride);
 }
