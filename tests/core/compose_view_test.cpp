@@ -1,13 +1,14 @@
 #include "export/compose_view.h"
 #include "markers/drawn_markers.h"
+#include "raster_compare.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
 using namespace tallyra;
+using namespace tallyra::testing;
 
 namespace {
 
@@ -69,20 +70,12 @@ protected:
     Scene scene{layers, store, figures};
 };
 
-void ExpectSameBytes(const Raster &a, const Raster &b)
-{
-    ASSERT_EQ(a.width(), b.width());
-    ASSERT_EQ(a.height(), b.height());
-    for (int y = 0; y < a.height(); ++y)
-        ASSERT_EQ(0, std::memcmp(a.Row(y), b.Row(y), std::size_t(a.width()) * 3)) << "row " << y;
-}
-
 class ComposeViewAtHundred : public ComposeViewTest, public ::testing::WithParamInterface<IntRect> {};
 
 TEST_P(ComposeViewAtHundred, IsComposeRegionByteForByte)
 {
     DressUp();
-    ExpectSameBytes(View(ViewScale(), GetParam()), Region(GetParam()));
+    ExpectSamePixels(View(ViewScale(), GetParam()), Region(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(, ComposeViewAtHundred,
@@ -275,13 +268,9 @@ TEST_F(ComposeViewTest, InvertedPhotoShowsInvertedBelowHundred)
 {
     const Raster before = View(kHalf, Around(kHalf, 0));
     layers.InvertPhoto();
-    const Raster inverted = View(kHalf, Around(kHalf, 0));
-    for (int y = 0; y < before.height(); ++y) {
-        for (int i = 0; i < before.width() * 3; ++i)
-            ASSERT_EQ(inverted.Row(y)[i], 255 - before.Row(y)[i]);
-    }
+    ExpectInverted(View(kHalf, Around(kHalf, 0)), before);
     layers.InvertPhoto();
-    ExpectSameBytes(View(kHalf, Around(kHalf, 0)), before);
+    ExpectSamePixels(View(kHalf, Around(kHalf, 0)), before);
 }
 
 TEST_F(ComposeViewTest, GridLinesStayOnePixelWideWhenMagnified)

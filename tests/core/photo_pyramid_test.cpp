@@ -1,28 +1,17 @@
 #include "layers/layer_stack.h"
 #include "layers/photo_pyramid.h"
+#include "raster_compare.h"
+#include "writer_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
 using namespace tallyra;
+using namespace tallyra::testing;
 
 namespace {
-
-Raster Noise(int width, int height)
-{
-    Raster photo(width, height);
-    std::uint32_t state = 12345;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width * 3; ++x) {
-            state = state * 1103515245 + 12345;
-            photo.Row(y)[x] = std::uint8_t(state >> 24);
-        }
-    }
-    return photo;
-}
 
 // The mean of the photo pixels in the block.
 double BlockMean(const Raster &photo, int x0, int y0, int side, int channel)
@@ -43,7 +32,7 @@ struct SizeCase {
 
 class PhotoPyramidSizes : public ::testing::TestWithParam<SizeCase> {
 protected:
-    PhotoPyramidSizes() : layers(50) { layers.SetPhoto(Noise(GetParam().width, GetParam().height), 50); }
+    PhotoPyramidSizes() : layers(50) { layers.SetPhoto(NoisyPicture(GetParam().width, GetParam().height), 50); }
     LayerStack layers;
 };
 
@@ -88,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(, PhotoPyramidSizes,
 TEST(PhotoPyramid, IsMadeOnlyAsDeepAsAskedAndFreedByTheNextPhoto)
 {
     LayerStack layers(50);
-    layers.SetPhoto(Noise(300, 200), 50);
+    layers.SetPhoto(NoisyPicture(300, 200), 50);
     layers.PhotoLevel(0);
     EXPECT_EQ(layers.PyramidBytes(), 0u);
     const Raster &first = layers.PhotoLevel(1);
@@ -99,17 +88,9 @@ TEST(PhotoPyramid, IsMadeOnlyAsDeepAsAskedAndFreedByTheNextPhoto)
     EXPECT_EQ(layers.PyramidBytes(), oneLevel + third.stride() * std::size_t(third.height()));
     // Making deeper levels leaves the first where it was.
     EXPECT_EQ(&layers.PhotoLevel(1), &first);
-    layers.SetPhoto(Noise(30, 20), 50);
+    layers.SetPhoto(NoisyPicture(30, 20), 50);
     EXPECT_EQ(layers.PyramidBytes(), 0u);
     EXPECT_EQ(layers.PhotoLevel(1).width(), 15);
-}
-
-void ExpectSameLevel(const Raster &a, const Raster &b)
-{
-    ASSERT_EQ(a.width(), b.width());
-    ASSERT_EQ(a.height(), b.height());
-    for (int y = 0; y < a.height(); ++y)
-        ASSERT_EQ(0, std::memcmp(a.Row(y), b.Row(y), std::size_t(a.width()) * 3)) << "row " << y;
 }
 
 TEST_P(PhotoPyramidSizes, ALevelIsTheSameWhicheverLevelsWereMadeBefore)
@@ -120,11 +101,11 @@ TEST_P(PhotoPyramidSizes, ALevelIsTheSameWhicheverLevelsWereMadeBefore)
         stepByStep.Level(photo, level);
     // Straight to the fourth, then back up to the ones skipped.
     PhotoPyramid skipping;
-    ExpectSameLevel(skipping.Level(photo, 4), stepByStep.Level(photo, 4));
+    ExpectSamePixels(skipping.Level(photo, 4), stepByStep.Level(photo, 4));
     EXPECT_FALSE(skipping.Has(2));
-    ExpectSameLevel(skipping.Level(photo, 2), stepByStep.Level(photo, 2));
-    ExpectSameLevel(skipping.Level(photo, 1), stepByStep.Level(photo, 1));
-    ExpectSameLevel(skipping.Level(photo, 3), stepByStep.Level(photo, 3));
+    ExpectSamePixels(skipping.Level(photo, 2), stepByStep.Level(photo, 2));
+    ExpectSamePixels(skipping.Level(photo, 1), stepByStep.Level(photo, 1));
+    ExpectSamePixels(skipping.Level(photo, 3), stepByStep.Level(photo, 3));
 }
 
 TEST(PhotoPyramid, GoesNoDeeperThanTheSmallestZoomNeeds)
@@ -137,17 +118,12 @@ TEST(PhotoPyramid, GoesNoDeeperThanTheSmallestZoomNeeds)
 TEST(PhotoPyramid, FollowsTheInversionAndTwiceRestoresEveryByte)
 {
     LayerStack layers(50);
-    layers.SetPhoto(Noise(90, 70), 50);
+    layers.SetPhoto(NoisyPicture(90, 70), 50);
     const Raster before = layers.PhotoLevel(2);
     layers.InvertPhoto();
-    const Raster &inverted = layers.PhotoLevel(2);
-    for (int y = 0; y < before.height(); ++y) {
-        for (int i = 0; i < before.width() * 3; ++i)
-            ASSERT_EQ(inverted.Row(y)[i], 255 - before.Row(y)[i]);
-    }
+    ExpectInverted(layers.PhotoLevel(2), before);
     layers.InvertPhoto();
-    for (int y = 0; y < before.height(); ++y)
-        ASSERT_EQ(0, std::memcmp(before.Row(y), layers.PhotoLevel(2).Row(y), std::size_t(before.width()) * 3));
+    ExpectSamePixels(layers.PhotoLevel(2), before);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "layers/scaled_grid.h"
 #include "base/raster.h"
+#include "raster_compare.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace tallyra;
+using namespace tallyra::testing;
 
 namespace {
 
@@ -47,14 +49,6 @@ Raster Drawn(const GridLayer &grid, const ViewScale &scale, std::int64_t x0, int
     return view;
 }
 
-void ExpectSame(const Raster &drawn, const Raster &expected)
-{
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x)
-            ASSERT_EQ(drawn.Pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
-    }
-}
-
 struct GridCase {
     const char *name;
     ViewScale scale;
@@ -70,7 +64,7 @@ TEST_P(ScaledGridLines, LieAtTheirScaledPlacesOnePixelWideWithDotsByViewParity)
     const std::int64_t right = scale.ViewLength(kWidth);
     // The whole layer and bands that start off it or end past it.
     for (auto [x0, width] : {std::pair<std::int64_t, int>{0, int(right)}, {-7, 40}, {right - 25, 50}, {13, 9}})
-        ExpectSame(Drawn(grid, scale, x0, width), ReferenceGrid(grid, scale, x0, width));
+        ExpectSamePixels(Drawn(grid, scale, x0, width), ReferenceGrid(grid, scale, x0, width));
 }
 
 INSTANTIATE_TEST_SUITE_P(, ScaledGridLines,
