@@ -18,9 +18,9 @@ namespace tallyra {
 // markers as DrawnMarkers draws them, newest on top. View pixels off the
 // scaled picture take `outside`; markers are drawn there too, as far as the
 // rectangle reaches. At 100 % this gives exactly what ComposeRegion gives
-// for the same rectangle. The first view below 1/2 makes the pyramid level
-// it needs (LayerStack::PhotoLevel), and each new drawn marker size makes its
-// figures.
+// for the same rectangle. The first view at 1/2 or below makes the pyramid
+// level it needs (LayerStack::PhotoLevel), and each new drawn marker size
+// makes its figures: the frame after a zoom step may take longer.
 void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view, Rgb outside, std::uint8_t *out,
                  std::size_t stride);
 

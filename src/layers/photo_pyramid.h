@@ -15,7 +15,7 @@ namespace tallyra {
 // a rounding per level), also in the last column and row, which cover less.
 // A level is made on first request from the nearest level above it that is
 // there (or the photo), passing through the levels between row by row
-// without keeping them: a view that never goes below 1/2 costs nothing, a
+// without keeping them: a view that stays above 1/2 costs nothing, a
 // first fit to the window pays for the one level it shows, and all levels
 // together take about a third of the photo's bytes. A level comes out the
 // same whichever way it was made.
