@@ -9,8 +9,6 @@
 
 namespace tallyra {
 
-namespace {
-
 void FillRow(std::uint8_t *row, int count, Rgb c)
 {
     if (c.r == c.g && c.g == c.b) {
@@ -23,8 +21,6 @@ void FillRow(std::uint8_t *row, int count, Rgb c)
         row[i * 3 + 2] = c.b;
     }
 }
-
-} // namespace
 
 Raster::Raster(int width, int height, Rgb fill)
 {

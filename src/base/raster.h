@@ -64,6 +64,9 @@ private:
 // source pixels equal to `key` leave the destination as it was.
 void DrawKeyed(Raster &destination, int x, int y, const Raster &source, Rgb key);
 
+// Sets a row of `count` pixels to `c`.
+void FillRow(std::uint8_t *row, int count, Rgb c);
+
 // Copies a row of `count` pixels from `source` over `destination`, leaving
 // destination pixels where the source pixel equals `key`.
 void CopyRowKeyed(std::uint8_t *destination, const std::uint8_t *source, int count, Rgb key);

@@ -17,8 +17,20 @@ void LayerStack::DrawMask(const Raster &mask)
 void LayerStack::SetPhoto(Raster &&photo, int gridValue)
 {
     grid_.FitPicture(photo.width(), photo.height(), gridValue);
+    pyramid_.Clear();
     photo_ = std::move(photo);
     static_.reset();
+}
+
+void LayerStack::InvertPhoto()
+{
+    photo_.Invert();
+    pyramid_.Invert();
+}
+
+const Raster &LayerStack::PhotoLevel(int level) const
+{
+    return level == 0 ? photo_ : pyramid_.Level(photo_, level);
 }
 
 } // namespace tallyra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layers/grid_layer.h"
+#include "layers/photo_pyramid.h"
 #include "base/raster.h"
 
 #include <memory>
@@ -37,7 +38,13 @@ public:
     void DrawMask(const Raster &mask);
     void ClearStatic() { static_.reset(); }
 
-    void InvertPhoto() { photo_.Invert(); }
+    void InvertPhoto();
+
+    // The photo halved `level` times for the view below 100 % (level 0 is
+    // the photo itself). Levels are made on first request and freed with the
+    // photo; the saved pictures never use them.
+    const Raster &PhotoLevel(int level) const;
+    std::size_t PyramidBytes() const { return pyramid_.Bytes(); }
 
     // Makes `photo` the new photo: the grid follows its size (taking up
     // `gridValue` when above 0) and the static layer is cleared.
@@ -48,6 +55,8 @@ private:
     GridLayer grid_;
     bool gridShown_ = false;
     std::unique_ptr<Raster> static_;
+    // A cache of the photo, so a const stack may fill it.
+    mutable PhotoPyramid pyramid_;
 };
 
 } // namespace tallyra

@@ -51,11 +51,25 @@ const MarkerFigure *MarkerFigureCache::Get(std::int32_t size, MarkerClass marker
 {
     if (size < 1 || size > kMaxSize)
         return nullptr;
+    Use(size);
     auto key = std::make_pair(size, ClassIndex(markerClass));
     auto it = figures_.find(key);
     if (it == figures_.end())
         it = figures_.emplace(key, MarkerFigure(size, markerClass)).first;
     return &it->second;
+}
+
+void MarkerFigureCache::Use(std::int32_t size)
+{
+    if (!recentSizes_.empty() && recentSizes_.front() == size)
+        return;
+    std::erase(recentSizes_, size);
+    recentSizes_.insert(recentSizes_.begin(), size);
+    if (recentSizes_.size() <= kKeptSizes)
+        return;
+    const std::int32_t dropped = recentSizes_.back();
+    recentSizes_.pop_back();
+    std::erase_if(figures_, [dropped](const auto &entry) { return entry.first.first == dropped; });
 }
 
 } // namespace tallyra

@@ -35,14 +35,23 @@ private:
 
 // Makes each (size, class) figure once. Sizes outside 1 ... kMaxSize have no
 // pixels: they occur only for a moment while the point size is being typed.
+// Only the figures of the kKeptSizes sizes asked for last are kept, so that
+// zooming through every scale does not pile up figures of every scaled size;
+// a figure stays valid until kKeptSizes other sizes have been asked for.
 class MarkerFigureCache {
 public:
     static constexpr std::int32_t kMaxSize = 4096;
+    static constexpr std::size_t kKeptSizes = 3;
 
     const MarkerFigure *Get(std::int32_t size, MarkerClass markerClass);
+    std::size_t FigureCount() const { return figures_.size(); }
 
 private:
+    void Use(std::int32_t size);
+
     std::map<std::pair<std::int32_t, int>, MarkerFigure> figures_;
+    // The sizes asked for last, newest first.
+    std::vector<std::int32_t> recentSizes_;
 };
 
 } // namespace tallyra

@@ -79,4 +79,23 @@ TEST(MarkerFigureCache, MakesEachFigureOnceAndNoneForInvalidSizes)
     EXPECT_EQ(cache.Get(-5, MarkerClass::R), nullptr);
 }
 
+TEST(MarkerFigureCache, KeepsTheFiguresOfTheLastSizesAskedForOnly)
+{
+    MarkerFigureCache cache;
+    for (std::int32_t size : {20, 25, 32}) {
+        cache.Get(size, MarkerClass::R);
+        cache.Get(size, MarkerClass::G);
+    }
+    const MarkerFigure *kept = cache.Get(25, MarkerClass::G);
+    EXPECT_EQ(cache.FigureCount(), 6u);
+    // A fourth size drops the one asked for longest ago, 20, not 25.
+    cache.Get(40, MarkerClass::R);
+    EXPECT_EQ(cache.FigureCount(), 5u);
+    EXPECT_EQ(cache.Get(25, MarkerClass::G), kept);
+    // Asking for the newest size again drops nothing.
+    for (int i = 0; i < 10; ++i)
+        cache.Get(25, MarkerClass::R);
+    EXPECT_EQ(cache.FigureCount(), 5u);
+}
+
 } // namespace

@@ -1,0 +1,107 @@
+#include "export/compose_view.h"
+
+#include "layers/scaled_grid.h"
+#include "layers/scaled_photo.h"
+#include "layers/scaled_static.h"
+#include "markers/drawn_markers.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace tallyra {
+
+namespace {
+
+constexpr int kChannels = 3;
+
+// The figures of one drawn size, looked up once per class rather than once
+// per marker: far out, a view holds every marker of the store.
+class FiguresOfSize {
+public:
+    explicit FiguresOfSize(MarkerFigureCache &cache) : cache_(cache) {}
+
+    const MarkerFigure *Get(std::int64_t size, MarkerClass markerClass)
+    {
+        if (size != size_) {
+            size_ = size;
+            looked_.fill(false);
+        }
+        const auto index = std::size_t(ClassIndex(markerClass));
+        if (!looked_[index]) {
+            const auto asked = std::int32_t(std::min<std::int64_t>(size, MarkerFigureCache::kMaxSize + 1));
+            figures_[index] = cache_.Get(asked, markerClass);
+            looked_[index] = true;
+        }
+        return figures_[index];
+    }
+
+private:
+    MarkerFigureCache &cache_;
+    std::int64_t size_ = 0;
+    std::array<bool, kMarkerClasses.size()> looked_{};
+    std::array<const MarkerFigure *, kMarkerClasses.size()> figures_{};
+};
+
+void DrawMarkers(const Scene &scene, const ViewScale &scale, const IntRect &view, std::uint8_t *out,
+                 std::size_t stride)
+{
+    const DrawnMarkers drawn(scene.store, scale);
+    FiguresOfSize figures(scene.figures);
+    // Oldest first, so a newer marker covers an older one.
+    drawn.ForEachWithin(view, [&](std::size_t index, const IntRect &box) {
+        const MarkerFigure *figure = figures.Get(box.width(), scene.store.At(index).markerClass);
+        if (!figure)
+            return;
+        const int from = int(std::max(view.x0, box.x0) - box.x0);
+        const int to = int(std::min(view.x1, box.x1) - box.x0);
+        std::uint8_t *left = out + (box.x0 + from - view.x0) * kChannels;
+        for (std::int64_t y = std::max(view.y0, box.y0); y < std::min(view.y1, box.y1); ++y)
+            figure->DrawRow(left + std::size_t(y - view.y0) * stride, int(y - box.y0), from, to);
+    });
+}
+
+} // namespace
+
+void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view, Rgb outside, std::uint8_t *out,
+                 std::size_t stride)
+{
+    const LayerStack &layers = scene.layers;
+    if (view.empty())
+        return;
+    const int width = int(view.width());
+    const std::int64_t pictureHeight = scale.ViewLength(layers.height());
+    // The part of each row that lies on the picture.
+    const std::int64_t x0 = std::clamp<std::int64_t>(view.x0, 0, scale.ViewLength(layers.width()));
+    const std::int64_t x1 = std::clamp<std::int64_t>(view.x1, 0, scale.ViewLength(layers.width()));
+    const bool onPicture = x0 < x1 && view.y0 < pictureHeight && view.y1 > 0;
+    std::optional<ScaledPhoto> photo;
+    std::optional<ScaledGrid> grid;
+    std::optional<ScaledStatic> statics;
+    if (onPicture) {
+        photo.emplace(layers, scale, x0, x1);
+        if (layers.GridShown())
+            grid.emplace(layers.Grid(), scale, x0, x1);
+        if (layers.StaticLayer())
+            statics.emplace(*layers.StaticLayer(), scale, x0, x1);
+    }
+
+    for (std::int64_t y = view.y0; y < view.y1; ++y) {
+        std::uint8_t *row = out + std::size_t(y - view.y0) * stride;
+        if (!onPicture || y < 0 || y >= pictureHeight) {
+            FillRow(row, width, outside);
+            continue;
+        }
+        FillRow(row, int(x0 - view.x0), outside);
+        FillRow(row + (x1 - view.x0) * kChannels, int(view.x1 - x1), outside);
+        std::uint8_t *picture = row + (x0 - view.x0) * kChannels;
+        photo->DrawRow(y, picture);
+        if (grid)
+            grid->DrawRow(y, picture);
+        if (statics)
+            statics->DrawRow(y, picture);
+    }
+    DrawMarkers(scene, scale, view, out, stride);
+}
+
+} // namespace tallyra

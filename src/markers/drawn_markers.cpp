@@ -1,0 +1,92 @@
+#include "markers/drawn_markers.h"
+
+#include "base/floor_division.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tallyra {
+
+namespace {
+
+std::int32_t ToInt32(std::int64_t v)
+{
+    return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                  std::numeric_limits<std::int32_t>::max()));
+}
+
+} // namespace
+
+std::int64_t DrawnMarkers::DrawnSize(std::int32_t size, const ViewScale &scale)
+{
+    if (size <= 0)
+        return 0;
+    const std::int64_t rounded = FloorDiv(std::int64_t(size) * scale.units() + ViewScale::kUnit / 2, ViewScale::kUnit);
+    return std::max(rounded, std::min<std::int64_t>(size, kSmallestDrawnSize));
+}
+
+IntRect DrawnMarkers::Box(const Marker &marker, const ViewScale &scale)
+{
+    return Placed(marker, DrawnSize(marker.size, scale), scale);
+}
+
+std::optional<std::size_t> DrawnMarkers::TopmostAt(std::int64_t x, std::int64_t y) const
+{
+    const std::vector<std::size_t> found = Within({x, y, x + 1, y + 1});
+    if (found.empty())
+        return std::nullopt;
+    return found.back();
+}
+
+std::vector<std::size_t> DrawnMarkers::Within(const IntRect &view) const
+{
+    std::vector<std::size_t> found;
+    ForEachWithin(view, [&](std::size_t index, const IntRect &) { found.push_back(index); });
+    return found;
+}
+
+IntRect DrawnMarkers::Centres(const IntRect &view) const
+{
+    // Every marker has the store's point size, so one drawn size tells which
+    // scaled centres can reach the rectangle.
+    const std::int64_t size = DrawnSize(store_.PointSize(), scale_);
+    if (size == 0 || view.empty())
+        return {};
+    const std::int64_t before = size - size / 2 - 1;
+    const std::int64_t after = size / 2;
+    return {scale_.FirstPictureAt(view.x0 - before), scale_.FirstPictureAt(view.y0 - before),
+            scale_.FirstPictureAt(view.x1 + after), scale_.FirstPictureAt(view.y1 + after)};
+}
+
+bool DrawnMarkers::CoversMost(const IntRect &centres) const
+{
+    // Centres lie within the bounds but for a drag's grab offset; a quarter
+    // of that area holds so many markers that sorting them costs more.
+    const std::int64_t bounds = (std::int64_t(store_.BoundsWidth()) + 1) * (std::int64_t(store_.BoundsHeight()) + 1);
+    const IntRect inside{std::max<std::int64_t>(centres.x0, 0), std::max<std::int64_t>(centres.y0, 0),
+                         std::min<std::int64_t>(centres.x1, store_.BoundsWidth() + 1),
+                         std::min<std::int64_t>(centres.y1, store_.BoundsHeight() + 1)};
+    return !inside.empty() && 4 * inside.width() * inside.height() >= bounds;
+}
+
+std::vector<std::size_t> DrawnMarkers::Indexed(const IntRect &centres) const
+{
+    // A box holds its own centre, so the boxes that meet the rectangle
+    // include every marker centred in it.
+    return store_.Within(ToInt32(centres.x0), ToInt32(centres.y0), ToInt32(centres.x1), ToInt32(centres.y1));
+}
+
+IntRect DrawnMarkers::Extent() const
+{
+    IntRect extent;
+    for (const Marker &m : store_.Markers()) {
+        if (m.size <= 0)
+            continue;
+        const IntRect box = Box(m);
+        extent.x1 = std::max(extent.x1, box.x1);
+        extent.y1 = std::max(extent.y1, box.y1);
+    }
+    return extent;
+}
+
+} // namespace tallyra

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "base/int_rect.h"
+#include "base/view_scale.h"
+#include "markers/marker_store.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tallyra {
+
+// The markers as the view draws them at a scale, in view coordinates (see
+// ViewScale). One box per marker serves painting, hit-testing and the scroll
+// ranges, so the pointer reaches exactly what is drawn.
+//
+// A marker is drawn as the shared figure of size DrawnSize(size), centred on
+// its scaled centre: the box starts DrawnSize / 2 left of and above
+// ToView(centre). At 100 % that is exactly the marker's own box. Below 100 %
+// the figure keeps at least kSmallestDrawnSize pixels (or its own size, if
+// smaller), so an overview of thousands of markers still shows each one.
+// Markers of size 0 or less are not drawn and not hit.
+class DrawnMarkers {
+public:
+    static constexpr std::int64_t kSmallestDrawnSize = 5;
+
+    DrawnMarkers(const MarkerStore &store, const ViewScale &scale) : store_(store), scale_(scale) {}
+
+    // round(size * scale), held at no less than min(size, kSmallestDrawnSize).
+    static std::int64_t DrawnSize(std::int32_t size, const ViewScale &scale);
+    static IntRect Box(const Marker &marker, const ViewScale &scale);
+    IntRect Box(const Marker &marker) const { return Box(marker, scale_); }
+
+    // The newest marker whose drawn box holds the view point.
+    std::optional<std::size_t> TopmostAt(std::int64_t x, std::int64_t y) const;
+    // Indices, oldest first, of the markers whose drawn boxes meet the view
+    // rectangle.
+    std::vector<std::size_t> Within(const IntRect &view) const;
+    // Calls visit(index, drawn box) for the same markers in the same order,
+    // without gathering them first: far out, a view holds every marker.
+    template <typename Visit>
+    void ForEachWithin(const IntRect &view, Visit visit) const;
+    // The right and bottom edges (x1, y1) that drawn boxes reach, for the
+    // scroll ranges: boxes past the right or bottom edge of the picture widen
+    // them, those past the left or top edge do not. 0 where there are no
+    // markers. A pass over every marker: for a change of scale; between
+    // changes, widening by Box() of the marker that moved is enough.
+    IntRect Extent() const;
+
+private:
+    // The box of `drawnSize` centred on the marker's scaled centre.
+    static IntRect Placed(const Marker &marker, std::int64_t drawnSize, const ViewScale &scale)
+    {
+        const std::int64_t left = scale.ToView(marker.CentreX()) - drawnSize / 2;
+        const std::int64_t top = scale.ToView(marker.CentreY()) - drawnSize / 2;
+        return {left, top, left + drawnSize, top + drawnSize};
+    }
+    // The picture rectangle that holds the centres of all markers that may
+    // meet the view rectangle; empty when no marker is drawn.
+    IntRect Centres(const IntRect &view) const;
+    // Whether a pass over every marker is cheaper than the store's index.
+    bool CoversMost(const IntRect &centres) const;
+    // The markers whose boxes meet the centre rectangle, by the store's index.
+    std::vector<std::size_t> Indexed(const IntRect &centres) const;
+
+    const MarkerStore &store_;
+    ViewScale scale_;
+};
+
+template <typename Visit>
+void DrawnMarkers::ForEachWithin(const IntRect &view, Visit visit) const
+{
+    const IntRect centres = Centres(view);
+    if (centres.empty())
+        return;
+    // Every marker has the point size; its drawn size is worked out once.
+    const std::int32_t pointSize = store_.PointSize();
+    const std::int64_t drawnSize = DrawnSize(pointSize, scale_);
+    const auto consider = [&](std::size_t index) {
+        const Marker &m = store_.At(index);
+        const IntRect box = m.size == pointSize ? Placed(m, drawnSize, scale_) : Box(m);
+        if (box.Meets(view))
+            visit(index, box);
+    };
+    if (CoversMost(centres)) {
+        for (std::size_t index = 0; index < store_.MarkerCount(); ++index)
+            consider(index);
+    } else {
+        for (std::size_t index : Indexed(centres))
+            consider(index);
+    }
+}
+
+} // namespace tallyra

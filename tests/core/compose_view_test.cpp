@@ -1,0 +1,286 @@
+#include "export/compose_view.h"
+#include "markers/drawn_markers.h"
+#include "raster_compare.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace tallyra;
+using namespace tallyra::testing;
+
+namespace {
+
+constexpr int kWidth = 121;
+constexpr int kHeight = 83;
+constexpr Rgb kOutside{1, 2, 3};
+
+const ViewScale kHalf = ViewScale::Level(-3);
+const ViewScale kTwo = ViewScale::Level(3);
+const ViewScale kFour = ViewScale::Level(6);
+
+class ComposeViewTest : public ::testing::Test {
+protected:
+    ComposeViewTest() : layers(50)
+    {
+        // Fine detail in every channel, so any sampling fault shows.
+        Raster photo(kWidth, kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                photo.SetPixel(x, y, Rgb{std::uint8_t(x * 37 + y * 11), std::uint8_t((x ^ y) * 5), std::uint8_t(y * 3)});
+        store.SetBounds(kWidth, kHeight);
+        layers.SetPhoto(std::move(photo), 10);
+    }
+
+    // Grid, a mask with marks at its edges, and markers on every edge.
+    void DressUp()
+    {
+        layers.SetGridShown(true);
+        Raster mask(kWidth, kHeight, kWhite);
+        for (auto [x, y] : {std::pair{0, 0}, {kWidth - 1, 5}, {7, kHeight - 1}, {60, 40}})
+            mask.FillRect(x - 1, y - 1, x + 2, y + 2, Rgb{0, 0, 255});
+        layers.DrawMask(mask);
+        for (auto [x, y] : {std::pair{0, 0}, {kWidth, 0}, {0, kHeight}, {kWidth, kHeight}, {60, 40}, {64, 44}})
+            store.AddMarker(kMarkerClasses[store.MarkerCount() % 4], x, y);
+    }
+
+    Raster View(const ViewScale &scale, const IntRect &view)
+    {
+        Raster out(int(view.width()), int(view.height()));
+        ComposeView(scene, scale, view, kOutside, out.Row(0), out.stride());
+        return out;
+    }
+    Raster Region(const IntRect &r)
+    {
+        Raster out(int(r.width()), int(r.height()));
+        ComposeRegion(scene, Composition::Picture, int(r.x0), int(r.y0), int(r.x1), int(r.y1), kOutside, out.Row(0),
+                      out.stride());
+        return out;
+    }
+    // The whole scaled picture and a margin round it.
+    static IntRect Around(const ViewScale &scale, int margin)
+    {
+        return {-margin, -margin, scale.ViewLength(kWidth) + margin, scale.ViewLength(kHeight) + margin};
+    }
+
+    LayerStack layers;
+    MarkerStore store;
+    MarkerFigureCache figures;
+    Scene scene{layers, store, figures};
+};
+
+class ComposeViewAtHundred : public ComposeViewTest, public ::testing::WithParamInterface<IntRect> {};
+
+TEST_P(ComposeViewAtHundred, IsComposeRegionByteForByte)
+{
+    DressUp();
+    ExpectSamePixels(View(ViewScale(), GetParam()), Region(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(, ComposeViewAtHundred,
+                         ::testing::Values(IntRect{-15, -12, kWidth + 15, kHeight + 12}, IntRect{0, 0, kWidth, kHeight},
+                                           IntRect{50, 0, 73, 17}, IntRect{kWidth - 9, kHeight - 9, kWidth + 11, kHeight + 3},
+                                           IntRect{-30, 20, 2, 50}, IntRect{200, 200, 230, 210}, IntRect{3, 4, 4, 5}));
+
+TEST_F(ComposeViewTest, AtHalfEachPixelIsTheMeanOfItsTwoByTwoBlock)
+{
+    const Raster view = View(kHalf, Around(kHalf, 0));
+    const Raster &photo = layers.Photo();
+    for (int y = 0; y < view.height(); ++y) {
+        for (int x = 0; x < view.width(); ++x) {
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0, count = 0;
+                for (int py = 2 * y; py < std::min(2 * y + 2, kHeight); ++py)
+                    for (int px = 2 * x; px < std::min(2 * x + 2, kWidth); ++px, ++count)
+                        sum += photo.Row(py)[px * 3 + c];
+                ASSERT_EQ(view.Row(y)[x * 3 + c], (2 * sum + count) / (2 * count)) << x << "," << y;
+            }
+        }
+    }
+}
+
+// The pyramid level a reduced view averages from: at or just above the scale.
+int LevelFor(const ViewScale &scale)
+{
+    int level = 0;
+    while ((scale.units() << (level + 1)) <= ViewScale::kUnit)
+        ++level;
+    return level;
+}
+
+// How much of [from, to) lies in [a, b).
+double Overlap(double from, double to, double a, double b)
+{
+    return std::max(0.0, std::min(to, b) - std::max(from, a));
+}
+
+// The exact area average over view pixel (x, y)'s footprint of a pyramid
+// level, whose pixels cover 2^level photo pixels each, the last ones what
+// is left of the photo.
+double AreaMean(const LayerStack &layers, const ViewScale &scale, int x, int y, int channel)
+{
+    const int level = LevelFor(scale);
+    const Raster &source = layers.PhotoLevel(level);
+    const double side = 1 << level;
+    const double s = scale.Factor();
+    double sum = 0, area = 0;
+    for (int py = 0; py < source.height(); ++py) {
+        const double h = Overlap(y / s, (y + 1) / s, py * side, std::min((py + 1) * side, double(kHeight)));
+        for (int px = 0; px < source.width() && h > 0; ++px) {
+            const double w = Overlap(x / s, (x + 1) / s, px * side, std::min((px + 1) * side, double(kWidth)));
+            sum += w * h * source.Row(py)[px * 3 + channel];
+            area += w * h;
+        }
+    }
+    return sum / area;
+}
+
+class ComposeViewReduced : public ComposeViewTest, public ::testing::WithParamInterface<ViewScale> {};
+
+// Only the final rounding, and float's last bits, part the view from the
+// exact average.
+TEST_P(ComposeViewReduced, EachPixelIsTheAreaAverageOfThePyramidLevelUnderIt)
+{
+    const ViewScale scale = GetParam();
+    const Raster view = View(scale, Around(scale, 0));
+    for (int y = 0; y < view.height(); ++y) {
+        for (int x = 0; x < view.width(); ++x) {
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(view.Row(y)[x * 3 + c], AreaMean(layers, scale, x, y, c), 0.501)
+                    << x << "," << y << " channel " << c;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ComposeViewReduced,
+                         ::testing::Values(ViewScale::Level(-1), ViewScale::Level(-2),
+                                           ViewScale::Fit(3 * kWidth, 3 * kHeight, kWidth, kHeight),
+                                           ViewScale::Level(-5), ViewScale::Level(-9), ViewScale::Level(-10),
+                                           ViewScale::Level(-17), ViewScale::Smallest()),
+                         [](const auto &info) { return "Units" + std::to_string(info.param.units()); });
+
+struct MagnifiedCase {
+    const char *name;
+    ViewScale scale;
+    int factor;
+};
+
+class ComposeViewMagnified : public ComposeViewTest, public ::testing::WithParamInterface<MagnifiedCase> {};
+
+TEST_P(ComposeViewMagnified, RepeatsEachPhotoAndStaticPixelAsABlock)
+{
+    Raster mask(kWidth, kHeight, kWhite);
+    mask.SetPixel(30, 20, Rgb{9, 9, 9});
+    layers.DrawMask(mask);
+    const ViewScale scale = GetParam().scale;
+    const int f = GetParam().factor;
+    const Raster view = View(scale, Around(scale, 5));
+    for (int y = 0; y < view.height(); ++y) {
+        for (int x = 0; x < view.width(); ++x) {
+            const int px = x - 5 >= 0 ? (x - 5) / f : -1, py = y - 5 >= 0 ? (y - 5) / f : -1;
+            const Rgb expected = !layers.Photo().Contains(px, py) ? kOutside
+                                 : px == 30 && py == 20           ? Rgb{9, 9, 9}
+                                                                  : layers.Photo().Pixel(px, py);
+            ASSERT_EQ(view.Pixel(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ComposeViewMagnified,
+                         ::testing::Values(MagnifiedCase{"Two", kTwo, 2}, MagnifiedCase{"Four", kFour, 4},
+                                           MagnifiedCase{"Sixteen", ViewScale::Largest(), 16}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ComposeViewTest, StaticLayerFollowsThePhotoBelowHundred)
+{
+    Raster mask(kWidth, kHeight, kWhite);
+    mask.SetPixel(30, 20, Rgb{9, 9, 9});
+    layers.DrawMask(mask);
+    const Raster view = View(kHalf, Around(kHalf, 0));
+    EXPECT_EQ(view.Pixel(15, 10), (Rgb{9, 9, 9}));
+    EXPECT_NE(view.Pixel(16, 10), (Rgb{9, 9, 9}));
+}
+
+struct MarkerCase {
+    const char *name;
+    ViewScale scale;
+};
+
+class ComposeViewMarkers : public ComposeViewTest, public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(ComposeViewMarkers, AreTheFigureOfTheDrawnSizeOnTheirDrawnBoxNewestOnTop)
+{
+    DressUp();
+    const ViewScale scale = GetParam().scale;
+    const IntRect whole = Around(scale, 40);
+    const Raster view = View(scale, whole);
+    const DrawnMarkers drawn(store, scale);
+    for (int x = 0; x < view.width(); ++x) {
+        for (int y = 0; y < view.height(); ++y) {
+            const auto top = drawn.TopmostAt(x + whole.x0, y + whole.y0);
+            if (!top)
+                continue;
+            const IntRect box = drawn.Box(store.At(*top));
+            const MarkerFigure &figure = *figures.Get(std::int32_t(box.width()), store.At(*top).markerClass);
+            const int fx = int(x + whole.x0 - box.x0), fy = int(y + whole.y0 - box.y0);
+            // The figure's see-through corners may show an older marker.
+            if (figure.Opaque(fx, fy)) {
+                ASSERT_EQ(view.Pixel(x, y), figure.pixels().Pixel(fx, fy)) << x << "," << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ComposeViewMarkers,
+                         ::testing::Values(MarkerCase{"Eighth", ViewScale::Level(-9)}, MarkerCase{"Half", kHalf},
+                                           MarkerCase{"OneStepIn", ViewScale::Level(1)}, MarkerCase{"Four", kFour}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ComposeViewTest, FarOutEveryMarkerStillShowsFivePixelsAcross)
+{
+    store.AddMarker(MarkerClass::R, 60, 40);
+    const ViewScale smallest = ViewScale::Smallest();
+    const Raster view = View(smallest, {-5, -5, 10, 10});
+    // Centre (60, 40) lies in view pixel (0, 0); the box runs from -2 to 3.
+    const MarkerFigure &five = *figures.Get(5, MarkerClass::R);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            if (five.Opaque(x, y)) {
+                EXPECT_EQ(view.Pixel(x + 3, y + 3), five.pixels().Pixel(x, y)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(view.Pixel(8, 8), kOutside);
+}
+
+TEST_F(ComposeViewTest, MakesNoPyramidAtHundredOrAboveHalf)
+{
+    View(ViewScale(), Around(ViewScale(), 0));
+    View(ViewScale::Level(-1), Around(ViewScale::Level(-1), 0));
+    View(kFour, {0, 0, 50, 50});
+    EXPECT_EQ(layers.PyramidBytes(), 0u);
+    View(kHalf, Around(kHalf, 0));
+    EXPECT_GT(layers.PyramidBytes(), 0u);
+}
+
+TEST_F(ComposeViewTest, InvertedPhotoShowsInvertedBelowHundred)
+{
+    const Raster before = View(kHalf, Around(kHalf, 0));
+    layers.InvertPhoto();
+    ExpectInverted(View(kHalf, Around(kHalf, 0)), before);
+    layers.InvertPhoto();
+    ExpectSamePixels(View(kHalf, Around(kHalf, 0)), before);
+}
+
+TEST_F(ComposeViewTest, GridLinesStayOnePixelWideWhenMagnified)
+{
+    layers.SetGridShown(true);
+    const Raster view = View(kFour, {0, 0, 100, 100});
+    // Spacing 10: the row at picture y = 10 is view row 40 only.
+    EXPECT_EQ(view.Pixel(42, 40), kBlack);
+    EXPECT_EQ(view.Pixel(43, 40), kWhite);
+    EXPECT_EQ(view.Pixel(43, 41), layers.Photo().Pixel(10, 10));
+}
+
+} // namespace
