@@ -25,6 +25,16 @@ struct Coverage {
     std::int64_t Of(int i) const { return i >= count ? 0 : i == count - 1 ? last : full; }
 };
 
+// (a + b + c + d + 2) / 4 from byte averages alone, so a vector unit need
+// not widen: the mean of the two pair means, rounded up, is one too high
+// exactly where a pair was odd and the pair means differ in their last bit.
+inline std::uint8_t MeanOfFour(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d)
+{
+    const auto ab = std::uint8_t((a + b + 1) >> 1);
+    const auto cd = std::uint8_t((c + d + 1) >> 1);
+    return std::uint8_t(((ab + cd + 1) >> 1) - (((a ^ b) | (c ^ d)) & (ab ^ cd) & 1));
+}
+
 // One row of a level made from two rows of the level above: each pixel the
 // mean of its 2x2 block weighted by the photo pixels each source pixel
 // covers, rounding halves up.
@@ -56,12 +66,13 @@ private:
         pairs_.resize(bytes);
         std::uint8_t *p = pairs_.data();
         for (std::size_t i = 0; i < bytes; ++i)
-            p[i] = std::uint8_t((a[i] + a[i + 3] + b[i] + b[i + 3] + 2) >> 2);
+            p[i] = MeanOfFour(a[i], a[i + 3], b[i], b[i + 3]);
         // Four bytes a move, the spare one overwritten by the next pixel;
         // the last pixel moves its own three.
-        for (int x = 0; x + 1 < count; ++x)
-            std::memcpy(out + 3 * x, p + 6 * x, 4);
-        std::memcpy(out + 3 * (count - 1), p + 6 * (count - 1), 3);
+        const std::uint8_t *last = p + 6 * (count - 1);
+        for (; p != last; p += 6, out += 3)
+            std::memcpy(out, p, 4);
+        std::memcpy(out, last, 3);
     }
 
     // The slow way, for the last column and row, where blocks are cut short.
