@@ -1,6 +1,7 @@
 #include "markers/drawn_markers.h"
 
 #include "base/floor_division.h"
+#include "markers/marker_figure.h"
 
 #include <algorithm>
 #include <limits>
@@ -19,7 +20,9 @@ std::int32_t ToInt32(std::int64_t v)
 
 std::int64_t DrawnMarkers::DrawnSize(std::int32_t size, const ViewScale &scale)
 {
-    if (size <= 0)
+    // Sizes typed for a moment beyond the figures' range have no pixels and
+    // no hit area, as sizes of 0 or less.
+    if (size <= 0 || size > MarkerFigureCache::kMaxSize)
         return 0;
     const std::int64_t rounded = FloorDiv(std::int64_t(size) * scale.units() + ViewScale::kUnit / 2, ViewScale::kUnit);
     return std::max(rounded, std::min<std::int64_t>(size, kSmallestDrawnSize));

@@ -2,7 +2,9 @@
 
 #include "ui/handler_guard.h"
 #include "ui/pointer_tools.h"
+#include "ui/zoom_readout.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -15,14 +17,14 @@ namespace {
 // Edges are held below 2^30 so that the scroll range stays an int.
 constexpr long long kFarthestEdge = 1 << 30;
 
-long long RightEdge(const Marker &m)
+int ToInt(std::int64_t v)
 {
-    return std::min(static_cast<long long>(m.left) + m.size, kFarthestEdge);
+    return int(std::clamp<std::int64_t>(v, -kFarthestEdge, kFarthestEdge));
 }
 
-long long BottomEdge(const Marker &m)
+QRect ToQRect(const IntRect &r)
 {
-    return std::min(static_cast<long long>(m.top) + m.size, kFarthestEdge);
+    return QRect(QPoint(ToInt(r.x0), ToInt(r.y0)), QPoint(ToInt(r.x1) - 1, ToInt(r.y1) - 1));
 }
 
 } // namespace
@@ -39,6 +41,7 @@ PictureView::PictureView(LayerStack &layers, MarkerStore &store, MarkerFigureCac
     setFocusPolicy(Qt::TabFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    readout_ = new ZoomReadout(this);
     store_.AddListener(this);
     measureExtent();
     updateScrollRanges();
@@ -66,24 +69,60 @@ QPoint PictureView::scrollPosition() const
     return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
+QPoint PictureView::viewOrigin() const
+{
+    return scrollPosition();
+}
+
 QPoint PictureView::toImage(QPoint viewportPos) const
 {
-    return viewportPos + scrollPosition();
+    const QPoint v = viewportPos + viewOrigin();
+    return {ToInt(scale_.ToPicture(v.x())), ToInt(scale_.ToPicture(v.y()))};
 }
 
 QRect PictureView::toImage(const QRect &viewportRect) const
 {
-    return viewportRect.translated(scrollPosition());
+    const QRect v = viewportRect.translated(viewOrigin());
+    return ToQRect(scale_.ToPicture(IntRect{v.left(), v.top(), v.right() + 1, v.bottom() + 1}));
 }
 
 QPoint PictureView::toView(QPoint imagePos) const
 {
-    return imagePos - scrollPosition();
+    return QPoint(ToInt(scale_.ToView(imagePos.x())), ToInt(scale_.ToView(imagePos.y()))) - viewOrigin();
 }
 
 QRect PictureView::toView(const QRect &imageRect) const
 {
-    return imageRect.translated(-scrollPosition());
+    const IntRect image{imageRect.left(), imageRect.top(), std::int64_t(imageRect.right()) + 1,
+                        std::int64_t(imageRect.bottom()) + 1};
+    return ToQRect(scale_.ToView(image)).translated(-viewOrigin());
+}
+
+void PictureView::resetScale()
+{
+    scale_ = ViewScale();
+    measureExtent();
+}
+
+ViewScale PictureView::fittingScale() const
+{
+    const QSize room = maximumViewportSize();
+    return ViewScale::Fit(layers_.width(), layers_.height(), room.width(), room.height());
+}
+
+void PictureView::setScale(const ViewScale &scale, QPoint anchor)
+{
+    if (scale != scale_) {
+        const ViewScale before = scale_;
+        const QPoint anchored = scrollPosition() + anchor;
+        scale_ = scale;
+        measureExtent();
+        updateScrollRanges();
+        setHorizontalScroll(ToInt(scale_.Rescale(anchored.x(), before) - anchor.x()));
+        setVerticalScroll(ToInt(scale_.Rescale(anchored.y(), before) - anchor.y()));
+        viewport()->update();
+    }
+    readout_->show(scale_);
 }
 
 void PictureView::setHorizontalScroll(int value)
@@ -100,8 +139,8 @@ std::optional<std::size_t> PictureView::markerAt(QPoint viewportPos) const
 {
     if (!viewport()->rect().contains(viewportPos))
         return std::nullopt;
-    const QPoint p = toImage(viewportPos);
-    return store_.TopmostAt(p.x(), p.y());
+    const QPoint v = viewportPos + viewOrigin();
+    return drawnMarkers().TopmostAt(v.x(), v.y());
 }
 
 PointerTarget PictureView::targetAt(QPoint viewportPos) const
@@ -112,7 +151,7 @@ PointerTarget PictureView::targetAt(QPoint viewportPos) const
     const bool onPicture = p.x() >= 0 && p.y() >= 0 && p.x() < layers_.width() && p.y() < layers_.height();
     if (panLayerShown_ && onPicture)
         return {PointerTarget::Kind::PanLayer, 0};
-    if (const auto marker = store_.TopmostAt(p.x(), p.y()))
+    if (const auto marker = markerAt(viewportPos))
         return {PointerTarget::Kind::Marker, *marker};
     if (onPicture)
         return {PointerTarget::Kind::StaticLayer, 0};
@@ -128,11 +167,11 @@ void PictureView::paint(const QRect &area)
 {
     if (buffer_.width() < area.width() || buffer_.height() < area.height())
         buffer_ = QImage(viewport()->size().expandedTo(area.size()), QImage::Format_RGB888);
-    const QRect image = toImage(area);
+    const QRect view = area.translated(viewOrigin());
     const QColor face = palette().color(QPalette::Button);
     const Rgb background{std::uint8_t(face.red()), std::uint8_t(face.green()), std::uint8_t(face.blue())};
-    ComposeRegion(scene_, Composition::Picture, image.left(), image.top(), image.left() + image.width(),
-                  image.top() + image.height(), background, buffer_.bits(), std::size_t(buffer_.bytesPerLine()));
+    ComposeView(scene_, scale_, IntRect{view.left(), view.top(), view.right() + 1, view.bottom() + 1}, background,
+                buffer_.bits(), std::size_t(buffer_.bytesPerLine()));
     QPainter painter(viewport());
     painter.drawImage(area.topLeft(), buffer_, QRect(QPoint(0, 0), area.size()));
 }
@@ -154,29 +193,30 @@ void PictureView::widenExtent(const Marker &marker)
     // Boxes of no size are not drawn and take up no room.
     if (marker.size <= 0)
         return;
-    markersRight_ = std::max(markersRight_, RightEdge(marker));
-    markersBottom_ = std::max(markersBottom_, BottomEdge(marker));
+    const IntRect box = DrawnMarkers::Box(marker, scale_);
+    markersRight_ = std::max<long long>(markersRight_, std::min<long long>(box.x1, kFarthestEdge));
+    markersBottom_ = std::max<long long>(markersBottom_, std::min<long long>(box.y1, kFarthestEdge));
 }
 
 bool PictureView::reachesExtent(const Marker &marker) const
 {
-    return marker.size > 0 && (RightEdge(marker) >= markersRight_ || BottomEdge(marker) >= markersBottom_);
+    const IntRect box = DrawnMarkers::Box(marker, scale_);
+    return marker.size > 0 && (box.x1 >= markersRight_ || box.y1 >= markersBottom_);
 }
 
 void PictureView::measureExtent()
 {
-    markersRight_ = 0;
-    markersBottom_ = 0;
-    for (const Marker &m : store_.Markers())
-        widenExtent(m);
+    const IntRect extent = drawnMarkers().Extent();
+    markersRight_ = std::min<long long>(extent.x1, kFarthestEdge);
+    markersBottom_ = std::min<long long>(extent.y1, kFarthestEdge);
 }
 
 void PictureView::updateScrollRanges()
 {
     // Boxes past the right or bottom edge widen the range; those past the
     // left or top edge do not.
-    const int right = int(std::max<long long>(layers_.width(), markersRight_));
-    const int bottom = int(std::max<long long>(layers_.height(), markersBottom_));
+    const int right = int(std::max<long long>(ToInt(scale_.ViewLength(layers_.width())), markersRight_));
+    const int bottom = int(std::max<long long>(ToInt(scale_.ViewLength(layers_.height())), markersBottom_));
     // Each bar is needed only if the extent overflows the room left by the
     // other, so bars shown for a smaller view do not keep each other up.
     const QSize room = maximumViewportSize();
@@ -201,7 +241,7 @@ void PictureView::updateBox(const Marker &marker)
     // Sizes typed for a moment beyond the figures' range have no pixels.
     if (marker.size <= 0 || marker.size > MarkerFigureCache::kMaxSize)
         return;
-    viewport()->update(toView(QRect(marker.left, marker.top, marker.size, marker.size)));
+    viewport()->update(ToQRect(DrawnMarkers::Box(marker, scale_)).translated(-viewOrigin()));
 }
 
 void PictureView::MarkerAdded(std::size_t index)
@@ -265,6 +305,7 @@ void PictureView::mousePressEvent(QMouseEvent *event)
 {
     guard_.Run([&] {
         const QPoint pos = event->position().toPoint();
+        pointerInView_ = pos + viewOrigin();
         // A left press always starts a capture of its own: one left over from a
         // release that went to another window must not swallow it.
         const bool left = event->button() == Qt::LeftButton;
@@ -286,6 +327,7 @@ void PictureView::mouseMoveEvent(QMouseEvent *event)
 {
     guard_.Run([&] {
         const QPoint pos = event->position().toPoint();
+        pointerInView_ = pos + viewOrigin();
         const PointerTarget target = capture_ ? *capture_ : targetAt(pos);
         if (!capture_)
             updateCursor(pos);
@@ -298,6 +340,7 @@ void PictureView::mouseReleaseEvent(QMouseEvent *event)
 {
     guard_.Run([&] {
         const QPoint pos = event->position().toPoint();
+        pointerInView_ = pos + viewOrigin();
         // While a left press holds the capture, every release goes to its control.
         const PointerTarget target = capture_ ? *capture_ : targetAt(pos);
         if (event->button() == Qt::LeftButton)
@@ -306,6 +349,18 @@ void PictureView::mouseReleaseEvent(QMouseEvent *event)
             tools_->release(target, event->button(), toImage(pos));
         updateCursor(pos);
     });
+}
+
+void PictureView::keyPressEvent(QKeyEvent *event)
+{
+    // Arrows and Page Up/Down scroll as the bars do; Home and End go to the
+    // top and the bottom.
+    if (event->key() == Qt::Key_Home && event->modifiers() == Qt::NoModifier)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    else if (event->key() == Qt::Key_End && event->modifiers() == Qt::NoModifier)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    else
+        QAbstractScrollArea::keyPressEvent(event);
 }
 
 void PictureView::wheelEvent(QWheelEvent *event)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/view_scale.h"
+#include "export/compose_view.h"
 #include "export/composition.h"
+#include "markers/drawn_markers.h"
 #include "ui/pointer_target.h"
 
 #include <QAbstractScrollArea>
@@ -10,12 +13,14 @@
 
 class HandlerGuard;
 class PointerTools;
+class ZoomReadout;
 
 // The scrolling view `ScrollBox1`. It paints the visible part of the picture
 // (photo, grid, static markers, markers) from the core's composition and
 // decides which layer or marker each pointer event reaches. Markers are
 // painted and hit-tested here, through the store's spatial index, so 65,535 of
-// them cost no more than the few in sight.
+// them cost no more than the few in sight. The picture is shown at a scale,
+// 100 % unless the user zooms; the scroll bars count screen pixels.
 class PictureView : public QAbstractScrollArea, private tallyra::MarkerStoreListener {
     Q_OBJECT
 
@@ -35,6 +40,15 @@ public:
     // layer or the photo's colours changed.
     void layersChanged();
 
+    const tallyra::ViewScale &scale() const { return scale_; }
+    // Shows the picture at `scale`, keeping the picture point under the
+    // viewport point `anchor` where it is, and shows the new scale briefly.
+    void setScale(const tallyra::ViewScale &scale, QPoint anchor);
+    // Back to 100 %, as for a picture just opened, with no read-out.
+    void resetScale();
+    // The largest scale at which the whole picture fits in the view.
+    tallyra::ViewScale fittingScale() const;
+
     QPoint scrollPosition() const;
     void setHorizontalScroll(int value);
     void setVerticalScroll(int value);
@@ -49,6 +63,8 @@ public:
     QRect toImage(const QRect &viewportRect) const;
     QPoint toView(QPoint imagePos) const;
     QRect toView(const QRect &imageRect) const;
+    // The pointer of the event being handled, in view pixels before scrolling.
+    QPoint pointerInView() const { return pointerInView_; }
 
     // Ends a left-button capture, as after an error.
     void releaseCapture() { capture_.reset(); }
@@ -62,6 +78,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void MarkerAdded(std::size_t index) override;
@@ -71,9 +88,11 @@ private:
     void MarkerClassChanged(std::size_t index, tallyra::MarkerClass before) override;
 
     void paint(const QRect &area);
+    tallyra::DrawnMarkers drawnMarkers() const { return tallyra::DrawnMarkers(store_, scale_); }
+    QPoint viewOrigin() const;
     void updateBox(const tallyra::Marker &marker);
-    // The right and bottom edges that marker boxes reach, kept up to date
-    // without a pass over every marker on each add or drag step.
+    // The right and bottom edges that drawn marker boxes reach, kept up to
+    // date without a pass over every marker on each add or drag step.
     void widenExtent(const tallyra::Marker &marker);
     bool reachesExtent(const tallyra::Marker &marker) const;
     void measureExtent();
@@ -88,6 +107,9 @@ private:
     bool panLayerShown_ = true;
     // The control that a left press captured until the left release.
     std::optional<PointerTarget> capture_;
+    tallyra::ViewScale scale_;
+    QPoint pointerInView_;
+    ZoomReadout *readout_;
     long long markersRight_ = 0;
     long long markersBottom_ = 0;
     QImage buffer_;

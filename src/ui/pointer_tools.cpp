@@ -159,16 +159,19 @@ void PointerTools::Image4MouseDown(Qt::MouseButton button, int x, int y)
         QApplication::setOverrideCursor(closedHand_);
     closedHandShown_ = true;
     PanAnchor = QPoint(x, y);
+    panAnchorInView_ = view_.pointerInView();
 }
 
 void PointerTools::Image4MouseMove(Qt::MouseButtons buttons, int x, int y)
 {
     if ((buttons & Qt::LeftButton) && ButtonDown) {
         // The layer moves with the picture, so measuring from the same anchor
-        // keeps the grabbed point under the pointer.
+        // keeps the grabbed point under the pointer. Screen pixels, not
+        // picture pixels, so that a pan at any zoom follows the hand.
+        const QPoint moved = view_.pointerInView() - panAnchorInView_;
         const QPoint scroll = view_.scrollPosition();
-        view_.setHorizontalScroll(scroll.x() - (x - PanAnchor.x()));
-        view_.setVerticalScroll(view_.scrollPosition().y() - (y - PanAnchor.y()));
+        view_.setHorizontalScroll(scroll.x() - moved.x());
+        view_.setVerticalScroll(view_.scrollPosition().y() - moved.y());
         return;
     }
     showReadout(x, y);

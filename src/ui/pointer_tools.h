@@ -68,6 +68,8 @@ private:
     tallyra::MarkerStore &store_;
     tallyra::MarkerHistory &history_;
     PictureView &view_;
+    // Where the pan started, in view pixels before scrolling.
+    QPoint panAnchorInView_;
     // A drag is one undo step from press to release.
     bool dragStepOpen_ = false;
     QCursor closedHand_;

@@ -163,6 +163,10 @@ void TForm1::ConnectControls()
     bind(keys_.Redo, &TForm1::RedoExecute);
     bind(keys_.GiveClass, &TForm1::GiveClassExecute);
     bind(keys_.KeyList, &TForm1::KeyListExecute);
+    bind(keys_.ZoomIn, &TForm1::ZoomInExecute);
+    bind(keys_.ZoomOut, &TForm1::ZoomOutExecute);
+    bind(keys_.ZoomToFit, &TForm1::ZoomToFitExecute);
+    bind(keys_.ActualSize, &TForm1::ActualSizeExecute);
     for (MarkerClass c : kMarkerClasses)
         connect(keys_.ChooseClass[ClassIndex(c)], &QAction::triggered, this,
                 guard_->Guarded([this, c] { CounterClick(c); }));
@@ -200,6 +204,8 @@ void TForm1::FileOpen1Execute()
     imageFileName_ = name;
     // The steps so far were of the old picture's markers.
     history_.Clear();
+    // Every picture opens at 100 %.
+    ScrollBox1->resetScale();
     ScrollBox1->layersChanged();
     setWindowTitle(*path + QStringLiteral(" - ") + applicationTitle_);
 }
@@ -334,6 +340,48 @@ void TForm1::GiveClassExecute()
         store_.SetMarkerClass(*marker, tools_->CurrentClass);
 }
 
+QPoint TForm1::ZoomAnchor() const
+{
+    const QPoint pointer = ScrollBox1->viewport()->mapFromGlobal(QCursor::pos());
+    return ScrollBox1->viewport()->rect().contains(pointer) ? pointer : ScrollBox1->viewport()->rect().center();
+}
+
+void TForm1::ZoomInExecute()
+{
+    ScrollBox1->setScale(ScrollBox1->scale().ZoomedIn(), ZoomAnchor());
+}
+
+void TForm1::ZoomOutExecute()
+{
+    ScrollBox1->setScale(ScrollBox1->scale().ZoomedOut(), ZoomAnchor());
+}
+
+void TForm1::ZoomToFitExecute()
+{
+    ScrollBox1->setScale(ScrollBox1->fittingScale(), QPoint(0, 0));
+}
+
+void TForm1::ActualSizeExecute()
+{
+    ScrollBox1->setScale(ViewScale(), ZoomAnchor());
+}
+
+bool TForm1::SpaceKey(const QKeyEvent &key)
+{
+    if (key.key() != Qt::Key_Space || key.modifiers() != Qt::NoModifier)
+        return false;
+    if (key.isAutoRepeat())
+        return true;
+    if (key.type() == QEvent::KeyPress && !ScrollBox1->panLayerShown()) {
+        spaceLentHand_ = true;
+        Panel1->Tools->handButton()->click();
+    } else if (key.type() == QEvent::KeyRelease && spaceLentHand_) {
+        spaceLentHand_ = false;
+        Panel1->Tools->markerButton()->click();
+    }
+    return true;
+}
+
 void TForm1::KeyListExecute()
 {
     KeyList list(this);
@@ -420,6 +468,12 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         return true;
     // The wheel belongs to the focused control, wherever the pointer is, and
     // only the view reacts to it.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched == ScrollBox1) {
+        bool taken = false;
+        guard_->Run([&] { taken = SpaceKey(*static_cast<QKeyEvent *>(event)); });
+        if (taken)
+            return true;
+    }
     if (event->type() == QEvent::Wheel && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->window() == this) {
         if (ScrollBox1->hasFocus()) {

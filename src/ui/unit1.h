@@ -64,6 +64,10 @@ public slots:
     void RedoExecute();
     void GiveClassExecute();
     void KeyListExecute();
+    void ZoomInExecute();
+    void ZoomOutExecute();
+    void ZoomToFitExecute();
+    void ActualSizeExecute();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,6 +83,12 @@ private:
     bool MayDiscardMarkers();
     // Whether a file was written.
     bool ExportMarkersToText();
+    // The viewport point a zoom keeps in place: the pointer's, when it is
+    // over the view, else the view's centre.
+    QPoint ZoomAnchor() const;
+    // Space held over the view lends the hand tool; its release gives the
+    // marker tool back if that was the one in use.
+    bool SpaceKey(const QKeyEvent &key);
     void ConnectControls();
     void SaveMaskUntilWritten(const QString &firstPath);
 
@@ -99,6 +109,7 @@ private:
 
     MainMenu MainMenu1;
     KeyActions keys_;
+    bool spaceLentHand_ = false;
     ToolPanel *Panel1;
     PictureView *ScrollBox1;
     StatusPanels *StatusBar;

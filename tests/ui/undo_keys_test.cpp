@@ -225,7 +225,7 @@ void UndoKeysTest::questionBeforeMarkersGo_data()
     const QList<UnexportedAnswer> discard{UnexportedAnswer::Discard};
     const QList<UnexportedAnswer> cancel{UnexportedAnswer::Cancel};
     const QList<UnexportedAnswer> exportThem{UnexportedAnswer::Export};
-    for (const QString command : {QStringLiteral("close"), QStringLiteral("open")}) {
+    for (const QString &command : {QStringLiteral("close"), QStringLiteral("open")}) {
         const auto row = [&](const char *name) { return qPrintable(command + QLatin1Char(' ') + QLatin1String(name)); };
         QTest::newRow(row("unchanged")) << QStringList{} << command << none << true << false << true;
         QTest::newRow(row("changed, discard")) << Lines({"place"}) << command << discard << true << true << true;

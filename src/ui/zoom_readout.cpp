@@ -1,0 +1,53 @@
+#include "ui/zoom_readout.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kHoldMilliseconds = 800;
+constexpr int kFadeMilliseconds = 400;
+constexpr int kMargin = 6;
+
+QString PercentText(const tallyra::ViewScale &scale)
+{
+    const double percent = scale.Factor() * 100.0;
+    // Small scales keep a decimal so that neighbouring levels read apart.
+    const int decimals = percent < 10.0 ? 1 : 0;
+    return QString::number(percent, 'f', decimals) + QStringLiteral(" %");
+}
+
+} // namespace
+
+ZoomReadout::ZoomReadout(QWidget *view)
+    : QLabel(view), opacity_(new QGraphicsOpacityEffect(this)), fade_(new QPropertyAnimation(opacity_, "opacity", this)),
+      hold_(new QTimer(this))
+{
+    setObjectName(QStringLiteral("ZoomReadout"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 160); color: white; padding: 2px 6px;"));
+    setGraphicsEffect(opacity_);
+    fade_->setDuration(kFadeMilliseconds);
+    fade_->setStartValue(1.0);
+    fade_->setEndValue(0.0);
+    connect(fade_, &QPropertyAnimation::finished, this, &QWidget::hide);
+    hold_->setSingleShot(true);
+    hold_->setInterval(kHoldMilliseconds);
+    connect(hold_, &QTimer::timeout, fade_, [this] { fade_->start(); });
+    hide();
+}
+
+void ZoomReadout::show(const tallyra::ViewScale &scale)
+{
+    setText(PercentText(scale));
+    adjustSize();
+    move(kMargin, kMargin);
+    fade_->stop();
+    opacity_->setOpacity(1.0);
+    raise();
+    QLabel::show();
+    hold_->start();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "base/view_scale.h"
+
+#include <QLabel>
+
+class QGraphicsOpacityEffect;
+class QPropertyAnimation;
+class QTimer;
+
+// A small read-out of the scale, such as "25 %", over the view's top-left
+// corner for about a second after each change of zoom, then fading away:
+// nothing covers the picture at rest.
+class ZoomReadout : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit ZoomReadout(QWidget *view);
+
+    void show(const tallyra::ViewScale &scale);
+
+private:
+    QGraphicsOpacityEffect *opacity_;
+    QPropertyAnimation *fade_;
+    QTimer *hold_;
+};
