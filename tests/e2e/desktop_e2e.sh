@@ -189,4 +189,36 @@ pixel() {
 [ "$(pixel 30 200)" = "255 0 0" ] || fail "no blue marker: $(pixel 30 200)"
 [ "$(pixel 340 260)" = "0 0 0" ] || fail "no black marker: $(pixel 340 260)"
 [ "$(pixel 380 260)" = "160 180 200" ] || fail "the undone marker stayed: $(pixel 380 260)"
-echo "passed: 23 markers placed in four classes, one dragged, one deleted, two undone, one redone, exported and saved"
+
+# A picture larger than the view: Ctrl+0 fits it, three clicks place
+# markers on what is shown, Ctrl+1 returns to 100 %, and the export holds
+# the picture positions clicked (to within the picture pixels one screen
+# pixel covers at the fitting scale).
+large="$work/large.bmp"
+convert -size 3000x2000 'xc:rgb(200,180,160)' -type TrueColor "BMP3:$large"
+xdotool key ctrl+o
+answer_file_dialog 'Open image' "$large"
+window_named "^$large - " >/dev/null || fail "the large picture did not open"
+xdotool key ctrl+0
+sleep 0.5
+targets=("500 400" "1500 1000" "2600 1700")
+for target in "${targets[@]}"; do
+    read -r px py <<<"$target"
+    # The view is 710 x 391 inside its frame; the fitting scale is set by
+    # the picture's height.
+    at_picture $((px * 391 / 2000)) $((py * 391 / 2000))
+done
+xdotool key ctrl+1
+large_text="$work/large.txt"
+xdotool key ctrl+e
+answer_file_dialog 'Export markers to a text file' "$large_text"
+retry 10 test -s "$large_text" || fail "the markers on the large picture were not exported"
+mapfile -t lines < <(tr -d '\r' <"$large_text" | grep -v '^;')
+[ "${#lines[@]}" -eq 3 ] || fail "the large picture has ${#lines[@]} markers: ${lines[*]}"
+for i in 0 1 2; do
+    read -r _ x y <<<"${lines[$i]}"
+    read -r px py <<<"${targets[$i]}"
+    [ $((x - px)) -le 8 ] && [ $((px - x)) -le 8 ] && [ $((y - py)) -le 8 ] && [ $((py - y)) -le 8 ] ||
+        fail "marker $i at $x $y, clicked at $px $py"
+done
+echo "passed: 23 markers placed in four classes, one dragged, one deleted, two undone, one redone, exported and saved; three placed on a fitted large picture"
