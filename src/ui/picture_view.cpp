@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
 
 using namespace tallyra;
 
@@ -211,15 +212,31 @@ void PictureView::measureExtent()
     markersBottom_ = std::min<long long>(extent.y1, kFarthestEdge);
 }
 
+PictureView::UpdatesHeld::~UpdatesHeld()
+{
+    if (--view_.updatesHeld_ > 0)
+        return;
+    view_.viewport()->update(std::exchange(view_.heldRepaint_, QRect()));
+    view_.updateScrollRanges();
+}
+
 void PictureView::updateScrollRanges()
 {
+    if (updatesHeld_ > 0)
+        return;
     // Boxes past the right or bottom edge widen the range; those past the
     // left or top edge do not.
     const int right = int(std::max<long long>(ToInt(scale_.ViewLength(layers_.width())), markersRight_));
     const int bottom = int(std::max<long long>(ToInt(scale_.ViewLength(layers_.height())), markersBottom_));
+    const QSize room = maximumViewportSize();
+    // Most marker edits leave the extent as it was: an import of thousands
+    // then costs no pass through the scroll bars for each marker.
+    const QRect laidOut(QPoint(right, bottom), room);
+    if (laidOut == scrollLayout_)
+        return;
+    scrollLayout_ = laidOut;
     // Each bar is needed only if the extent overflows the room left by the
     // other, so bars shown for a smaller view do not keep each other up.
-    const QSize room = maximumViewportSize();
     const int barWidth = verticalScrollBar()->sizeHint().width();
     const int barHeight = horizontalScrollBar()->sizeHint().height();
     bool horizontal = right > room.width();
@@ -241,7 +258,11 @@ void PictureView::updateBox(const Marker &marker)
     // Sizes typed for a moment beyond the figures' range have no pixels.
     if (marker.size <= 0 || marker.size > MarkerFigureCache::kMaxSize)
         return;
-    viewport()->update(ToQRect(DrawnMarkers::Box(marker, scale_)).translated(-viewOrigin()));
+    const QRect box = ToQRect(DrawnMarkers::Box(marker, scale_)).translated(-viewOrigin());
+    if (updatesHeld_ > 0)
+        heldRepaint_ |= box & viewport()->rect();
+    else
+        viewport()->update(box);
 }
 
 void PictureView::MarkerAdded(std::size_t index)

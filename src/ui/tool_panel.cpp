@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <utility>
+
 using namespace tallyra;
 
 namespace {
@@ -85,7 +87,20 @@ ToolPanel::~ToolPanel()
 
 void ToolPanel::CountChanged(MarkerClass markerClass)
 {
-    counter(markerClass)->setCount(store_.ClassCount(markerClass));
+    if (countsHeld_ > 0)
+        countPending_[ClassIndex(markerClass)] = true;
+    else
+        counter(markerClass)->setCount(store_.ClassCount(markerClass));
+}
+
+ToolPanel::CountsHeld::~CountsHeld()
+{
+    if (--panel_.countsHeld_ > 0)
+        return;
+    for (MarkerClass c : kMarkerClasses) {
+        if (std::exchange(panel_.countPending_[ClassIndex(c)], false))
+            panel_.CountChanged(c);
+    }
 }
 
 void ToolPanel::chainTabOrder(QWidget *view)

@@ -226,6 +226,8 @@ void TForm1::FileOpenTextFileClick()
         return;
     // Every marker an import adds is one step, also when a bad line stops it.
     const MarkerHistory::StepScope step(history_);
+    const ToolPanel::CountsHeld counts(*Panel1);
+    const PictureView::UpdatesHeld updates(*ScrollBox1);
     ImportMarkers(SystemPath(*path), store_);
 }
 
