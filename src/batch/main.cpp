@@ -38,7 +38,8 @@ void PrintHelp(std::ostream &out)
         << "Works with Tallyra's files without its window.\n\nCommands:\n";
     for (const Command *command : Commands())
         out << "  " << command->name << std::string(10 - command->name.size(), ' ') << command->purpose << '\n';
-    out << "\nRun '" << kProgram << " COMMAND --help' for a command's options.\n"
+    out << "\nRun '" << kProgram << " COMMAND --help' for a command's options, '" << kProgram
+        << " --version' for the version.\n"
         << "Exit status: 0 done, 1 an input or output failed, 2 wrong usage.\n";
 }
 
@@ -58,6 +59,10 @@ int Run(const std::vector<std::string> &words)
     }
     if (words[0] == "-h" || words[0] == "--help") {
         PrintHelp(std::cout);
+        return kDone;
+    }
+    if (words[0] == "--version") {
+        std::cout << kProgram << ' ' << TALLYRA_VERSION << '\n';
         return kDone;
     }
     const Command *command = FindCommand(words[0]);

@@ -95,6 +95,7 @@ const Invocation kInvocations[] = {
     // the program
     {"ProgramHelp", {"--help"}, 0, "Usage: tallyra-batch COMMAND", "", Match::Start},
     {"ProgramShortHelp", {"-h"}, 0, "Usage: tallyra-batch COMMAND", "", Match::Start},
+    {"Version", {"--version"}, 0, std::string("tallyra-batch ") + TALLYRA_PROJECT_VERSION + "\n", ""},
     {"UnknownCommand", {"count", "marks.txt"}, 2, "", UsageError("", "unknown command 'count'")},
 
     // render
