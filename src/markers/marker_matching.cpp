@@ -13,7 +13,22 @@ namespace tallyra {
 namespace {
 
 constexpr int kNone = -1;
-constexpr double kUnreached = std::numeric_limits<double>::infinity();
+
+// What a matching costs: first the markers of the first set it leaves alone,
+// then the distance of its pairs. Ordered by the first, then the second, so
+// that one more pair outweighs any distance.
+struct Cost {
+    std::int64_t alone = 0;
+    double distance = 0.0;
+
+    Cost operator+(const Cost &o) const { return {alone + o.alone, distance + o.distance}; }
+    Cost operator-(const Cost &o) const { return {alone - o.alone, distance - o.distance}; }
+    friend auto operator<=>(const Cost &, const Cost &) = default;
+};
+
+constexpr Cost kZero{};
+constexpr Cost kLeftAlone{1, 0.0};
+constexpr Cost kUnreached{std::numeric_limits<std::int64_t>::max(), 0.0};
 
 // Markers of both sets, the first set's before the second's, joined into the
 // groups that pairs link.
@@ -35,57 +50,67 @@ private:
 
 struct Edge {
     int right;
-    double cost;
+    double distance;
 };
 
 // One group as a bipartite graph of local indices: the first set's markers
-// on the left, the second's on the right. The vectors are kept from group to
-// group, so that the many small groups allocate nothing.
+// on the left, the second's on the right. Each left node also has a right
+// node of its own, "alone", so that every left node is always matched and
+// the Hungarian method applies: left nodes join one at a time, each along
+// the cheapest path to a free right node, which may move earlier nodes to
+// other partners or leave one alone. Potentials on the nodes keep every
+// cost Dijkstra's search meets non-negative. A search from one node stops at
+// the first free right node, so it stays among the few markers around it.
+// The vectors are kept from group to group, so that the many small groups
+// allocate nothing.
 class GroupMatcher {
 public:
     // `edges` holds each left node's edges, left node by left node.
     void Solve(int leftCount, int rightCount, const std::vector<int> &edgeStart, const std::vector<Edge> &edges)
     {
         leftCount_ = leftCount;
+        rightCount_ = rightCount;
+        const std::size_t rights = std::size_t(rightCount + leftCount);
         matchLeft_.assign(std::size_t(leftCount), kNone);
-        matchRight_.assign(std::size_t(rightCount), kNone);
-        potentialLeft_.assign(std::size_t(leftCount), 0.0);
-        potentialRight_.assign(std::size_t(rightCount), 0.0);
-        while (Augment(edgeStart, edges)) {
-        }
+        matchRight_.assign(rights, kNone);
+        potentialLeft_.assign(std::size_t(leftCount), kZero);
+        potentialRight_.assign(rights, kZero);
+        distance_.assign(std::size_t(leftCount) + rights, kUnreached);
+        cameFrom_.assign(rights, kNone);
+        for (int left = 0; left < leftCount; ++left)
+            Add(left, edgeStart, edges);
     }
 
-    int MatchOfLeft(int left) const { return matchLeft_[std::size_t(left)]; }
+    // The right node matched with `left`, or kNone when it is alone.
+    int MatchOfLeft(int left) const
+    {
+        const int right = matchLeft_[std::size_t(left)];
+        return right < rightCount_ ? right : kNone;
+    }
 
 private:
-    using Entry = std::pair<double, int>; // distance, node (right nodes after the left ones)
+    using Entry = std::pair<Cost, int>; // distance, node (right nodes after the left ones)
 
-    // Finds the shortest path from any unmatched left node to an unmatched
-    // right node in reduced costs, which the potentials keep non-negative so
-    // that Dijkstra's search applies, and flips the path's edges.
-    bool Augment(const std::vector<int> &edgeStart, const std::vector<Edge> &edges)
+    int AloneNode(int left) const { return rightCount_ + left; }
+
+    void Add(int source, const std::vector<int> &edgeStart, const std::vector<Edge> &edges)
     {
-        const std::size_t nodes = matchLeft_.size() + matchRight_.size();
-        distance_.assign(nodes, kUnreached);
-        cameFrom_.assign(matchRight_.size(), kNone);
         settled_.clear();
+        touched_.clear();
         std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
-        for (int left = 0; left < leftCount_; ++left) {
-            if (matchLeft_[std::size_t(left)] == kNone) {
-                distance_[std::size_t(left)] = 0.0;
-                queue.push({0.0, left});
-            }
-        }
+        Reach(source, kZero, queue);
         int reached = kNone;
-        double length = 0.0;
-        while (!queue.empty()) {
+        Cost length;
+        while (reached == kNone) {
             const auto [d, node] = queue.top();
             queue.pop();
             if (d > distance_[std::size_t(node)])
                 continue;
             settled_.push_back(node);
             if (node < leftCount_) {
-                Relax(node, d, edgeStart, edges, queue);
+                for (int e = edgeStart[std::size_t(node)]; e < edgeStart[std::size_t(node) + 1]; ++e)
+                    Relax(node, edges[std::size_t(e)].right, {0, edges[std::size_t(e)].distance}, d, queue);
+                Relax(node, AloneNode(node), kLeftAlone, d, queue);
                 continue;
             }
             const int right = node - leftCount_;
@@ -93,24 +118,19 @@ private:
             if (next == kNone) {
                 reached = right;
                 length = d;
-                break;
-            }
-            // A matched edge is tight: walking it back costs nothing.
-            if (d < distance_[std::size_t(next)]) {
-                distance_[std::size_t(next)] = d;
-                queue.push({d, next});
+            } else if (d < distance_[std::size_t(next)]) {
+                // A matched edge is tight: walking it back costs nothing.
+                Reach(next, d, queue);
             }
         }
-        if (reached == kNone)
-            return false;
         // Nodes settled nearer than the path gain the difference; the others
         // keep theirs, which shifts every potential by the same length.
         for (int node : settled_) {
-            const double gain = distance_[std::size_t(node)] - length;
+            const Cost gain = distance_[std::size_t(node)] - length;
             if (node < leftCount_)
-                potentialLeft_[std::size_t(node)] += gain;
+                potentialLeft_[std::size_t(node)] = potentialLeft_[std::size_t(node)] + gain;
             else
-                potentialRight_[std::size_t(node - leftCount_)] += gain;
+                potentialRight_[std::size_t(node - leftCount_)] = potentialRight_[std::size_t(node - leftCount_)] + gain;
         }
         for (int right = reached; right != kNone;) {
             const int left = cameFrom_[std::size_t(right)];
@@ -119,36 +139,45 @@ private:
             matchRight_[std::size_t(right)] = left;
             right = previous;
         }
-        return true;
+        for (int node : touched_)
+            distance_[std::size_t(node)] = kUnreached;
     }
 
     template <typename Queue>
-    void Relax(int left, double d, const std::vector<int> &edgeStart, const std::vector<Edge> &edges, Queue &queue)
+    void Reach(int node, Cost d, Queue &queue)
     {
-        for (int e = edgeStart[std::size_t(left)]; e < edgeStart[std::size_t(left) + 1]; ++e) {
-            const Edge &edge = edges[std::size_t(e)];
-            if (edge.right == matchLeft_[std::size_t(left)])
-                continue;
-            // Rounding may leave a tight edge a hair below zero.
-            const double reduced = std::max(
-                0.0, edge.cost + potentialLeft_[std::size_t(left)] - potentialRight_[std::size_t(edge.right)]);
-            const std::size_t node = std::size_t(leftCount_ + edge.right);
-            if (d + reduced < distance_[node]) {
-                distance_[node] = d + reduced;
-                cameFrom_[std::size_t(edge.right)] = left;
-                queue.push({d + reduced, int(node)});
-            }
+        if (distance_[std::size_t(node)] == kUnreached)
+            touched_.push_back(node);
+        distance_[std::size_t(node)] = d;
+        queue.push({d, node});
+    }
+
+    template <typename Queue>
+    void Relax(int left, int right, Cost cost, Cost d, Queue &queue)
+    {
+        if (right == matchLeft_[std::size_t(left)])
+            return;
+        Cost reduced = cost + potentialLeft_[std::size_t(left)] - potentialRight_[std::size_t(right)];
+        // Rounding may leave a tight edge a hair below zero.
+        if (reduced.alone == 0 && reduced.distance < 0.0)
+            reduced.distance = 0.0;
+        const Cost through = d + reduced;
+        if (through < distance_[std::size_t(leftCount_ + right)]) {
+            cameFrom_[std::size_t(right)] = left;
+            Reach(leftCount_ + right, through, queue);
         }
     }
 
     int leftCount_ = 0;
+    int rightCount_ = 0;
     std::vector<int> matchLeft_;
     std::vector<int> matchRight_;
-    std::vector<double> potentialLeft_;
-    std::vector<double> potentialRight_;
-    std::vector<double> distance_;
+    std::vector<Cost> potentialLeft_;
+    std::vector<Cost> potentialRight_;
+    std::vector<Cost> distance_;
     std::vector<int> cameFrom_;
     std::vector<int> settled_;
+    std::vector<int> touched_;
 };
 
 } // namespace

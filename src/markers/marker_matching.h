@@ -24,10 +24,10 @@ struct MarkerPair {
 //
 // Only markers within the radius can pair, and they fall into groups that no
 // pair links to each other (for counts of the same cells, a marker with its
-// one or two neighbours). Each group is solved on its own by successive
-// shortest augmenting paths: every step extends the matching along the path
-// that adds the least distance, so the matching of each size is one of least
-// distance, and the steps end when no path is left, at the largest size.
+// one or two neighbours). Each group is solved on its own by the Hungarian
+// method, in which leaving a marker without a partner costs more than any
+// distance: markers of the first set join one at a time, each along the
+// cheapest chain of re-pairings that frees a partner for it.
 std::vector<MarkerPair> MatchMarkers(std::span<const MarkerLine> first, std::span<const MarkerLine> second,
                                      std::int32_t radius);
 

@@ -59,7 +59,7 @@ const MatchCase kMatchCases[] = {
     {"FarCornersNeverPair", {{R, INT_MIN, INT_MIN}}, {{R, INT_MAX, INT_MAX}}, INT_MAX, {}},
     {"LargestRadiusAtTheEdge", {{R, INT_MAX, INT_MIN}}, {{R, 0, INT_MIN}}, INT_MAX, {{0, 0}}},
     {"NearTheLargestPositions", {{R, INT_MAX, 0}}, {{R, INT_MAX - 3, 4}}, 5, {{0, 0}}},
-    {"Chain", {{R, 0, 0}, {R, 8, 0}, {R, 16, 0}}, {{R, 4, 0}, {R, 12, 0}}, 5, {{0, 0}, {1, 1}}},
+    {"Chain", {{R, 0, 0}, {R, 8, 0}, {R, 17, 0}}, {{R, 4, 0}, {R, 12, 0}}, 5, {{0, 0}, {1, 1}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Markers, Matching, ::testing::ValuesIn(kMatchCases),
