@@ -5,17 +5,26 @@
 
 #include <cstdint>
 #include <map>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 namespace tallyra {
 
-// The pixels of one marker of a given size and class: a filled circle of
-// diameter size - 1 inside a 2-pixel black ring, see-through outside it.
-// Screen and saved pictures both draw these pixels.
+// What a figure looks like within its circle of diameter size - 1.
+enum class FigureShape {
+    // The marker: a filled circle inside a 2-pixel black ring.
+    Disc,
+    // A ring in the class colour, see-through inside.
+    Ring,
+    // Two diagonal strokes in the class colour, crossing at the centre.
+    Cross,
+};
+
+// The pixels of one figure of a given size, class and shape, see-through
+// outside it. Screen and saved pictures both draw these pixels.
 class MarkerFigure {
 public:
-    MarkerFigure(std::int32_t size, MarkerClass markerClass);
+    MarkerFigure(std::int32_t size, MarkerClass markerClass, FigureShape shape = FigureShape::Disc);
 
     std::int32_t size() const { return size_; }
     const Raster &pixels() const { return pixels_; }
@@ -26,23 +35,31 @@ public:
     void DrawRow(std::uint8_t *destination, int figureRow, int fromColumn, int toColumn) const;
 
 private:
+    struct Run {
+        int first;
+        int last; // one past
+    };
+
     std::int32_t size_;
     Raster pixels_;
     std::vector<std::uint8_t> opaque_;
-    // Per row, the opaque columns as one span [first, last), empty when first == last.
-    std::vector<std::pair<int, int>> spans_;
+    // The opaque columns of each row as runs: those of row y are
+    // runs_[rowRuns_[y]] up to runs_[rowRuns_[y + 1]].
+    std::vector<Run> runs_;
+    std::vector<std::size_t> rowRuns_;
 };
 
-// Makes each (size, class) figure once. Sizes outside 1 ... kMaxSize have no
-// pixels: they occur only for a moment while the point size is being typed.
+// Makes each (size, class, shape) figure once. Sizes outside 1 ... kMaxSize
+// have no pixels: they occur only for a moment while the point size is being
+// typed.
 class MarkerFigureCache {
 public:
     static constexpr std::int32_t kMaxSize = 4096;
 
-    const MarkerFigure *Get(std::int32_t size, MarkerClass markerClass);
+    const MarkerFigure *Get(std::int32_t size, MarkerClass markerClass, FigureShape shape = FigureShape::Disc);
 
 private:
-    std::map<std::pair<std::int32_t, int>, MarkerFigure> figures_;
+    std::map<std::tuple<std::int32_t, int, int>, MarkerFigure> figures_;
 };
 
 } // namespace tallyra
