@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include <tiffio.h>
@@ -21,6 +22,9 @@ namespace {
 // a small hostile file cannot make it ask for gigabytes.
 constexpr tmsize_t kMaxLibraryAllocation = tmsize_t(256) << 20;
 constexpr int kLargestSampleCount = 4;
+// The name libtiff is given for the file; it puts it before some of its
+// messages, where it says nothing, since the path is told elsewhere.
+constexpr std::string_view kClientName = "TIFF";
 
 // What libtiff's callbacks reach: the file, and what went wrong.
 struct Session {
@@ -85,7 +89,10 @@ int KeepError(TIFF *, void *user, const char *, const char *format, va_list argu
     if (session.error.empty()) {
         char text[512];
         std::vsnprintf(text, sizeof text, format, arguments);
-        session.error = text;
+        std::string_view message = text;
+        if (message.starts_with(kClientName) && message.substr(kClientName.size()).starts_with(": "))
+            message.remove_prefix(kClientName.size() + 2);
+        session.error = message;
     }
     return 1;
 }
@@ -125,7 +132,7 @@ public:
         TIFFOpenOptionsSetErrorHandlerExtR(options_, KeepError, &session);
         TIFFOpenOptionsSetWarningHandlerExtR(options_, IgnoreWarning, &session);
         // "m": read through the callbacks, never mapped.
-        tiff_ = TIFFClientOpenExt("TIFF", "rm", &session, ReadBytes, WriteBytes, Seek, Close, Size, NoMap,
+        tiff_ = TIFFClientOpenExt(kClientName.data(), "rm", &session, ReadBytes, WriteBytes, Seek, Close, Size, NoMap,
                                   NoUnmap, options_);
         if (!tiff_) {
             TIFFOpenOptionsFree(options_);
