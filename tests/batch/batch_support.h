@@ -44,6 +44,11 @@ inline Raster Photo()
     return photo;
 }
 
+inline Rgb PhotoAt(int x, int y)
+{
+    return Photo().Pixel(x, y);
+}
+
 // White with a block of static markers at columns 4 to 7, rows 24 to 27.
 inline Raster StaticMask()
 {

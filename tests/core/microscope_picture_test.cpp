@@ -4,66 +4,21 @@
 #include "layers/png_reader.h"
 #include "layers/tiff_reader.h"
 
+#include "microscope_pictures.h"
 #include "writer_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <optional>
-#include <sstream>
 
 using namespace tallyra;
 using namespace tallyra::testing;
 
 namespace {
 
-class MicroscopePictures {
-public:
-    static const MicroscopePictures &Get()
-    {
-        static const MicroscopePictures pictures;
-        return pictures;
-    }
-
-    std::string operator/(const std::string &name) const { return folder_ / name; }
-
-private:
-    MicroscopePictures()
-    {
-        const std::string command = std::string("'") + TALLYRA_TEST_PYTHON + "' '" + TALLYRA_TEST_SCRIPTS
-                                    + "/make_microscope_pictures.py' '" + folder_.path().string() + "'";
-        made_ = std::system(command.c_str()) == 0;
-    }
-
-public:
-    bool made() const { return made_; }
-
-private:
-    ScratchFolder folder_;
-    bool made_ = false;
-};
-
 Picture Read(const std::string &path, DepthScaling scaling)
 {
     return path.ends_with(".png") ? ReadPngFile(path, scaling) : ReadTiffFile(path, scaling);
-}
-
-// "W H\n", then the rows, top first, as red, green, blue bytes.
-Raster Expected(const std::string &path)
-{
-    const std::string bytes = Slurp(path);
-    std::istringstream header(bytes);
-    int width = 0, height = 0;
-    header >> width >> height;
-    const std::size_t start = bytes.find('\n') + 1;
-    Raster raster(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const std::size_t at = start + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3;
-            raster.SetPixel(x, y, {std::uint8_t(bytes[at]), std::uint8_t(bytes[at + 1]), std::uint8_t(bytes[at + 2])});
-        }
-    return raster;
 }
 
 struct PictureCase {
@@ -85,7 +40,7 @@ TEST_P(MicroscopePicture, ReadsEveryPixelAsTheWritersSay)
     const MicroscopePictures &pictures = MicroscopePictures::Get();
     ASSERT_TRUE(pictures.made()) << "the pictures could not be written; are python3-pil and python3-tifffile there?";
     const Picture picture = Read(pictures / c.file, c.scaling);
-    const Raster expected = Expected(pictures / c.file + ".rgb");
+    const Raster expected = pictures.Expected(c.file);
     EXPECT_EQ(picture.bitsPerPixel, c.bitsPerPixel);
     ASSERT_EQ(picture.pixels.width(), expected.width());
     ASSERT_EQ(picture.pixels.height(), expected.height());
