@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fills FOLDER/<target> with seeds: the files make_seeds writes with the
 # program's own writers, JPEG forms that only cjpeg writes (greyscale,
-# progressive, restart markers, other samplings) where it is installed, and
-# the hand-made seeds kept in fuzz/seeds.
+# progressive, restart markers, other samplings) where it is installed, the
+# TIFF and PNG pictures of the reader tests where Pillow and tifffile are,
+# and the hand-made seeds kept in fuzz/seeds.
 set -euo pipefail
 if [ $# -ne 2 ]; then
     echo "usage: fuzz/make_seeds.sh BUILD_FOLDER FOLDER" >&2
@@ -41,6 +42,14 @@ if command -v cjpeg >/dev/null 2>&1; then
     cjpeg -sample 1x1 -optimize -outfile "$out/jpeg_reader/sample444.jpg" "$work/colour.ppm"
     cjpeg -rgb -outfile "$out/jpeg_reader/rgb.jpg" "$work/colour.ppm"
 fi
+
+pictures=$(mktemp -d)
+if /usr/bin/python3 "$here/../tests/scripts/make_microscope_pictures.py" "$pictures" 2>/dev/null; then
+    mkdir -p "$out/tiff_reader" "$out/png_reader"
+    cp "$pictures"/*.tif "$out/tiff_reader/"
+    cp "$pictures"/*.png "$out/png_reader/"
+fi
+rm -rf "$pictures"
 
 for target in "$here"/seeds/*/; do
     [ -d "$target" ] || continue
