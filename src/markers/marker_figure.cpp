@@ -15,7 +15,8 @@ constexpr std::int32_t kThinnestStroke = 2;
 } // namespace
 
 MarkerFigure::MarkerFigure(std::int32_t size, MarkerClass markerClass, FigureShape shape)
-    : size_(size), pixels_(size, size, kWhite), opaque_(std::size_t(size) * std::size_t(size), 0)
+    : size_(size), pixels_(size, size, kWhite), opaque_(std::size_t(size) * std::size_t(size), 0),
+      firstRuns_(std::size_t(size))
 {
     // Work in doubled coordinates so that every distance is an integer: the
     // circle's centre lies at (size, size), a pixel's centre at (2x+1, 2y+1).
@@ -48,35 +49,65 @@ MarkerFigure::MarkerFigure(std::int32_t size, MarkerClass markerClass, FigureSha
         }
         return false;
     };
-    rowRuns_.push_back(0);
+    std::vector<std::vector<Run>> rows(static_cast<std::size_t>(size));
     for (int y = 0; y < size; ++y) {
         const std::int64_t dy = 2 * y + 1 - size;
+        std::vector<Run> &runs = rows[std::size_t(y)];
         for (int x = 0; x < size; ++x) {
             Rgb colour;
             if (!colourAt(2 * x + 1 - size, dy, colour))
                 continue;
             pixels_.SetPixel(x, y, colour);
             opaque_[std::size_t(y) * std::size_t(size) + std::size_t(x)] = 1;
-            if (runs_.size() > rowRuns_.back() && runs_.back().last == x)
-                runs_.back().last = x + 1;
+            if (!runs.empty() && runs.back().last == x)
+                runs.back().last = x + 1;
             else
-                runs_.push_back({x, x + 1});
+                runs.push_back({x, x + 1});
         }
-        rowRuns_.push_back(runs_.size());
     }
+    const bool oneRunPerRow = std::all_of(rows.begin(), rows.end(), [](const auto &runs) { return runs.size() <= 1; });
+    if (!oneRunPerRow)
+        moreStart_.push_back(0);
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        if (!rows[y].empty())
+            firstRuns_[y] = rows[y].front();
+        if (oneRunPerRow)
+            continue;
+        if (rows[y].size() > 1)
+            moreRuns_.insert(moreRuns_.end(), rows[y].begin() + 1, rows[y].end());
+        moreStart_.push_back(moreRuns_.size());
+    }
+}
+
+void MarkerFigure::DrawRun(std::uint8_t *destination, const std::uint8_t *source, Run run, int fromColumn,
+                           int toColumn) const
+{
+    const int from = std::max(fromColumn, run.first);
+    const int to = std::min(toColumn, run.last);
+    if (from < to)
+        std::memcpy(destination + std::size_t(from - fromColumn) * 3, source + std::size_t(from) * 3,
+                    std::size_t(to - from) * 3);
 }
 
 void MarkerFigure::DrawRow(std::uint8_t *destination, int figureRow, int fromColumn, int toColumn) const
 {
-    // Each run copies in one piece; a disc's row is a single run.
+    // Each run copies in one piece. A disc's row is one run, drawn for each
+    // of the many markers; rings and crosses go the longer way.
     const std::uint8_t *source = pixels_.Row(figureRow);
-    for (std::size_t i = rowRuns_[std::size_t(figureRow)]; i < rowRuns_[std::size_t(figureRow) + 1]; ++i) {
-        const int from = std::max(fromColumn, runs_[i].first);
-        const int to = std::min(toColumn, runs_[i].last);
-        if (from < to)
-            std::memcpy(destination + std::size_t(from - fromColumn) * 3, source + std::size_t(from) * 3,
-                        std::size_t(to - from) * 3);
+    const std::size_t row = std::size_t(figureRow);
+    if (!moreStart_.empty()) {
+        DrawRuns(destination, source, row, fromColumn, toColumn);
+        return;
     }
+    DrawRun(destination, source, firstRuns_[row], fromColumn, toColumn);
+}
+
+void MarkerFigure::DrawRuns(std::uint8_t *destination, const std::uint8_t *source, std::size_t row, int fromColumn,
+                            int toColumn) const
+{
+    DrawRun(destination, source, firstRuns_[row], fromColumn, toColumn);
+    for (std::size_t i = moreStart_[row]; i < moreStart_[row + 1]; ++i)
+        DrawRun(destination, source, moreRuns_[i], fromColumn, toColumn);
 }
 
 const MarkerFigure *MarkerFigureCache::Get(std::int32_t size, MarkerClass markerClass, FigureShape shape)

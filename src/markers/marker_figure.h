@@ -36,17 +36,25 @@ public:
 
 private:
     struct Run {
-        int first;
-        int last; // one past
+        int first = 0;
+        int last = 0; // one past; empty when first == last
     };
+
+    void DrawRun(std::uint8_t *destination, const std::uint8_t *source, Run run, int fromColumn, int toColumn) const;
+    void DrawRuns(std::uint8_t *destination, const std::uint8_t *source, std::size_t row, int fromColumn,
+                  int toColumn) const;
 
     std::int32_t size_;
     Raster pixels_;
     std::vector<std::uint8_t> opaque_;
-    // The opaque columns of each row as runs: those of row y are
-    // runs_[rowRuns_[y]] up to runs_[rowRuns_[y + 1]].
-    std::vector<Run> runs_;
-    std::vector<std::size_t> rowRuns_;
+    // The opaque columns of each row as runs: the first run of row y in
+    // firstRuns_[y]; any further runs of it in moreRuns_, from
+    // moreRuns_[moreStart_[y]] up to moreRuns_[moreStart_[y + 1]]. A disc's
+    // rows have one run each and moreStart_ stays empty, so that drawing the
+    // many markers looks up a single run a row.
+    std::vector<Run> firstRuns_;
+    std::vector<Run> moreRuns_;
+    std::vector<std::size_t> moreStart_;
 };
 
 // Makes each (size, class, shape) figure once. Sizes outside 1 ... kMaxSize
