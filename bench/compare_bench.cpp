@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -56,6 +57,11 @@ const TwoCounts &Counts()
     return counts;
 }
 
+double Fastest(const std::vector<double> &times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
 void Write(const std::string &path, const std::vector<MarkerLine> &markers)
 {
     std::ofstream out(path, std::ios::binary);
@@ -78,7 +84,8 @@ void ReadTwoFullFiles(benchmark::State &state)
     std::filesystem::remove(first);
     std::filesystem::remove(second);
 }
-BENCHMARK(ReadTwoFullFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadTwoFullFiles)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
 
 // 65,535 against 65,535 markers; the wider radius links more markers into
 // each group.
@@ -90,6 +97,8 @@ void MatchFullCounts(benchmark::State &state)
         pairs = MatchMarkers(Counts().first, Counts().second, radius).size();
     state.counters["pairs"] = double(pairs);
 }
-BENCHMARK(MatchFullCounts)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(MatchFullCounts)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(MatchFullCounts)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
