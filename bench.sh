@@ -97,3 +97,13 @@ add_row "JPEG 48 MP save peak extra MiB (ref: 1 picture)" \
 add_row "BMP 48 MP save peak extra MiB (ref: 1 picture)" \
     "$(writers_figure BM_WriteBmpFile max peak_MiB)" "$picture_mib" 0.05
 printf "%s\n" "${rows[@]}"
+
+# ---- Marker matching -------------------------------------------------------
+# compare matches two full counts after reading both files; the reading is
+# the reference, measured in the same run.
+compare_bench=$build/bench/compare_bench
+rows=()
+add_row "compare 65,535 vs 65,535 markers, ms (ref: read both)" \
+    "$(benchmark_min_ms "$compare_bench" MatchFullCounts/10)" \
+    "$(benchmark_min_ms "$compare_bench" ReadTwoFullFiles)" 8.00
+printf "%s\n" "${rows[@]}"

@@ -8,18 +8,19 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
-    echo "usage: ./fuzz.sh SECONDS [bmp_reader|jpeg_reader|marker_text|mask ...]" >&2
+    echo "usage: ./fuzz.sh SECONDS [bmp_reader|jpeg_reader|marker_text|mask|tiff_reader|png_reader|compare|tally ...]" >&2
     exit 2
 fi
 seconds=$1
 shift
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(bmp_reader jpeg_reader marker_text mask)
+    targets=(bmp_reader jpeg_reader marker_text mask tiff_reader png_reader compare tally)
 fi
 
 source scripts/ensure_packages.sh
-ensure_packages clang libclang-rt-14-dev cmake ninja-build libjpeg62-turbo-dev libjpeg-turbo-progs
+ensure_packages clang libclang-rt-14-dev cmake ninja-build libjpeg62-turbo-dev libjpeg-turbo-progs libtiff-dev libpng-dev \
+    python3-pil python3-tifffile
 
 cmake -S fuzz -B fuzz-build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -Wno-dev >/dev/null
 cmake --build fuzz-build -j 1

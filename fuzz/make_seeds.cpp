@@ -1,6 +1,8 @@
 // Writes a small valid file of every form the readers know into
 // <folder>/bmp_reader, <folder>/jpeg_reader, <folder>/mask and
-// <folder>/marker_text, for the fuzzers to start from.
+// <folder>/marker_text, and marker inputs into <folder>/compare and
+// <folder>/tally, for the fuzzers to start from. make_seeds.sh adds the TIFF
+// and PNG pictures.
 #include "bmp_file_builder.h"
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
@@ -92,7 +94,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char *target : {"bmp_reader", "jpeg_reader", "mask", "marker_text"})
+    for (const char *target : {"bmp_reader", "jpeg_reader", "mask", "marker_text", "compare", "tally"})
         fs::create_directories(root / target);
 
     std::vector<std::pair<std::string, std::string>> bitmaps;
@@ -142,5 +144,15 @@ int main(int argc, char **argv)
     Save(root / "marker_text" / "forms.txt",
          "r 5 7\nB $1F 0x10\r\ng -2147483648 +007\rK\t3\x01 4 9\r\n\r\nb X7fffffff 0XFFFFFFFF\n");
     Save(root / "marker_text" / "ctrl_z.txt", "R 1 1\r\n\x1aG 2 2\r\n");
+
+    // compare: the radius byte, then A and B split by "|".
+    const std::string observerA = "; a.bmp\r\nR 10 10\r\nG 50 50\r\nB 100 100\r\nK 300 300\r\nR 14 11\r\n";
+    const std::string observerB = "; a.bmp\r\nR 12 10\r\nR 14 10\r\nB 51 50\r\nB 100 104\r\nR 500 500\r\n";
+    Save(root / "compare" / "observers.txt", "\x0a" + observerA + "|" + observerB);
+    Save(root / "compare" / "crowded.txt", "\x1e" + observerA + observerA + "|" + observerB + observerB);
+    Save(root / "compare" / "far_apart.txt", "\xff" "R -2147483648 2147483647\r\n|K 2147483647 -2147483648\r\n");
+    // tally: spacing, width and height bytes, then the marker file.
+    Save(root / "tally" / "picture.txt", "\x14\x30\x24" + observerA);
+    Save(root / "tally" / "extent.txt", std::string("\x32\0\0", 3) + observerB);
     return 0;
 }

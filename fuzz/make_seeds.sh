@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fills FOLDER/<target> with seeds: the files make_seeds writes with the
-# program's own writers, and JPEG forms that only cjpeg writes (greyscale,
-# progressive, restart markers, other samplings) where it is installed.
+# program's own writers, JPEG forms that only cjpeg writes (greyscale,
+# progressive, restart markers, other samplings) where it is installed, and
+# the TIFF and PNG pictures of the reader tests where Pillow and tifffile are.
 set -euo pipefail
 if [ $# -ne 2 ]; then
     echo "usage: fuzz/make_seeds.sh BUILD_FOLDER FOLDER" >&2
@@ -9,6 +10,7 @@ if [ $# -ne 2 ]; then
 fi
 build=$1
 out=$2
+here=$(cd "$(dirname "$0")" && pwd)
 
 "$build/make_seeds" "$out"
 
@@ -40,3 +42,10 @@ if command -v cjpeg >/dev/null 2>&1; then
     cjpeg -rgb -outfile "$out/jpeg_reader/rgb.jpg" "$work/colour.ppm"
 fi
 
+pictures=$(mktemp -d)
+if /usr/bin/python3 "$here/../tests/scripts/make_microscope_pictures.py" "$pictures" 2>/dev/null; then
+    mkdir -p "$out/tiff_reader" "$out/png_reader"
+    cp "$pictures"/*.tif "$out/tiff_reader/"
+    cp "$pictures"/*.png "$out/png_reader/"
+fi
+rm -rf "$pictures"

@@ -20,5 +20,8 @@ const Command &SummaryCommand();
 const Command &RenderCommand();
 const Command &MaskCommand();
 const Command &ConvertCommand();
+const Command &CompareCommand();
+const Command &TallyCommand();
+const Command &PointsCommand();
 
 } // namespace tallyra::batch

@@ -1,7 +1,8 @@
 #include "batch/command.h"
+#include "batch/error_report.h"
 #include "batch/exit_status.h"
+#include "batch/program_name.h"
 #include "batch/usage_error.h"
-#include "base/error.h"
 
 #include <array>
 #include <span>
@@ -14,11 +15,10 @@ using namespace tallyra::batch;
 
 namespace {
 
-constexpr std::string_view kProgram = "tallyra-batch";
-
-const std::array<const Command *, 4> &Commands()
+const std::array<const Command *, 7> &Commands()
 {
-    static const std::array<const Command *, 4> commands{&SummaryCommand(), &RenderCommand(), &MaskCommand(),
+    static const std::array<const Command *, 7> commands{&SummaryCommand(), &PointsCommand(), &TallyCommand(),
+                                                          &CompareCommand(), &RenderCommand(), &MaskCommand(),
                                                           &ConvertCommand()};
     return commands;
 }
@@ -38,7 +38,8 @@ void PrintHelp(std::ostream &out)
         << "Works with Tallyra's files without its window.\n\nCommands:\n";
     for (const Command *command : Commands())
         out << "  " << command->name << std::string(10 - command->name.size(), ' ') << command->purpose << '\n';
-    out << "\nRun '" << kProgram << " COMMAND --help' for a command's options.\n"
+    out << "\nRun '" << kProgram << " COMMAND --help' for a command's options, '" << kProgram
+        << " --version' for the version.\n"
         << "Exit status: 0 done, 1 an input or output failed, 2 wrong usage.\n";
 }
 
@@ -87,12 +88,11 @@ int main(int argc, char **argv)
     try {
         status = Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception &e) {
-        // As the program's error box shows it.
-        std::cerr << kProgram << ": " << WithFullStop(e.what()) << '\n';
+        ReportError(e.what());
     }
     std::cout.flush();
     if (!std::cout) {
-        std::cerr << kProgram << ": " << WithFullStop("Stream write error") << '\n';
+        ReportError("Stream write error");
         return kInputFailed;
     }
     return status;

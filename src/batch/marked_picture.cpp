@@ -4,6 +4,8 @@
 #include "layers/picture_commands.h"
 #include "markers/marker_text_file.h"
 
+#include <utility>
+
 namespace tallyra::batch {
 
 namespace {
@@ -26,6 +28,12 @@ MarkedPicture::MarkedPicture(const Options &options) : layers_(kStartGridSpacing
     layers_.SetGridShown(options.gridSpacing.has_value());
     if (options.invert)
         layers_.InvertPhoto();
+}
+
+MarkedPicture::MarkedPicture(Raster &&photo) : layers_(kStartGridSpacing)
+{
+    store_.SetBounds(photo.width(), photo.height());
+    layers_.SetPhoto(std::move(photo), kStartGridSpacing);
 }
 
 } // namespace tallyra::batch

@@ -26,6 +26,8 @@ public:
 
     // Raises Error, prefixed with the path of the file that failed.
     explicit MarkedPicture(const Options &options);
+    // The state after opening `photo`, read by other means than the program's.
+    explicit MarkedPicture(Raster &&photo);
 
     Scene scene() { return {layers_, store_, figures_}; }
 

@@ -28,7 +28,15 @@ ProgressLine::~ProgressLine()
 void ProgressLine::Done(std::size_t count)
 {
     if (shown_)
-        std::fprintf(stderr, "\r%s: %zu/%zu files", label_.c_str(), count, total_);
+        written_ = std::fprintf(stderr, "\r%s: %zu/%zu files", label_.c_str(), count, total_);
+}
+
+void ProgressLine::Clear()
+{
+    if (shown_ && written_ > 0) {
+        std::fprintf(stderr, "\r%*s\r", written_, "");
+        written_ = 0;
+    }
 }
 
 } // namespace tallyra::batch

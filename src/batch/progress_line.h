@@ -17,11 +17,15 @@ public:
     ProgressLine &operator=(const ProgressLine &) = delete;
 
     void Done(std::size_t count);
+    // Blanks the line, so that a message written next starts on a clean
+    // line; the next Done shows the progress again.
+    void Clear();
 
 private:
     std::string label_;
     std::size_t total_;
     bool shown_;
+    int written_ = 0;
 };
 
 } // namespace tallyra::batch

@@ -1,9 +1,10 @@
 #include "batch/command.h"
 
+#include "batch/class_count_columns.h"
 #include "batch/exit_status.h"
 #include "batch/marker_file_summary.h"
 #include "batch/progress_line.h"
-#include "batch/table_writer.h"
+#include "batch/table_arguments.h"
 #include "batch/usage_error.h"
 
 #include <array>
@@ -13,7 +14,7 @@ namespace tallyra::batch {
 
 namespace {
 
-constexpr std::array kOptions{Option{"--tsv", "", false}};
+constexpr std::array kOptions{kTsvOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch summary [--tsv] FILE.txt...
 
@@ -35,23 +36,12 @@ Options:
 
 using Counts = std::array<std::uint64_t, 4>;
 
-// The four class counts and their total.
-void AppendCounts(std::vector<std::string> &row, const Counts &counts)
-{
-    std::uint64_t total = 0;
-    for (std::uint64_t count : counts) {
-        row.push_back(std::to_string(count));
-        total += count;
-    }
-    row.push_back(std::to_string(total));
-}
-
 int Run(const Arguments &arguments)
 {
     const auto &files = arguments.Operands();
     if (files.empty())
         throw UsageError("no marker file given");
-    TableWriter table(std::cout, arguments.Has("--tsv") ? TableWriter::Format::Tsv : TableWriter::Format::Csv);
+    TableWriter table(std::cout, TableFormatFrom(arguments));
     table.Row({"file", "image", "R", "G", "B", "K", "total", "error"});
     Counts totals{};
     bool failed = false;
@@ -60,7 +50,7 @@ int Run(const Arguments &arguments)
         const MarkerFileSummary summary = SummariseMarkerFile(files[i]);
         std::vector<std::string> row{files[i], summary.image};
         if (summary.error.empty()) {
-            AppendCounts(row, summary.counts);
+            AppendClassCounts(row, summary.counts);
             row.emplace_back();
             for (std::size_t c = 0; c < totals.size(); ++c)
                 totals[c] += summary.counts[c];
@@ -73,7 +63,7 @@ int Run(const Arguments &arguments)
         progress.Done(i + 1);
     }
     std::vector<std::string> totalRow{"Total", ""};
-    AppendCounts(totalRow, totals);
+    AppendClassCounts(totalRow, totals);
     totalRow.emplace_back();
     table.Row(totalRow);
     return failed ? kInputFailed : kDone;

@@ -8,11 +8,15 @@ namespace tallyra {
 
 void SaveImage(const Scene &scene, const std::string &path)
 {
-    const ComposedPicture picture(scene, Composition::Picture);
+    SaveRows(ComposedPicture(scene, Composition::Picture), path);
+}
+
+void SaveRows(const RowSource &rows, const std::string &path)
+{
     if (UpperExtension(path) == ".BMP")
-        WriteBmpFile(picture, path, 24);
+        WriteBmpFile(rows, path, 24);
     else
-        WriteJpegFile(picture, path);
+        WriteJpegFile(rows, path);
 }
 
 void SaveMask(const Scene &scene, const std::string &path)

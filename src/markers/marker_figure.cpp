@@ -5,57 +5,120 @@
 
 namespace tallyra {
 
-MarkerFigure::MarkerFigure(std::int32_t size, MarkerClass markerClass)
+namespace {
+
+// Rings and crosses are drawn with strokes this fraction of the size, but
+// never thinner than the disc's ring, so that they show on any photo.
+constexpr std::int32_t kStrokeDivisor = 8;
+constexpr std::int32_t kThinnestStroke = 2;
+
+} // namespace
+
+MarkerFigure::MarkerFigure(std::int32_t size, MarkerClass markerClass, FigureShape shape)
     : size_(size), pixels_(size, size, kWhite), opaque_(std::size_t(size) * std::size_t(size), 0),
-      spans_(std::size_t(size), {0, 0})
+      firstRuns_(std::size_t(size))
 {
     // Work in doubled coordinates so that every distance is an integer: the
     // circle's centre lies at (size, size), a pixel's centre at (2x+1, 2y+1).
-    // The ring runs 1 pixel either side of a path of radius size/2 - 1, so it
-    // reaches the box's edge and covers the two outermost columns and rows.
+    // The disc's ring runs 1 pixel either side of a path of radius size/2 - 1,
+    // so it reaches the box's edge and covers the two outermost columns and
+    // rows.
     const std::int64_t outer = std::int64_t(size) * size;
-    const std::int64_t innerRadius = size > 4 ? size - 4 : 0;
-    const std::int64_t inner = innerRadius * innerRadius;
+    const std::int64_t ringRadius = size > 4 ? size - 4 : 0;
+    const std::int64_t ring = ringRadius * ringRadius;
+    // A stroke of width w keeps within w doubled units of its middle.
+    const std::int64_t stroke = std::max(kThinnestStroke, size / kStrokeDivisor);
+    const std::int64_t hollowRadius = std::max<std::int64_t>(size - 2 * stroke, 0);
+    const std::int64_t hollow = hollowRadius * hollowRadius;
     const Rgb fill = ClassColor(markerClass);
+    const auto colourAt = [&](std::int64_t dx, std::int64_t dy, Rgb &colour) {
+        const std::int64_t d = dx * dx + dy * dy;
+        if (d >= outer)
+            return false;
+        switch (shape) {
+        case FigureShape::Disc:
+            colour = d < ring ? fill : kBlack;
+            return true;
+        case FigureShape::Ring:
+            colour = fill;
+            return d >= hollow;
+        case FigureShape::Cross:
+            // Within the stroke of a diagonal: |dx -+ dy| / sqrt(2) <= stroke.
+            colour = fill;
+            return (dx - dy) * (dx - dy) <= 2 * stroke * stroke || (dx + dy) * (dx + dy) <= 2 * stroke * stroke;
+        }
+        return false;
+    };
+    std::vector<std::vector<Run>> rows(static_cast<std::size_t>(size));
     for (int y = 0; y < size; ++y) {
         const std::int64_t dy = 2 * y + 1 - size;
-        int first = size, last = 0;
+        std::vector<Run> &runs = rows[std::size_t(y)];
         for (int x = 0; x < size; ++x) {
-            const std::int64_t dx = 2 * x + 1 - size;
-            const std::int64_t d = dx * dx + dy * dy;
-            if (d >= outer)
+            Rgb colour;
+            if (!colourAt(2 * x + 1 - size, dy, colour))
                 continue;
-            pixels_.SetPixel(x, y, d < inner ? fill : kBlack);
+            pixels_.SetPixel(x, y, colour);
             opaque_[std::size_t(y) * std::size_t(size) + std::size_t(x)] = 1;
-            first = std::min(first, x);
-            last = x + 1;
+            if (!runs.empty() && runs.back().last == x)
+                runs.back().last = x + 1;
+            else
+                runs.push_back({x, x + 1});
         }
-        if (first < last)
-            spans_[std::size_t(y)] = {first, last};
     }
+    const bool oneRunPerRow = std::all_of(rows.begin(), rows.end(), [](const auto &runs) { return runs.size() <= 1; });
+    if (!oneRunPerRow)
+        moreStart_.push_back(0);
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        if (!rows[y].empty())
+            firstRuns_[y] = rows[y].front();
+        if (oneRunPerRow)
+            continue;
+        if (rows[y].size() > 1)
+            moreRuns_.insert(moreRuns_.end(), rows[y].begin() + 1, rows[y].end());
+        moreStart_.push_back(moreRuns_.size());
+    }
+}
+
+void MarkerFigure::DrawRun(std::uint8_t *destination, const std::uint8_t *source, Run run, int fromColumn,
+                           int toColumn) const
+{
+    const int from = std::max(fromColumn, run.first);
+    const int to = std::min(toColumn, run.last);
+    if (from < to)
+        std::memcpy(destination + std::size_t(from - fromColumn) * 3, source + std::size_t(from) * 3,
+                    std::size_t(to - from) * 3);
 }
 
 void MarkerFigure::DrawRow(std::uint8_t *destination, int figureRow, int fromColumn, int toColumn) const
 {
-    // A circle's row is one unbroken run, so it copies in one piece.
-    const auto [first, last] = spans_[std::size_t(figureRow)];
-    const int from = std::max(fromColumn, first);
-    const int to = std::min(toColumn, last);
-    if (from >= to)
+    // Each run copies in one piece. A disc's row is one run, drawn for each
+    // of the many markers; rings and crosses go the longer way.
+    const std::uint8_t *source = pixels_.Row(figureRow);
+    const std::size_t row = std::size_t(figureRow);
+    if (!moreStart_.empty()) {
+        DrawRuns(destination, source, row, fromColumn, toColumn);
         return;
-    std::memcpy(destination + std::size_t(from - fromColumn) * 3, pixels_.Row(figureRow) + std::size_t(from) * 3,
-                std::size_t(to - from) * 3);
+    }
+    DrawRun(destination, source, firstRuns_[row], fromColumn, toColumn);
 }
 
-const MarkerFigure *MarkerFigureCache::Get(std::int32_t size, MarkerClass markerClass)
+void MarkerFigure::DrawRuns(std::uint8_t *destination, const std::uint8_t *source, std::size_t row, int fromColumn,
+                            int toColumn) const
+{
+    DrawRun(destination, source, firstRuns_[row], fromColumn, toColumn);
+    for (std::size_t i = moreStart_[row]; i < moreStart_[row + 1]; ++i)
+        DrawRun(destination, source, moreRuns_[i], fromColumn, toColumn);
+}
+
+const MarkerFigure *MarkerFigureCache::Get(std::int32_t size, MarkerClass markerClass, FigureShape shape)
 {
     if (size < 1 || size > kMaxSize)
         return nullptr;
     Use(size);
-    auto key = std::make_pair(size, ClassIndex(markerClass));
+    const auto key = std::make_tuple(size, ClassIndex(markerClass), static_cast<int>(shape));
     auto it = figures_.find(key);
     if (it == figures_.end())
-        it = figures_.emplace(key, MarkerFigure(size, markerClass)).first;
+        it = figures_.emplace(key, MarkerFigure(size, markerClass, shape)).first;
     return &it->second;
 }
 
@@ -69,7 +132,7 @@ void MarkerFigureCache::Use(std::int32_t size)
         return;
     const std::int32_t dropped = recentSizes_.back();
     recentSizes_.pop_back();
-    std::erase_if(figures_, [dropped](const auto &entry) { return entry.first.first == dropped; });
+    std::erase_if(figures_, [dropped](const auto &entry) { return std::get<0>(entry.first) == dropped; });
 }
 
 } // namespace tallyra

@@ -5,17 +5,26 @@
 
 #include <cstdint>
 #include <map>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 namespace tallyra {
 
-// The pixels of one marker of a given size and class: a filled circle of
-// diameter size - 1 inside a 2-pixel black ring, see-through outside it.
-// Screen and saved pictures both draw these pixels.
+// What a figure looks like within its circle of diameter size - 1.
+enum class FigureShape {
+    // The marker: a filled circle inside a 2-pixel black ring.
+    Disc,
+    // A ring in the class colour, see-through inside.
+    Ring,
+    // Two diagonal strokes in the class colour, crossing at the centre.
+    Cross,
+};
+
+// The pixels of one figure of a given size, class and shape, see-through
+// outside it. Screen and saved pictures both draw these pixels.
 class MarkerFigure {
 public:
-    MarkerFigure(std::int32_t size, MarkerClass markerClass);
+    MarkerFigure(std::int32_t size, MarkerClass markerClass, FigureShape shape = FigureShape::Disc);
 
     std::int32_t size() const { return size_; }
     const Raster &pixels() const { return pixels_; }
@@ -26,30 +35,45 @@ public:
     void DrawRow(std::uint8_t *destination, int figureRow, int fromColumn, int toColumn) const;
 
 private:
+    struct Run {
+        int first = 0;
+        int last = 0; // one past; empty when first == last
+    };
+
+    void DrawRun(std::uint8_t *destination, const std::uint8_t *source, Run run, int fromColumn, int toColumn) const;
+    void DrawRuns(std::uint8_t *destination, const std::uint8_t *source, std::size_t row, int fromColumn,
+                  int toColumn) const;
+
     std::int32_t size_;
     Raster pixels_;
     std::vector<std::uint8_t> opaque_;
-    // Per row, the opaque columns as one span [first, last), empty when first == last.
-    std::vector<std::pair<int, int>> spans_;
+    // The opaque columns of each row as runs: the first run of row y in
+    // firstRuns_[y]; any further runs of it in moreRuns_, from
+    // moreRuns_[moreStart_[y]] up to moreRuns_[moreStart_[y + 1]]. A disc's
+    // rows have one run each and moreStart_ stays empty, so that drawing the
+    // many markers looks up a single run a row.
+    std::vector<Run> firstRuns_;
+    std::vector<Run> moreRuns_;
+    std::vector<std::size_t> moreStart_;
 };
 
-// Makes each (size, class) figure once. Sizes outside 1 ... kMaxSize have no
-// pixels: they occur only for a moment while the point size is being typed.
-// Only the figures of the kKeptSizes sizes asked for last are kept, so that
-// zooming through every scale does not pile up figures of every scaled size;
-// a figure stays valid until kKeptSizes other sizes have been asked for.
+// Makes each (size, class, shape) figure once. Sizes outside 1 ... kMaxSize
+// have no pixels: they occur only for a moment while the point size is being
+// typed. Only the figures of the kKeptSizes sizes asked for last are kept, so
+// that zooming through every scale does not pile up figures of every scaled
+// size; a figure stays valid until kKeptSizes other sizes have been asked for.
 class MarkerFigureCache {
 public:
     static constexpr std::int32_t kMaxSize = 4096;
     static constexpr std::size_t kKeptSizes = 3;
 
-    const MarkerFigure *Get(std::int32_t size, MarkerClass markerClass);
+    const MarkerFigure *Get(std::int32_t size, MarkerClass markerClass, FigureShape shape = FigureShape::Disc);
     std::size_t FigureCount() const { return figures_.size(); }
 
 private:
     void Use(std::int32_t size);
 
-    std::map<std::pair<std::int32_t, int>, MarkerFigure> figures_;
+    std::map<std::tuple<std::int32_t, int, int>, MarkerFigure> figures_;
     // The sizes asked for last, newest first.
     std::vector<std::int32_t> recentSizes_;
 };

@@ -5,9 +5,11 @@
 #include "base/system_error_text.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <fcntl.h>
 #include <optional>
+#include <string_view>
 #include <unistd.h>
 
 namespace tallyra {
@@ -32,64 +34,65 @@ void SkipLine(ByteReader &reader)
     }
 }
 
-int HexDigit(char c)
+// Reads the first line, if it is a header line, as SkipLine would and
+// returns its image path. A marker line is left for the caller.
+std::string ReadImagePath(ByteReader &reader)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    if (reader.Peek() != ';')
+        return {};
+    std::string line;
+    while (!AtEnd(reader)) {
+        const int byte = reader.Get();
+        if (byte == '\n') {
+            if (line.ends_with('\r'))
+                line.pop_back();
+            break;
+        }
+        line.push_back(char(byte));
+    }
+    constexpr std::string_view kHeaderStart = "; ";
+    return line.starts_with(kHeaderStart) ? line.substr(kHeaderStart.size()) : std::string();
 }
 
-std::optional<std::int32_t> ParseHex(const std::string &digits)
+// The digits go to std::from_chars, which takes neither a "+" nor a prefix
+// and reads "-" only for signed types: the sign and prefix rules stay here.
+template <typename Unsigned>
+std::optional<Unsigned> ParseDigits(std::string_view digits, int base)
 {
-    if (digits.empty())
+    Unsigned value = 0;
+    const char *end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value, base);
+    if (error != std::errc() || stop != end)
         return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : digits) {
-        const int digit = HexDigit(c);
-        if (digit < 0)
-            return std::nullopt;
-        value = value * 16 + std::uint64_t(digit);
-        if (value > 0xFFFFFFFFu)
-            return std::nullopt;
-    }
+    return value;
+}
+
+std::optional<std::int32_t> ParseHex(std::string_view digits)
+{
+    const auto value = ParseDigits<std::uint32_t>(digits, 16);
+    if (!value)
+        return std::nullopt;
     // Hexadecimal is read as 32-bit two's complement: $FFFFFFFF is -1.
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    return static_cast<std::int32_t>(*value);
 }
 
-std::optional<std::int32_t> ParseDecimal(const std::string &text)
+std::optional<std::int32_t> ParseDecimal(std::string_view text)
 {
-    std::size_t i = 0;
-    bool negative = false;
-    if (text[0] == '+' || text[0] == '-') {
-        negative = text[0] == '-';
-        i = 1;
-    }
-    if (i == text.size())
+    const bool negative = text.starts_with('-');
+    if (negative || text.starts_with('+'))
+        text.remove_prefix(1);
+    const auto magnitude = ParseDigits<std::uint32_t>(text, 10);
+    const std::int64_t largest = negative ? -std::int64_t(INT32_MIN) : INT32_MAX;
+    if (!magnitude || *magnitude > largest)
         return std::nullopt;
-    std::int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-        if (value > 2147483648LL)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value > 2147483647LL)
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
+    return static_cast<std::int32_t>(negative ? -std::int64_t(*magnitude) : std::int64_t(*magnitude));
 }
 
-std::optional<std::int32_t> ParseNumber(const std::string &text)
+std::optional<std::int32_t> ParseNumber(std::string_view text)
 {
-    if (text[0] == '$' || text[0] == 'x' || text[0] == 'X')
+    if (text.starts_with('$') || text.starts_with('x') || text.starts_with('X'))
         return ParseHex(text.substr(1));
-    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    if (text.starts_with("0x") || text.starts_with("0X"))
         return ParseHex(text.substr(2));
     return ParseDecimal(text);
 }
@@ -165,8 +168,10 @@ void ExportMarkers(const std::string &path, const std::string &imagePath, const 
     }
 }
 
-void ForEachMarkerLine(ByteReader &reader, const MarkerLineHandler &onMarker)
+void ForEachMarkerLine(ByteReader &reader, const MarkerLineHandler &onMarker, const ImagePathHandler &onImagePath)
 {
+    if (onImagePath)
+        onImagePath(ReadImagePath(reader));
     while (!AtEnd(reader)) {
         const auto markerClass = ClassFromLetter(reader.Get());
         if (!markerClass) {
@@ -180,7 +185,8 @@ void ForEachMarkerLine(ByteReader &reader, const MarkerLineHandler &onMarker)
     }
 }
 
-void ForEachMarkerInFile(const std::string &path, const MarkerLineHandler &onMarker)
+void ForEachMarkerInFile(const std::string &path, const MarkerLineHandler &onMarker,
+                         const ImagePathHandler &onImagePath)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -195,7 +201,16 @@ void ForEachMarkerInFile(const std::string &path, const MarkerLineHandler &onMar
                 throw Error(SystemErrorText(errno, path));
         }
     });
-    ForEachMarkerLine(reader, onMarker);
+    ForEachMarkerLine(reader, onMarker, onImagePath);
+}
+
+std::vector<MarkerLine> ReadMarkerLines(const std::string &path)
+{
+    std::vector<MarkerLine> lines;
+    ForEachMarkerInFile(path, [&lines](MarkerClass c, std::int32_t x, std::int32_t y) {
+        lines.push_back({c, x, y});
+    });
+    return lines;
 }
 
 void ReadMarkers(ByteReader &reader, MarkerStore &store)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "base/byte_reader.h"
+#include "markers/marker_line.h"
 #include "markers/marker_store.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tallyra {
 
@@ -25,9 +27,20 @@ void ReadMarkers(ByteReader &reader, MarkerStore &store);
 
 // The reading of the import without a store: `onMarker` is called for every
 // marker line, in file order, as soon as the line is read, so counts are
-// neither capped nor clamped. Raises as ImportMarkers does.
+// neither capped nor clamped. `onImagePath`, when given, is called once
+// before any marker with the header's image path: the text after "; " on the
+// first line, up to its line end (LF, with a CR just before it dropped, the
+// end of the file or a Ctrl-Z); empty when that line does not begin with
+// "; ". Raises as ImportMarkers does.
 using MarkerLineHandler = std::function<void(MarkerClass, std::int32_t x, std::int32_t y)>;
-void ForEachMarkerLine(ByteReader &reader, const MarkerLineHandler &onMarker);
-void ForEachMarkerInFile(const std::string &path, const MarkerLineHandler &onMarker);
+using ImagePathHandler = std::function<void(const std::string &imagePath)>;
+void ForEachMarkerLine(ByteReader &reader, const MarkerLineHandler &onMarker,
+                       const ImagePathHandler &onImagePath = {});
+void ForEachMarkerInFile(const std::string &path, const MarkerLineHandler &onMarker,
+                         const ImagePathHandler &onImagePath = {});
+
+// Every marker line of the file, in file order, for readers that need them
+// all at once. Raises as ImportMarkers does.
+std::vector<MarkerLine> ReadMarkerLines(const std::string &path);
 
 } // namespace tallyra

@@ -44,6 +44,11 @@ inline Raster Photo()
     return photo;
 }
 
+inline Rgb PhotoAt(int x, int y)
+{
+    return Photo().Pixel(x, y);
+}
+
 // White with a block of static markers at columns 4 to 7, rows 24 to 27.
 inline Raster StaticMask()
 {
@@ -79,7 +84,13 @@ inline void WriteFixtures(const ScratchFolder &folder)
     Spit(at("tabbed.txt"), "; tab\there\r\nR 1 1\r\n");
     Spit(at("fake.bmp"), "this is not a bitmap file");
     Spit(at("empty.bmp"), "");
+    Spit(at("empty.png"), "");
     Spit(at("bad.txt"), "; bad.bmp\r\nR 1 1\r\nR 10,20\r\nR 2 2\r\n");
+    // Two observers' counts of one picture: A's R lies near two of B's R,
+    // A's G pairs with a B, A's K and B's far R have no partner.
+    Spit(at("observer_a.txt"), "; slide.bmp\r\nR 10 10\r\nG 50 50\r\nB 100 100\r\nK 300 300\r\n");
+    Spit(at("observer_b.txt"), "; slide.bmp\r\nR 12 10\r\nR 14 10\r\nB 51 50\r\nB 100 104\r\nR 500 500\r\n");
+    Spit(at("header_only.txt"), "; nothing counted\r\n");
     std::string many = "; many\r\n";
     for (int i = 0; i < kManyMarkers; ++i)
         many += "K 1 1\r\n";

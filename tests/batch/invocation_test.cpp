@@ -56,6 +56,8 @@ TEST_P(Invocations, PrintAndExitAsExpected)
 
 const std::string kHeader = "file,image,R,G,B,K,total,error\n";
 const std::string kMarksRow = "marks.txt,/data/slide 1.bmp,2,2,1,1,6,\n";
+const std::string kTallyHeader = "row,column,left,top,width,height,R,G,B,K,total\n";
+const std::string kCompareHeader = "class,A,B,matched,other_class,only_A,only_B,agreement\n";
 const std::string kSecondRow = "second.txt,\"C:\\pics\\a,b \"\"x\"\".bmp\",0,0,2,1,3,\n";
 
 std::string UsageError(const std::string &command, const std::string &message)
@@ -92,9 +94,86 @@ const Invocation kInvocations[] = {
     {"SummaryHelp", {"summary", "--help"}, 0, "Usage: tallyra-batch summary [--tsv] FILE.txt...\n", "",
      Match::Start},
 
+    // points
+    {"Points", {"points", "marks.txt", "second.txt"}, 0,
+     "file,index,class,x,y\nmarks.txt,1,R,10,10\nmarks.txt,2,G,34,12\nmarks.txt,3,B,20,26\nmarks.txt,4,K,40,30\n"
+     "marks.txt,5,R,47,35\nmarks.txt,6,G,100,-5\nsecond.txt,1,K,1,1\nsecond.txt,2,B,2,2\nsecond.txt,3,B,3,3\n",
+     ""},
+    {"PointsTsv", {"points", "--tsv", "tabbed.txt", "header_only.txt"}, 0,
+     "file\tindex\tclass\tx\ty\ntabbed.txt\t1\tR\t1\t1\n", ""},
+    {"PointsFailingFilesGiveNoRows", {"points", "one.txt", "missing.txt", "bad.txt", "tabbed.txt"}, 1,
+     "file,index,class,x,y\none.txt,1,R,20,18\ntabbed.txt,1,R,1,1\n",
+     "tallyra-batch: missing.txt: File not found.\ntallyra-batch: bad.txt: Invalid numeric input.\n"},
+    {"PointsWithoutFiles", {"points"}, 2, "", UsageError("points", "no marker file given")},
+    {"PointsHelp", {"points", "--help"}, 0, "Usage: tallyra-batch points [--tsv] FILE.txt...\n", "", Match::Start},
+
+    // tally
+    {"TallyOverThePicture", {"tally", "marks.txt", "--grid", "20", "--image", "photo.bmp"}, 0,
+     kTallyHeader + "1,1,0,0,20,20,1,0,0,0,1\n1,2,20,0,20,20,0,1,0,0,1\n1,3,40,0,8,20,0,1,0,0,1\n"
+         "2,1,0,20,20,16,0,0,0,0,0\n2,2,20,20,20,16,0,0,1,0,1\n2,3,40,20,8,16,1,0,0,1,2\n",
+     ""},
+    {"TallyOverAGivenSize", {"tally", "--width", "40", "--height=20", "marks.txt", "--grid", "20"}, 0,
+     kTallyHeader + "1,1,0,0,20,20,1,0,0,0,1\n1,2,20,0,20,20,1,2,1,1,5\n", ""},
+    {"TallyOverTheMarkersExtent", {"tally", "marks.txt", "--grid", "50", "--tsv"}, 0,
+     "row\tcolumn\tleft\ttop\twidth\theight\tR\tG\tB\tK\ttotal\n1\t1\t0\t0\t50\t36\t2\t1\t1\t1\t5\n"
+     "1\t2\t50\t0\t50\t36\t0\t0\t0\t0\t0\n1\t3\t100\t0\t1\t36\t0\t1\t0\t0\t1\n",
+     ""},
+    {"TallyOfNoMarkersWithoutAPicture", {"tally", "header_only.txt", "--grid", "10"}, 0, kTallyHeader, ""},
+    {"TallyWithoutGrid", {"tally", "marks.txt"}, 2, "", UsageError("tally", "option --grid is required")},
+    {"TallyGridZero", {"tally", "marks.txt", "--grid", "0"}, 2, "",
+     UsageError("tally", "option --grid takes a whole number of at least 1, not '0'")},
+    {"TallyWidthAlone", {"tally", "marks.txt", "--grid", "5", "--width", "40"}, 2, "",
+     UsageError("tally", "options --width and --height go together")},
+    {"TallyImageAndSize",
+     {"tally", "marks.txt", "--grid", "5", "--image", "photo.bmp", "--width", "4", "--height", "4"}, 2, "",
+     UsageError("tally", "option --image gives the size; --width and --height cannot be given with it")},
+    {"TallyTwoFiles", {"tally", "marks.txt", "one.txt", "--grid", "5"}, 2, "",
+     UsageError("tally", "tally takes one marker file")},
+    {"TallyMalformedMarkers", {"tally", "bad.txt", "--grid", "5"}, 1, "",
+     "tallyra-batch: bad.txt: Invalid numeric input.\n"},
+    {"TallyMissingPicture", {"tally", "marks.txt", "--grid", "5", "--image", "none.bmp"}, 1, "",
+     "tallyra-batch: none.bmp: Cannot open file none.bmp.\n"},
+    {"TallyHelp", {"tally", "-h"}, 0, "Usage: tallyra-batch tally FILE.txt --grid SPACING", "", Match::Start},
+
+    // compare
+    {"CompareTwoObservers", {"compare", "observer_a.txt", "observer_b.txt"}, 0,
+     kCompareHeader + "R,1,3,1,0,0,2,0.5000\nG,1,0,0,1,0,0,0.0000\nB,1,2,1,1,0,0,0.6667\nK,1,0,0,0,1,0,0.0000\n"
+         "Total,4,5,2,1,1,2,0.4444\n",
+     ""},
+    {"CompareWithinOnePixel", {"compare", "--radius", "1", "observer_a.txt", "observer_b.txt"}, 0,
+     kCompareHeader + "R,1,3,0,0,1,3,0.0000\nG,1,0,0,1,0,0,0.0000\nB,1,2,0,1,1,1,0.0000\nK,1,0,0,0,1,0,0.0000\n"
+         "Total,4,5,0,1,3,4,0.0000\n",
+     ""},
+    {"CompareIdenticalFiles", {"compare", "marks.txt", "marks.txt", "--tsv"}, 0,
+     "class\tA\tB\tmatched\tother_class\tonly_A\tonly_B\tagreement\nR\t2\t2\t2\t0\t0\t0\t1.0000\n"
+     "G\t2\t2\t2\t0\t0\t0\t1.0000\nB\t1\t1\t1\t0\t0\t0\t1.0000\nK\t1\t1\t1\t0\t0\t0\t1.0000\n"
+     "Total\t6\t6\t6\t0\t0\t0\t1.0000\n",
+     ""},
+    {"CompareEmptyFiles", {"compare", "header_only.txt", "header_only.txt"}, 0,
+     kCompareHeader + "R,0,0,0,0,0,0,1.0000\nG,0,0,0,0,0,0,1.0000\nB,0,0,0,0,0,0,1.0000\nK,0,0,0,0,0,0,1.0000\n"
+         "Total,0,0,0,0,0,0,1.0000\n",
+     ""},
+    {"CompareAgainstAnEmptyFile", {"compare", "observer_a.txt", "header_only.txt"}, 0,
+     kCompareHeader + "R,1,0,0,0,1,0,0.0000\nG,1,0,0,0,1,0,0.0000\nB,1,0,0,0,1,0,0.0000\nK,1,0,0,0,1,0,0.0000\n"
+         "Total,4,0,0,0,4,0,0.0000\n",
+     ""},
+    {"CompareOneFile", {"compare", "marks.txt"}, 2, "", UsageError("compare", "compare takes two marker files, A and B")},
+    {"CompareNegativeRadius", {"compare", "marks.txt", "one.txt", "--radius=-1"}, 2, "",
+     UsageError("compare", "option --radius takes a whole number of at least 0, not '-1'")},
+    {"ComparePictureWithoutOutput", {"compare", "marks.txt", "one.txt", "--picture", "photo.bmp"}, 2, "",
+     UsageError("compare", "options --picture and --output go together")},
+    {"CompareOutputWithoutPicture", {"compare", "marks.txt", "one.txt", "-o", "out.bmp"}, 2, "",
+     UsageError("compare", "options --picture and --output go together"), Match::Whole, "out.bmp"},
+    {"CompareMissingFile", {"compare", "marks.txt", "none.txt"}, 1, "", "tallyra-batch: none.txt: File not found.\n"},
+    {"CompareMalformedMarkers", {"compare", "bad.txt", "marks.txt"}, 1, "",
+     "tallyra-batch: bad.txt: Invalid numeric input.\n"},
+    {"CompareHelp", {"compare", "--help"}, 0, "Usage: tallyra-batch compare A.txt B.txt [--radius R]", "",
+     Match::Start},
+
     // the program
     {"ProgramHelp", {"--help"}, 0, "Usage: tallyra-batch COMMAND", "", Match::Start},
     {"ProgramShortHelp", {"-h"}, 0, "Usage: tallyra-batch COMMAND", "", Match::Start},
+    {"Version", {"--version"}, 0, std::string("tallyra-batch ") + TALLYRA_PROJECT_VERSION + "\n", ""},
     {"UnknownCommand", {"count", "marks.txt"}, 2, "", UsageError("", "unknown command 'count'")},
 
     // render
@@ -153,6 +232,12 @@ const Invocation kInvocations[] = {
      UsageError("convert", "unknown option '--size'"), Match::Whole, "out.bmp"},
     {"ConvertMissingInput", {"convert", "none.jpg", "out.bmp"}, 1, "",
      "tallyra-batch: none.jpg: Cannot open file none.jpg.\n", Match::Whole, "out.bmp"},
+    {"ConvertStretchNeedsNoValue", {"convert", "--stretch=yes", "photo.bmp", "out.bmp"}, 2, "",
+     UsageError("convert", "option --stretch takes no value"), Match::Whole, "out.bmp"},
+    {"ConvertMissingTiff", {"convert", "none.TIFF", "out.bmp"}, 1, "",
+     "tallyra-batch: none.TIFF: Cannot open file none.TIFF.\n", Match::Whole, "out.bmp"},
+    {"ConvertEmptyPng", {"convert", "empty.png", "out.bmp"}, 1, "",
+     "tallyra-batch: empty.png: PNG error: the file ends early.\n", Match::Whole, "out.bmp"},
     {"ConvertEmptyBitmap", {"convert", "empty.bmp", "out.bmp"}, 1, "",
      "tallyra-batch: empty.bmp: Bitmap image is not valid.\n", Match::Whole, "out.bmp"},
 };

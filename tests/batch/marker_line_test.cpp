@@ -58,6 +58,57 @@ const LineCase kLineCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lines, MarkerLines, ::testing::ValuesIn(kLineCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+struct ImagePathCase {
+    const char *name;
+    std::string file;
+    std::string imagePath;
+    std::string calls; // the image path heard as "[path]", then "R x y;" per marker
+};
+
+void PrintTo(const ImagePathCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class HeaderImagePath : public ::testing::TestWithParam<ImagePathCase> {};
+
+TEST_P(HeaderImagePath, IsHeardOnceBeforeTheMarkers)
+{
+    const auto &c = GetParam();
+    std::ostringstream calls;
+    auto reader = StringReader(c.file, 3);
+    ForEachMarkerLine(
+        reader,
+        [&calls](MarkerClass m, std::int32_t x, std::int32_t y) { calls << ClassLetter(m) << ' ' << x << ' ' << y << ';'; },
+        [&calls](const std::string &path) { calls << '[' << path << ']'; });
+    EXPECT_EQ(calls.str(), "[" + c.imagePath + "]" + c.calls);
+}
+
+const ImagePathCase kImagePathCases[] = {
+    {"CrLf", "; /data/slide 1.bmp\r\n; Total markers: 1\r\nR 1 2\r\n", "/data/slide 1.bmp", "R 1 2;"},
+    {"LfOnly", "; C:\\a.jpg\nG 3 4\n", "C:\\a.jpg", "G 3 4;"},
+    {"EmptyPath", "; \r\nB 5 6\r\n", "", "B 5 6;"},
+    {"CrAtTheEndKept", "; a.bmp\r", "a.bmp\r", ""},
+    {"CrInsideKept", "; a\rb.bmp\r\nK 1 1\r\n", "a\rb.bmp", "K 1 1;"},
+    {"EndsAtCtrlZ", "; a.bmp\x1A\r\nR 1 1\r\n", "a.bmp", ""},
+    {"NoSpaceAfterSemicolon", ";a.bmp\r\nR 1 1\r\n", "", "R 1 1;"},
+    {"FirstLineIsAMarker", "R 7 8\r\n; a.bmp\r\n", "", "R 7 8;"},
+    {"IndentedHeader", " ; a.bmp\r\nR 1 1\r\n", "", "R 1 1;"},
+    {"Empty", "", "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Header, HeaderImagePath, ::testing::ValuesIn(kImagePathCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MarkerLinesInFile, AreReadInFileOrderUnclamped)
+{
+    const ScratchFolder folder;
+    Spit(folder / "lines.txt", "; a.bmp\r\nk -3 9\r\nR 70000 $FFFFFFFF\r\n");
+    const std::vector<MarkerLine> expected{{MarkerClass::K, -3, 9}, {MarkerClass::R, 70000, -1}};
+    EXPECT_EQ(ReadMarkerLines(folder / "lines.txt"), expected);
+    EXPECT_EQ(MessageOf([&] { ReadMarkerLines(folder / "none.txt"); }), "File not found");
+}
+
 TEST(MarkerLinesInFile, AreCountedBeyondTheStoreLimit)
 {
     const ScratchFolder folder;

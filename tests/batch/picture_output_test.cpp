@@ -49,11 +49,6 @@ void PrintTo(const PictureCase &c, std::ostream *out)
     *out << c.name;
 }
 
-Rgb PhotoAt(int x, int y)
-{
-    return Photo().Pixel(x, y);
-}
-
 Rgb Inverted(Rgb c)
 {
     return {std::uint8_t(255 - c.r), std::uint8_t(255 - c.g), std::uint8_t(255 - c.b)};

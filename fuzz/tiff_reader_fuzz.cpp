@@ -1,0 +1,15 @@
+#include "layers/tiff_reader.h"
+#include "picture_reader_fuzz.h"
+
+using namespace tallyra;
+
+// The last byte picks the scaling, so that both ways of reading 16-bit
+// samples meet every input.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static const fuzzing::FuzzFile file(".tif");
+    const DepthScaling scaling = size > 0 && data[size - 1] % 2 ? DepthScaling::Stretch : DepthScaling::FullRange;
+    fuzzing::ReadPicture(
+        file, data, size, [scaling](const std::string &path) { return ReadTiffFile(path, scaling); }, "TIFF error: ");
+    return 0;
+}

@@ -1,0 +1,15 @@
+#include "batch/error_report.h"
+
+#include "base/error.h"
+#include "batch/program_name.h"
+
+#include <iostream>
+
+namespace tallyra::batch {
+
+void ReportError(const std::string &message)
+{
+    std::cerr << kProgram << ": " << WithFullStop(message) << '\n';
+}
+
+} // namespace tallyra::batch

@@ -1,0 +1,76 @@
+#include "batch/command.h"
+
+#include "base/error.h"
+#include "batch/error_report.h"
+#include "batch/exit_status.h"
+#include "batch/progress_line.h"
+#include "batch/table_arguments.h"
+#include "batch/usage_error.h"
+#include "markers/marker_text_file.h"
+
+#include <array>
+#include <iostream>
+
+namespace tallyra::batch {
+
+namespace {
+
+constexpr std::array kOptions{kTsvOption};
+
+constexpr std::string_view kHelp = R"(Usage: tallyra-batch points [--tsv] FILE.txt...
+
+Lists the markers of marker text files, one row per marker line, as CSV on
+standard output, the long table that R and pandas read as it is:
+
+  file,index,class,x,y
+
+index counts each file's markers from 1 in the file's order; class is R,
+G, B or K; x and y are the centre as the line gives it, not clamped to a
+picture, and there is no limit on the number of markers. A file that cannot
+be read is named on standard error with its message and gives no rows (a
+part of its markers would pass for all of them); the exit status is then 1
+and the other files are still read.
+
+Example, in R:  points <- read.csv(pipe("tallyra-batch points counts/*.txt"))
+
+Options:
+  --tsv       tab-separated instead of CSV; tab, CR, LF and backslash inside
+              a field are written as \t, \r, \n and \\
+  -h, --help  show this help
+)";
+
+int Run(const Arguments &arguments)
+{
+    const auto &files = arguments.Operands();
+    if (files.empty())
+        throw UsageError("no marker file given");
+    TableWriter table(std::cout, TableFormatFrom(arguments));
+    table.Row({"file", "index", "class", "x", "y"});
+    bool failed = false;
+    ProgressLine progress("points", files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        try {
+            const std::vector<MarkerLine> markers = ReadMarkerLines(files[i]);
+            for (std::size_t m = 0; m < markers.size(); ++m)
+                table.Row({files[i], std::to_string(m + 1), std::string(1, ClassLetter(markers[m].markerClass)),
+                           std::to_string(markers[m].x), std::to_string(markers[m].y)});
+        } catch (const Error &e) {
+            progress.Clear();
+            ReportError(files[i] + ": " + e.what());
+            failed = true;
+        }
+        progress.Done(i + 1);
+    }
+    return failed ? kInputFailed : kDone;
+}
+
+} // namespace
+
+const Command &PointsCommand()
+{
+    static const Command command{"points", "list every marker of marker text files, one row each", kHelp,
+                                 kOptions, Run};
+    return command;
+}
+
+} // namespace tallyra::batch

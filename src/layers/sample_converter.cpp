@@ -1,0 +1,54 @@
+#include "layers/sample_converter.h"
+
+#include <cstring>
+
+namespace tallyra {
+
+std::uint16_t SampleConverter::Sample(const std::uint8_t *samples, std::size_t index) const
+{
+    std::uint16_t value = 0;
+    if (layout_.bitsPerSample == 8) {
+        value = samples[index];
+        return layout_.minIsWhite ? std::uint16_t(255 - value) : value;
+    }
+    // Libraries hand 16-bit samples over unaligned in general.
+    std::memcpy(&value, samples + index * 2, 2);
+    return layout_.minIsWhite ? std::uint16_t(65535 - value) : value;
+}
+
+std::uint8_t SampleConverter::Eight(std::uint16_t sample) const
+{
+    return layout_.bitsPerSample == 8 ? std::uint8_t(sample) : scale_(sample);
+}
+
+void SampleConverter::Convert(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample,
+                              std::uint8_t *rgb) const
+{
+    if (layout_.bitsPerSample == 8 && layout_.colourSamples == 3 && samplesPerPixel == 3 && firstSample == 0) {
+        std::memcpy(rgb, samples, std::size_t(count) * 3);
+        return;
+    }
+    for (int k = 0; k < samplesPerPixel; ++k) {
+        const int colour = firstSample + k;
+        if (colour >= layout_.colourSamples)
+            break;
+        for (int x = 0; x < count; ++x) {
+            const std::uint8_t value = Eight(Sample(samples, std::size_t(x) * std::size_t(samplesPerPixel) + std::size_t(k)));
+            std::uint8_t *pixel = rgb + std::size_t(x) * 3;
+            if (layout_.colourSamples == 1)
+                pixel[0] = pixel[1] = pixel[2] = value;
+            else
+                pixel[colour] = value;
+        }
+    }
+}
+
+void SampleConverter::Count(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample,
+                            SampleHistogram &histogram) const
+{
+    for (int k = 0; k < samplesPerPixel && firstSample + k < layout_.colourSamples; ++k)
+        for (int x = 0; x < count; ++x)
+            histogram.Add(Sample(samples, std::size_t(x) * std::size_t(samplesPerPixel) + std::size_t(k)));
+}
+
+} // namespace tallyra

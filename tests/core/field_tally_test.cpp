@@ -1,0 +1,104 @@
+#include "markers/field_tally.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <sstream>
+#include <vector>
+
+using namespace tallyra;
+
+namespace {
+
+struct TallyCase {
+    const char *name;
+    std::int32_t spacing;
+    std::int64_t width;
+    std::int64_t height;
+    std::vector<MarkerLine> markers;
+    // "row,column left,top widthxheight R G B K;" per field, in reading order.
+    std::string fields;
+};
+
+void PrintTo(const TallyCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+std::string Describe(const FieldTally &tally)
+{
+    std::ostringstream out;
+    tally.ForEachField([&out](const GridField &f) {
+        out << f.row << ',' << f.column << ' ' << f.left << ',' << f.top << ' ' << f.width << 'x' << f.height;
+        for (std::uint64_t count : f.counts)
+            out << ' ' << count;
+        out << ';';
+    });
+    return out.str();
+}
+
+class FieldTallies : public ::testing::TestWithParam<TallyCase> {};
+
+TEST_P(FieldTallies, CountEachMarkerInItsField)
+{
+    const auto &c = GetParam();
+    EXPECT_EQ(Describe(FieldTally(c.spacing, c.width, c.height, c.markers)), c.fields);
+}
+
+constexpr MarkerClass R = MarkerClass::R;
+constexpr MarkerClass G = MarkerClass::G;
+constexpr MarkerClass B = MarkerClass::B;
+constexpr MarkerClass K = MarkerClass::K;
+
+const TallyCase kTallyCases[] = {
+    {"NoMarkers", 10, 20, 10, {}, "0,0 0,0 10x10 0 0 0 0;0,1 10,0 10x10 0 0 0 0;"},
+    {"InsideFields", 10, 20, 10, {{R, 3, 4}, {G, 15, 2}, {G, 19, 9}},
+     "0,0 0,0 10x10 1 0 0 0;0,1 10,0 10x10 0 2 0 0;"},
+    {"OnALineCountsToTheRightAndBelow", 10, 20, 20, {{R, 10, 5}, {G, 5, 10}, {B, 10, 10}, {K, 9, 9}},
+     "0,0 0,0 10x10 0 0 0 1;0,1 10,0 10x10 1 0 0 0;1,0 0,10 10x10 0 1 0 0;1,1 10,10 10x10 0 0 1 0;"},
+    {"OnTheRightAndBottomEdgesInTheLastField", 10, 20, 20, {{R, 20, 3}, {G, 4, 20}, {B, 20, 20}},
+     "0,0 0,0 10x10 0 0 0 0;0,1 10,0 10x10 1 0 0 0;1,0 0,10 10x10 0 1 0 0;1,1 10,10 10x10 0 0 1 0;"},
+    {"OffThePictureClampedAsTheImportDoes", 10, 20, 10, {{R, -5, -5}, {G, 100, 3}, {B, INT_MIN, INT_MAX}},
+     "0,0 0,0 10x10 1 0 1 0;0,1 10,0 10x10 0 1 0 0;"},
+    {"NarrowerFieldsAtTheEdges", 10, 25, 12, {{K, 24, 11}},
+     "0,0 0,0 10x10 0 0 0 0;0,1 10,0 10x10 0 0 0 0;0,2 20,0 5x10 0 0 0 0;"
+     "1,0 0,10 10x2 0 0 0 0;1,1 10,10 10x2 0 0 0 0;1,2 20,10 5x2 0 0 0 1;"},
+    {"SpacingBeyondThePicture", 50, 20, 10, {{R, 1, 1}, {R, 19, 9}}, "0,0 0,0 20x10 2 0 0 0;"},
+    {"SpacingOne", 1, 2, 1, {{G, 1, 0}, {G, 2, 1}}, "0,0 0,0 1x1 0 0 0 0;0,1 1,0 1x1 0 2 0 0;"},
+    {"EmptyPicture", 10, 0, 0, {{R, 1, 1}}, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Grid, FieldTallies, ::testing::ValuesIn(kTallyCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct ExtentCase {
+    const char *name;
+    std::vector<MarkerLine> markers;
+    std::int64_t width;
+    std::int64_t height;
+};
+
+void PrintTo(const ExtentCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class MarkerExtents : public ::testing::TestWithParam<ExtentCase> {};
+
+TEST_P(MarkerExtents, HoldEveryMarker)
+{
+    const auto &c = GetParam();
+    EXPECT_EQ(FieldTally::Extent(c.markers), std::make_pair(c.width, c.height));
+}
+
+const ExtentCase kExtentCases[] = {
+    {"None", {}, 0, 0},
+    {"OnePastTheLargestCentre", {{R, 25, 7}, {G, 3, 19}}, 26, 20},
+    {"NegativeCentresCountAsZero", {{R, -40, -3}}, 1, 1},
+    {"LargestCentre", {{R, INT_MAX, INT_MAX}}, std::int64_t(INT_MAX) + 1, std::int64_t(INT_MAX) + 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Grid, MarkerExtents, ::testing::ValuesIn(kExtentCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,111 @@
+#include "markers/marker_figure.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+using namespace tallyra;
+
+namespace {
+
+class FigureShapes : public ::testing::TestWithParam<std::tuple<FigureShape, int>> {
+protected:
+    FigureShape shape() const { return std::get<0>(GetParam()); }
+    int size() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(FigureShapes, StayWithinTheMarkersOutlineAndAreSymmetric)
+{
+    const int s = size();
+    const MarkerFigure disc(s, MarkerClass::G);
+    const MarkerFigure figure(s, MarkerClass::G, shape());
+    for (int y = 0; y < s; ++y) {
+        for (int x = 0; x < s; ++x) {
+            const bool opaque = figure.Opaque(x, y);
+            if (opaque) {
+                ASSERT_TRUE(disc.Opaque(x, y)) << x << ", " << y;
+            }
+            ASSERT_EQ(opaque, figure.Opaque(s - 1 - x, y));
+            ASSERT_EQ(opaque, figure.Opaque(x, s - 1 - y));
+            ASSERT_EQ(opaque, figure.Opaque(y, x));
+        }
+    }
+}
+
+TEST_P(FigureShapes, AreDrawnInTheClassColourEvenForBlack)
+{
+    const int s = size();
+    for (MarkerClass c : kMarkerClasses) {
+        const MarkerFigure figure(s, c, shape());
+        for (int y = 0; y < s; ++y)
+            for (int x = 0; x < s; ++x)
+                if (figure.Opaque(x, y)) {
+                    ASSERT_EQ(figure.pixels().Pixel(x, y), ClassColor(c)) << x << ", " << y;
+                }
+    }
+}
+
+TEST_P(FigureShapes, RowRunsDrawExactlyTheOpaquePixels)
+{
+    const int s = size();
+    const MarkerFigure figure(s, MarkerClass::B, shape());
+    // From every starting column, so that runs cut at either end draw right.
+    for (int y = 0; y < s; ++y) {
+        for (int from = 0; from < s; ++from) {
+            std::vector<std::uint8_t> row(std::size_t(s - from) * 3, 200);
+            figure.DrawRow(row.data(), y, from, s);
+            for (int x = from; x < s; ++x) {
+                const std::uint8_t *p = &row[std::size_t(x - from) * 3];
+                const Rgb expected = figure.Opaque(x, y) ? figure.pixels().Pixel(x, y) : Rgb{200, 200, 200};
+                ASSERT_EQ((Rgb{p[0], p[1], p[2]}), expected) << x << ", " << y << " from " << from;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RingsAndCrosses, FigureShapes,
+                         ::testing::Combine(::testing::Values(FigureShape::Ring, FigureShape::Cross),
+                                            ::testing::Values(8, 9, 20, 21, 64)));
+
+TEST(RingShape, IsHollowWithAnEdgeOfAtLeastTwoPixels)
+{
+    for (int s : {8, 20, 21, 64}) {
+        const MarkerFigure ring(s, MarkerClass::R, FigureShape::Ring);
+        const int mid = s / 2;
+        EXPECT_FALSE(ring.Opaque(mid, mid)) << s;
+        EXPECT_FALSE(ring.Opaque(mid - 1, mid - 1)) << s;
+        for (int edge : {0, 1, s - 2, s - 1}) {
+            EXPECT_TRUE(ring.Opaque(edge, mid)) << s << " at " << edge;
+            EXPECT_TRUE(ring.Opaque(mid, edge)) << s << " at " << edge;
+        }
+    }
+}
+
+TEST(CrossShape, FollowsBothDiagonalsAndLeavesTheMiddleOfEachSide)
+{
+    for (int s : {8, 20, 21, 64}) {
+        const MarkerFigure cross(s, MarkerClass::K, FigureShape::Cross);
+        const int mid = s / 2;
+        for (int i = s / 4; i < s - s / 4; ++i) {
+            EXPECT_TRUE(cross.Opaque(i, i)) << s << " at " << i;
+            EXPECT_TRUE(cross.Opaque(i, s - 1 - i)) << s << " at " << i;
+        }
+        for (int edge : {0, s - 1}) {
+            EXPECT_FALSE(cross.Opaque(edge, mid)) << s;
+            EXPECT_FALSE(cross.Opaque(mid, edge)) << s;
+        }
+    }
+}
+
+TEST(FigureShapeCache, KeepsOneFigurePerShape)
+{
+    MarkerFigureCache cache;
+    const MarkerFigure *ring = cache.Get(20, MarkerClass::R, FigureShape::Ring);
+    EXPECT_EQ(ring, cache.Get(20, MarkerClass::R, FigureShape::Ring));
+    EXPECT_NE(ring, cache.Get(20, MarkerClass::R));
+    EXPECT_NE(ring, cache.Get(20, MarkerClass::R, FigureShape::Cross));
+    EXPECT_EQ(cache.Get(0, MarkerClass::R, FigureShape::Cross), nullptr);
+}
+
+} // namespace
