@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int kPreviewSize = 160;
+// Pictures up to this many pixels may be decoded whole for the preview.
+constexpr qint64 kLargestWholePreview = 4'000'000;
 
 struct FilterEntry {
     QString description;
@@ -49,6 +51,13 @@ void ShowPreview(QLabel *preview, const QString &path)
     QSize size = reader.size();
     const QSize room = preview->contentsRect().size();
     if (size.isValid() && (size.width() > room.width() || size.height() > room.height())) {
+        // A reader that cannot scale while decoding (BMP) would decode the
+        // whole of a large picture for a thumbnail: its size is shown instead.
+        if (!reader.supportsOption(QImageIOHandler::ScaledSize)
+            && qint64(size.width()) * size.height() > kLargestWholePreview) {
+            preview->setText(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()));
+            return;
+        }
         size.scale(room, Qt::KeepAspectRatio);
         reader.setScaledSize(size);
     }

@@ -80,6 +80,7 @@ private slots:
     void cancelKeepsSettings();
     void previewShowsPicture();
     void previewShowsTheRememberedPicture();
+    void previewOfALargeBitmapIsItsSize();
     void errorBox();
     void messageBoxCentredOnScreen();
 
@@ -272,6 +273,31 @@ void DialogsTest::previewShowsTheRememberedPicture()
     QtDialogs dialogs;
     dialogs.RunFileDialog(nullptr, settings);
     QCOMPARE(shown, QSize(100, 100));
+}
+
+void DialogsTest::previewOfALargeBitmapIsItsSize()
+{
+    // A bitmap cannot be decoded at a smaller scale: a large one would be
+    // read whole for a thumbnail.
+    const QString path = folder_.filePath(QStringLiteral("large.bmp"));
+    QImage picture(2500, 2000, QImage::Format_RGB888);
+    picture.fill(Qt::blue);
+    QVERIFY(picture.save(path));
+
+    FileDialogSettings settings{QStringLiteral("Open image"), kOpenPictureFilter, 1, QString(), false, false, true,
+                                path};
+    QString text;
+    bool noPicture = false;
+    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+        auto *preview = dialog->findChild<QLabel *>(QStringLiteral("picturePreview"));
+        text = preview->text();
+        noPicture = preview->pixmap().isNull();
+        dialog->reject();
+    });
+    QtDialogs dialogs;
+    dialogs.RunFileDialog(nullptr, settings);
+    QCOMPARE(text, QStringLiteral("2500 x 2000"));
+    QVERIFY(noPicture);
 }
 
 void DialogsTest::errorBox()
