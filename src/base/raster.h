@@ -33,10 +33,7 @@ public:
     }
     void SetPixel(int x, int y, Rgb c)
     {
-        std::uint8_t *p = Row(y) + std::size_t(x) * 3;
-        p[0] = c.r;
-        p[1] = c.g;
-        p[2] = c.b;
+        StorePixel(Row(y) + std::size_t(x) * 3, c);
     }
 
     void Fill(Rgb c);
@@ -59,6 +56,9 @@ private:
     std::size_t stride_ = 0;
     PixelBuffer data_;
 };
+
+// Sets `count` pixels from `row` on to `c`.
+void FillRow(std::uint8_t *row, int count, Rgb c);
 
 // Draws `source` onto `destination` with its top-left pixel at (x, y);
 // source pixels equal to `key` leave the destination as it was.
