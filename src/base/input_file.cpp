@@ -9,23 +9,14 @@
 
 namespace tallyra {
 
-InputFile::InputFile(const std::string &path)
+// Non-blocking, so that opening a named pipe cannot wait for a writer;
+// such files are refused below anyway.
+InputFile::InputFile(const std::string &path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
 {
-    // Non-blocking, so that opening a named pipe cannot wait for a writer;
-    // such files are refused below anyway.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat status {};
-    if (fd_ < 0 || ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
-        if (fd_ >= 0)
-            ::close(fd_);
+    if (!fd_.valid() || ::fstat(fd_.get(), &status) != 0 || !S_ISREG(status.st_mode))
         throw Error("Cannot open file " + path);
-    }
     size_ = std::uint64_t(status.st_size);
-}
-
-InputFile::~InputFile()
-{
-    ::close(fd_);
 }
 
 std::size_t InputFile::ReadUpTo(void *buffer, std::size_t count)
@@ -33,7 +24,7 @@ std::size_t InputFile::ReadUpTo(void *buffer, std::size_t count)
     auto *bytes = static_cast<std::uint8_t *>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t got = ::pread(fd_, bytes + done, count - done, off_t(position_));
+        const ssize_t got = ::pread(fd_.get(), bytes + done, count - done, off_t(position_));
         if (got < 0) {
             if (errno == EINTR)
                 continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/unique_fd.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,7 +14,6 @@ public:
     // Raises "Cannot open file <path>" when the file cannot be opened for
     // reading or is not a regular file (a directory, a pipe, a device).
     explicit InputFile(const std::string &path);
-    ~InputFile();
     InputFile(const InputFile &) = delete;
     InputFile &operator=(const InputFile &) = delete;
 
@@ -28,7 +29,7 @@ public:
     void Read(void *buffer, std::size_t count);
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
     std::uint64_t size_ = 0;
     std::uint64_t position_ = 0;
 };

@@ -9,19 +9,6 @@
 
 namespace tallyra {
 
-void FillRow(std::uint8_t *row, int count, Rgb c)
-{
-    if (c.r == c.g && c.g == c.b) {
-        std::memset(row, c.r, std::size_t(count) * 3);
-        return;
-    }
-    for (int i = 0; i < count; ++i) {
-        row[i * 3] = c.r;
-        row[i * 3 + 1] = c.g;
-        row[i * 3 + 2] = c.b;
-    }
-}
-
 Raster::Raster(int width, int height, Rgb fill)
 {
     if (width < 0 || height < 0)
@@ -57,6 +44,16 @@ void Raster::FillRect(int x0, int y0, int x1, int y1, Rgb c)
         return;
     for (int y = y0; y < y1; ++y)
         FillRow(Row(y) + std::size_t(x0) * 3, x1 - x0, c);
+}
+
+void FillRow(std::uint8_t *row, int count, Rgb c)
+{
+    if (c.r == c.g && c.g == c.b) {
+        std::memset(row, c.r, std::size_t(count) * 3);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        StorePixel(row + std::size_t(i) * 3, c);
 }
 
 void Raster::DrawHLine(int x0, int x1, int y, Rgb c)

@@ -33,10 +33,7 @@ public:
     }
     void SetPixel(int x, int y, Rgb c)
     {
-        std::uint8_t *p = Row(y) + std::size_t(x) * 3;
-        p[0] = c.r;
-        p[1] = c.g;
-        p[2] = c.b;
+        StorePixel(Row(y) + std::size_t(x) * 3, c);
     }
 
     void Fill(Rgb c);

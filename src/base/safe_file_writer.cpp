@@ -63,8 +63,8 @@ SafeFileWriter::SafeFileWriter(std::string path) : path_(FinalTarget(std::move(p
     }
 
     temporaryPath_ = path_ + ".XXXXXX";
-    fd_ = ::mkstemp(temporaryPath_.data());
-    if (fd_ < 0) {
+    fd_.Reset(::mkstemp(temporaryPath_.data()));
+    if (!fd_.valid()) {
         const int error = errno;
         temporaryPath_.clear();
         // No new file may be made beside it, but the file itself may be written.
@@ -85,16 +85,14 @@ SafeFileWriter::SafeFileWriter(std::string path) : path_(FinalTarget(std::move(p
 
 SafeFileWriter::~SafeFileWriter()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
     if (!temporaryPath_.empty())
         ::unlink(temporaryPath_.c_str());
 }
 
 void SafeFileWriter::OpenInPlace()
 {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd_ < 0)
+    fd_.Reset(::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (!fd_.valid())
         Fail(errno);
     stage_ = Stage::Write;
     buffer_.reserve(kBufferSize);
@@ -117,7 +115,7 @@ void SafeFileWriter::Flush()
     const char *p = buffer_.data();
     std::size_t left = buffer_.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd_, p, left);
+        const ssize_t written = ::write(fd_.get(), p, left);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -129,7 +127,7 @@ void SafeFileWriter::Flush()
     // Start writing back what is written so far, so that the flush before the
     // rename has little left to wait for.
     if (!temporaryPath_.empty()) {
-        ::sync_file_range(fd_, flushed_, off_t(buffer_.size()), SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(fd_.get(), flushed_, off_t(buffer_.size()), SYNC_FILE_RANGE_WRITE);
         flushed_ += static_cast<long long>(buffer_.size());
     }
     buffer_.clear();
@@ -139,14 +137,14 @@ void SafeFileWriter::KeepIdentity()
 {
     // Only root may give a file away; anyone else keeps at least its group
     // where they belong to it, and otherwise owns it like a new file.
-    if (::fchown(fd_, owner_, group_) != 0) {
+    if (::fchown(fd_.get(), owner_, group_) != 0) {
         if (errno != EPERM)
             Fail(errno);
-        if (::fchown(fd_, kUnchangedOwner, group_) != 0 && errno != EPERM)
+        if (::fchown(fd_.get(), kUnchangedOwner, group_) != 0 && errno != EPERM)
             Fail(errno);
     }
     // After the owner, because a change of owner clears the set-ID bits.
-    if (::fchmod(fd_, mode_) != 0)
+    if (::fchmod(fd_.get(), mode_) != 0)
         Fail(errno);
 }
 
@@ -155,12 +153,10 @@ void SafeFileWriter::Commit()
     Flush();
     if (!temporaryPath_.empty()) {
         KeepIdentity();
-        if (::fsync(fd_) != 0)
+        if (::fsync(fd_.get()) != 0)
             Fail(errno);
     }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
+    if (fd_.Close() != 0)
         Fail(errno);
     if (temporaryPath_.empty())
         return;

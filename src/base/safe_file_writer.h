@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/unique_fd.h"
+
 #include <cstddef>
 #include <string>
 #include <system_error>
@@ -41,7 +43,7 @@ private:
 
     std::string path_;
     std::string temporaryPath_;
-    int fd_ = -1;
+    UniqueFd fd_;
     uid_t owner_ = kUnchangedOwner;
     gid_t group_ = kUnchangedGroup;
     mode_t mode_ = 0;

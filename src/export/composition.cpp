@@ -5,19 +5,6 @@
 
 namespace tallyra {
 
-namespace {
-
-void FillPixels(std::uint8_t *row, int count, Rgb c)
-{
-    for (int i = 0; i < count; ++i) {
-        row[i * 3] = c.r;
-        row[i * 3 + 1] = c.g;
-        row[i * 3 + 2] = c.b;
-    }
-}
-
-} // namespace
-
 void ComposeRegion(const Scene &scene, Composition what, int x0, int y0, int x1, int y1, Rgb outside,
                    std::uint8_t *out, std::size_t stride)
 {
@@ -34,16 +21,16 @@ void ComposeRegion(const Scene &scene, Composition what, int x0, int y0, int x1,
     for (int y = y0; y < y1; ++y) {
         std::uint8_t *row = out + std::size_t(y - y0) * stride;
         if (y < 0 || y >= layers.height() || px0 >= px1) {
-            FillPixels(row, width, outside);
+            FillRow(row, width, outside);
             continue;
         }
-        FillPixels(row, px0 - x0, outside);
-        FillPixels(row + std::size_t(px1 - x0) * 3, x1 - px1, outside);
+        FillRow(row, px0 - x0, outside);
+        FillRow(row + std::size_t(px1 - x0) * 3, x1 - px1, outside);
         std::uint8_t *onPicture = row + std::size_t(px0 - x0) * 3;
         if (what == Composition::Picture)
             std::memcpy(onPicture, layers.Photo().Row(y) + std::size_t(px0) * 3, std::size_t(px1 - px0) * 3);
         else
-            FillPixels(onPicture, px1 - px0, kWhite);
+            FillRow(onPicture, px1 - px0, kWhite);
         if (grid)
             layers.Grid().DrawRow(y, px0, px1, onPicture);
         if (statics)

@@ -7,13 +7,6 @@ namespace {
 // 16-bit pixels without masks are 5 bits each for red, green and blue.
 constexpr std::array<std::uint32_t, 3> kMasks555{0x7C00, 0x03E0, 0x001F};
 
-void Put(std::uint8_t *destination, Rgb colour)
-{
-    destination[0] = colour.r;
-    destination[1] = colour.g;
-    destination[2] = colour.b;
-}
-
 } // namespace
 
 std::array<Rgb, 256> IndexedPalette(const std::vector<Rgb> &colourTable)
@@ -67,19 +60,19 @@ void BmpRowDecoder::Decode(const std::uint8_t *source, std::uint8_t *destination
     switch (layout_) {
     case Layout::Indexed1:
         for (int x = 0; x < width; ++x)
-            Put(destination + 3 * x, palette_[(source[x >> 3] >> (7 - (x & 7))) & 1]);
+            StorePixel(destination + 3 * x, palette_[(source[x >> 3] >> (7 - (x & 7))) & 1]);
         break;
     case Layout::Indexed4:
         for (int x = 0; x < width; ++x)
-            Put(destination + 3 * x, palette_[(source[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF]);
+            StorePixel(destination + 3 * x, palette_[(source[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF]);
         break;
     case Layout::Indexed8:
         for (int x = 0; x < width; ++x)
-            Put(destination + 3 * x, palette_[source[x]]);
+            StorePixel(destination + 3 * x, palette_[source[x]]);
         break;
     case Layout::Packed16:
         for (int x = 0; x < width; ++x)
-            Put(destination + 3 * x, colours16_[source[2 * x] | (source[2 * x + 1] << 8)]);
+            StorePixel(destination + 3 * x, colours16_[source[2 * x] | (source[2 * x + 1] << 8)]);
         break;
     case Layout::Bgr24:
         for (int x = 0; x < width; ++x, source += 3, destination += 3) {

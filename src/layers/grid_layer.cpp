@@ -8,13 +8,6 @@ namespace {
 
 constexpr Rgb Dot(int along) { return along % 2 == 0 ? kBlack : kWhite; }
 
-void Put(std::uint8_t *pixel, Rgb c)
-{
-    pixel[0] = c.r;
-    pixel[1] = c.g;
-    pixel[2] = c.b;
-}
-
 } // namespace
 
 GridLayer::GridLayer(int width, int height, int spacing) : width_(width), height_(height), spacing_(spacing) {}
@@ -39,12 +32,12 @@ void GridLayer::DrawRow(int y, int x0, int x1, std::uint8_t *destination) const
     std::uint8_t *onLayer = destination + (from - x0) * 3;
     if (y % spacing_ == 0) {
         for (std::int64_t x = from; x < to; ++x)
-            Put(onLayer + (x - from) * 3, Dot(int(x)));
+            StorePixel(onLayer + (x - from) * 3, Dot(int(x)));
     }
     // Columns are painted after rows, so where they cross the column wins.
     const Rgb column = Dot(y);
     for (std::int64_t x = (from + spacing_ - 1) / spacing_ * spacing_; x < to; x += spacing_)
-        Put(onLayer + (x - from) * 3, column);
+        StorePixel(onLayer + (x - from) * 3, column);
 }
 
 bool GridLayer::ApplyToggledSpacing(int value)

@@ -21,11 +21,7 @@ public:
     void Put(int index)
     {
         if (x_ < raster_.width()) {
-            const Rgb colour = palette_[index];
-            std::uint8_t *pixel = raster_.Row(RasterRow()) + std::size_t(x_) * 3;
-            pixel[0] = colour.r;
-            pixel[1] = colour.g;
-            pixel[2] = colour.b;
+            StorePixel(raster_.Row(RasterRow()) + std::size_t(x_) * 3, palette_[index]);
             ++x_;
         }
     }

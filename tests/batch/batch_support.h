@@ -1,10 +1,12 @@
 #pragma once
 
-#include "core/writer_test_support.h"
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
 #include "base/raster.h"
 #include "markers/marker_class.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -74,27 +76,26 @@ inline constexpr int kManyMarkers = 70000;
 // The fixtures every invocation runs among, in the folder it runs in.
 inline void WriteFixtures(const ScratchFolder &folder)
 {
-    const auto at = [&folder](const std::string &name) { return folder / name; };
-    WriteBmpFile(RasterRows(Photo()), at("photo.bmp"));
-    WriteJpegFile(RasterRows(Photo()), at("photo.jpg"));
-    WriteBmpFile(RasterRows(StaticMask()), at("static.bmp"));
-    Spit(at("marks.txt"), MarkerFile("/data/slide 1.bmp", kMarks));
-    Spit(at("one.txt"), MarkerFile("", kOneMark));
-    Spit(at("second.txt"), "; C:\\pics\\a,b \"x\".bmp\nk 1 1\nb 2 2\r\nB 3 3");
-    Spit(at("tabbed.txt"), "; tab\there\r\nR 1 1\r\n");
-    Spit(at("fake.bmp"), "this is not a bitmap file");
-    Spit(at("empty.bmp"), "");
-    Spit(at("empty.png"), "");
-    Spit(at("bad.txt"), "; bad.bmp\r\nR 1 1\r\nR 10,20\r\nR 2 2\r\n");
+    WriteBmpFile(RasterRows(Photo()), folder / "photo.bmp");
+    WriteJpegFile(RasterRows(Photo()), folder / "photo.jpg");
+    WriteBmpFile(RasterRows(StaticMask()), folder / "static.bmp");
+    folder.Write("marks.txt", MarkerFile("/data/slide 1.bmp", kMarks));
+    folder.Write("one.txt", MarkerFile("", kOneMark));
+    folder.Write("second.txt", "; C:\\pics\\a,b \"x\".bmp\nk 1 1\nb 2 2\r\nB 3 3");
+    folder.Write("tabbed.txt", "; tab\there\r\nR 1 1\r\n");
+    folder.Write("fake.bmp", "this is not a bitmap file");
+    folder.Write("empty.bmp", "");
+    folder.Write("bad.txt", "; bad.bmp\r\nR 1 1\r\nR 10,20\r\nR 2 2\r\n");
+    folder.Write("empty.png", "");
     // Two observers' counts of one picture: A's R lies near two of B's R,
     // A's G pairs with a B, A's K and B's far R have no partner.
-    Spit(at("observer_a.txt"), "; slide.bmp\r\nR 10 10\r\nG 50 50\r\nB 100 100\r\nK 300 300\r\n");
-    Spit(at("observer_b.txt"), "; slide.bmp\r\nR 12 10\r\nR 14 10\r\nB 51 50\r\nB 100 104\r\nR 500 500\r\n");
-    Spit(at("header_only.txt"), "; nothing counted\r\n");
+    folder.Write("observer_a.txt", "; slide.bmp\r\nR 10 10\r\nG 50 50\r\nB 100 100\r\nK 300 300\r\n");
+    folder.Write("observer_b.txt", "; slide.bmp\r\nR 12 10\r\nR 14 10\r\nB 51 50\r\nB 100 104\r\nR 500 500\r\n");
+    folder.Write("header_only.txt", "; nothing counted\r\n");
     std::string many = "; many\r\n";
     for (int i = 0; i < kManyMarkers; ++i)
         many += "K 1 1\r\n";
-    Spit(at("many.txt"), many);
+    folder.Write("many.txt", many);
 }
 
 struct Outcome {

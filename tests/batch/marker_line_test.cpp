@@ -1,7 +1,6 @@
-#include "core/string_byte_reader.h"
-#include "core/writer_test_support.h"
 #include "base/error.h"
 #include "markers/marker_text_file.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,10 @@
 #include <climits>
 #include <cstdint>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 using namespace tallyra;
-using namespace tallyra::reader_testing;
 using namespace tallyra::testing;
 
 namespace {
@@ -83,7 +81,7 @@ class ReadBmp : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(ReadBmp, GivesThePicturePixelForPixel)
 {
     const ReadCase &c = GetParam();
-    Scratch scratch;
+    ScratchFolder scratch;
     const Picture picture = ReadBmpFile(scratch.Write("picture.bmp", c.file));
     EXPECT_EQ(Describe(picture.pixels), Describe(c.expected));
     EXPECT_EQ(picture.bitsPerPixel, c.bitsPerPixel);
@@ -361,7 +359,7 @@ TEST(ReadBmpFile, Rle8ReadsLikeTheSamePictureUncompressed)
     rle.compression = kRle8Code;
     rle.data = Bytes({2, 7, 1, 8, 1, 9, 0, 0, 1, 1, 3, 2, 0, 0, 4, 3, 0, 1});
 
-    Scratch scratch;
+    ScratchFolder scratch;
     const Picture expected = ReadBmpFile(scratch.Write("plain.bmp", plain.Bytes()));
     const Picture decoded = ReadBmpFile(scratch.Write("rle.bmp", rle.Bytes()));
     EXPECT_EQ(Describe(decoded.pixels), Describe(expected.pixels));
@@ -369,7 +367,7 @@ TEST(ReadBmpFile, Rle8ReadsLikeTheSamePictureUncompressed)
 
 TEST(ReadBmpFile, ConvertTo24BitKeepsThePixels)
 {
-    Scratch scratch;
+    ScratchFolder scratch;
     Picture picture = ReadBmpFile(scratch.Write("one.bmp", Bits1(40).Bytes()));
     const Raster raster = ConvertTo24Bit(std::move(picture));
     EXPECT_EQ(Describe(raster), Describe(kBits1));
@@ -391,14 +389,9 @@ class ReadBrokenBmp : public ::testing::TestWithParam<BrokenCase> {};
 TEST_P(ReadBrokenBmp, FailsWithItsMessage)
 {
     const BrokenCase &c = GetParam();
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::string path = scratch.Write("broken.bmp", c.file);
-    try {
-        ReadBmpFile(path);
-        FAIL() << "read without error";
-    } catch (const Error &e) {
-        EXPECT_STREQ(e.what(), c.message);
-    }
+    EXPECT_EQ(MessageOf([&] { ReadBmpFile(path); }), c.message);
 }
 
 BmpFile With(BmpFile f, auto change)
@@ -483,18 +476,11 @@ const BrokenCase kBrokenCases[] = {
 INSTANTIATE_TEST_SUITE_P(Files, ReadBrokenBmp, ::testing::ValuesIn(kBrokenCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-long PeakResidentKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 TEST(ReadBmpFile, RefusesAVastClaimBeforeAllocatingIt)
 {
     // 30000 x 30000 pixels would take 2.7 GB; the peak must not move by more
     // than a small fraction of that.
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::string path = scratch.Write("vast.bmp", Claiming(30000, 30000).Bytes());
     ASSERT_EQ(Slurp(path).size(), 60u);
     const long before = PeakResidentKilobytes();
@@ -510,42 +496,27 @@ TEST(ReadBmpFile, WholePictureBeyondTheCapsIsOutOfResources)
     f.width = 40000;
     f.height = 30000;
     const std::string headers = f.Bytes();
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::string path = scratch.Write("beyond.bmp", headers);
     const off_t pixelBytes = off_t(f.width) * 3 * off_t(f.height);
     ASSERT_EQ(::truncate(path.c_str(), off_t(headers.size()) + pixelBytes), 0);
     const long before = PeakResidentKilobytes();
-    try {
-        ReadBmpFile(path);
-        FAIL() << "read without error";
-    } catch (const Error &e) {
-        EXPECT_STREQ(e.what(), "Out of system resources");
-    }
+    EXPECT_EQ(MessageOf([&] { ReadBmpFile(path); }), "Out of system resources");
     EXPECT_LT(PeakResidentKilobytes() - before, 64 * 1024);
 }
 
 TEST(ReadBmpFile, MissingFileCannotBeOpened)
 {
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::string path = scratch / "missing.bmp";
-    try {
-        ReadBmpFile(path);
-        FAIL() << "read without error";
-    } catch (const Error &e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
-    }
+    EXPECT_EQ(MessageOf([&] { ReadBmpFile(path); }), "Cannot open file " + path);
 }
 
 TEST(ReadBmpFile, FolderCannotBeOpened)
 {
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::string path = scratch / "";
-    try {
-        ReadBmpFile(path);
-        FAIL() << "read without error";
-    } catch (const Error &e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
-    }
+    EXPECT_EQ(MessageOf([&] { ReadBmpFile(path); }), "Cannot open file " + path);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "export/bmp_writer.h"
 
-#include "writer_test_support.h"
+#include "write_fault_targets.h"
 
 #include <sys/stat.h>
 
@@ -189,51 +189,23 @@ TEST(BmpBands, AsksForEachRowOnceInBandsFromTheBottom)
     EXPECT_EQ(rows.asked, expected);
 }
 
-struct FailureCase {
-    const char *name;
-    std::string (*target)(const ScratchFolder &);
-    bool namesPath; // the message ends with the path
-    const char *message;
-};
-
-void PrintTo(const FailureCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
-class BmpFailure : public ::testing::TestWithParam<FailureCase> {};
+class BmpFailure : public ::testing::TestWithParam<FaultTargetRow> {};
 
 TEST_P(BmpFailure, RaisesTheUsersMessage)
 {
-    const auto &c = GetParam();
+    const FaultTarget target = GetParam().target;
     ScratchFolder folder;
-    const std::string path = c.target(folder);
-    if (path.empty())
-        GTEST_SKIP() << "not possible on this machine";
-    const Raster picture = NoisyPicture(9, 7);
-    const std::string expected = c.namesPath ? c.message + path : c.message;
-    EXPECT_EQ(MessageOf([&] { WriteBmpFile(RasterRows(picture), path); }), expected);
-    EXPECT_EQ(MessageOf([&] { WriteBmpFile(RasterRows(picture), path, 32); }), expected);
+    const FaultyPath faulty(target, folder, "p.bmp");
+    if (!faulty.unavailable().empty())
+        GTEST_SKIP() << faulty.unavailable();
+    // Larger than the tiny file system as a file.
+    const Raster picture = target == FaultTarget::TinyFileSystem ? NoisyPicture(200, 150) : NoisyPicture(9, 7);
+    const std::string expected = PictureFaultMessage(target, faulty.path());
+    EXPECT_EQ(faulty.MessageOfSave([&] { WriteBmpFile(RasterRows(picture), faulty.path()); }), expected);
+    EXPECT_EQ(faulty.MessageOfSave([&] { WriteBmpFile(RasterRows(picture), faulty.path(), 32); }), expected);
 }
 
-const FailureCase kFailureCases[] = {
-    {"MissingFolder", [](const ScratchFolder &f) { return f / "no-such-folder/p.bmp"; }, true,
-     "Cannot create file "},
-    {"FolderAsTarget", [](const ScratchFolder &f) { return f.path().string(); }, true, "Cannot create file "},
-    {"FolderWithoutWritePermission",
-     [](const ScratchFolder &f) {
-         // The superuser may write anywhere.
-         if (::geteuid() == 0)
-             return std::string();
-         ::chmod(f.path().c_str(), 0500);
-         return f / "p.bmp";
-     },
-     true, "Cannot create file "},
-    {"FullDisk", [](const ScratchFolder &) { return fs::exists("/dev/full") ? std::string("/dev/full") : std::string(); },
-     false, "Stream write error"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Targets, BmpFailure, ::testing::ValuesIn(kFailureCases),
+INSTANTIATE_TEST_SUITE_P(Targets, BmpFailure, ::testing::ValuesIn(kFaultTargets),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct SurvivalCase {
@@ -258,7 +230,7 @@ TEST_P(BmpFailedSave, LeavesTheEarlierFileIntactAndNoTemporaryFile)
     const std::string path = folder / "p.bmp";
     Spit(path, "the count saved yesterday");
     const Raster picture = NoisyPicture(2000, 400);
-    EXPECT_EQ(MessageOf([&] { WriteBmpFile(FailingRows(picture, c.failingRow), path, c.bits); }), "source failed");
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { WriteBmpFile(FailingRows(picture, c.failingRow), path, c.bits); }), "source failed");
     EXPECT_EQ(Slurp(path), "the count saved yesterday");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"p.bmp"});
 }
@@ -277,7 +249,7 @@ TEST(BmpFailedSave, LeavesNoFileWhereThereWasNone)
 {
     ScratchFolder folder;
     const Raster picture = NoisyPicture(30, 100);
-    EXPECT_EQ(MessageOf([&] { WriteBmpFile(FailingRows(picture, 50), folder / "p.bmp"); }), "source failed");
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { WriteBmpFile(FailingRows(picture, 50), folder / "p.bmp"); }), "source failed");
     EXPECT_TRUE(folder.Names().empty());
 }
 

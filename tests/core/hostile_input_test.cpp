@@ -15,27 +15,18 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
 
 using namespace tallyra;
-using namespace tallyra::reader_testing;
 using namespace tallyra::testing;
 
 namespace {
 
 // Files made to break a reader: each must give its message or its defined
 // picture, without a crash, a hang, or memory far beyond what the file holds.
-
-long PeakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 // What a read gave: the message, or the size and depth of the picture with
 // its pixels where there are few of them, or else its first and last pixel.
@@ -154,7 +145,7 @@ class HostileBmp : public ::testing::TestWithParam<BmpCase> {};
 TEST_P(HostileBmp, GivesItsMessageOrItsPicture)
 {
     const BmpCase &c = GetParam();
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::string path = scratch.Write("hostile.bmp", c.file);
     const long before = PeakResidentMegabytes();
     EXPECT_EQ(Outcome([&] { return ReadBmpFile(path); }), c.outcome);
@@ -216,7 +207,7 @@ std::string WrittenJpeg(int width, int height)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             picture.SetPixel(x, y, {std::uint8_t(x * 13), std::uint8_t(y * 7), std::uint8_t((x + y) * 3)});
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::string path = scratch / "written.jpg";
     WriteJpegFile(RasterRows(picture), path);
     return Slurp(path);
@@ -282,7 +273,7 @@ class HostileJpeg : public ::testing::TestWithParam<JpegCase> {};
 TEST_P(HostileJpeg, GivesItsMessageOrItsPicture)
 {
     const JpegCase &c = GetParam();
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::string path = scratch.Write("hostile.jpg", c.file());
     const long before = PeakResidentMegabytes();
     const std::string outcome = Outcome([&] { return ReadJpegFile(path); }, c.readsLike != nullptr);
@@ -322,18 +313,13 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileJpeg, ::testing::ValuesIn(kJpegCases),
 
 TEST(HostileJpeg, PngNamedJpgLeavesThePictureAsItWas)
 {
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::string path = scratch.Write("renamed.jpg", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20));
     LayerStack layers(50);
     MarkerStore store;
     store.SetBounds(layers.width(), layers.height());
     store.AddMarker(MarkerClass::G, 10, 10);
-    try {
-        OpenPicture(path, 50, layers, store);
-        FAIL() << "opened without error";
-    } catch (const Error &e) {
-        EXPECT_EQ(std::string(e.what()), "JPEG error #" + std::to_string(JERR_NO_SOI));
-    }
+    EXPECT_EQ(MessageOf([&] { OpenPicture(path, 50, layers, store); }), "JPEG error #" + std::to_string(JERR_NO_SOI));
     EXPECT_EQ(layers.width(), LayerStack::kStartWidth);
     EXPECT_EQ(store.MarkerCount(), 1);
 }
@@ -400,7 +386,7 @@ class HostileMarkerFile : public ::testing::TestWithParam<MarkerCase> {};
 TEST_P(HostileMarkerFile, AddsItsMarkersOrStopsWithItsMessage)
 {
     const MarkerCase &c = GetParam();
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::string path = scratch / "hostile.txt";
     {
         std::ofstream out(path, std::ios::binary);
@@ -416,12 +402,7 @@ TEST_P(HostileMarkerFile, AddsItsMarkersOrStopsWithItsMessage)
     MarkerStore store;
     store.SetBounds(1000, 1000);
     const long before = PeakResidentMegabytes();
-    std::string message;
-    try {
-        ImportMarkers(path, store);
-    } catch (const Error &e) {
-        message = e.what();
-    }
+    const std::string message = MessageOf([&] { ImportMarkers(path, store); });
     // The reader holds one buffer, however long a line is.
     EXPECT_LE(PeakResidentMegabytes() - before, 16);
     EXPECT_EQ(message, c.message ? c.message : "");

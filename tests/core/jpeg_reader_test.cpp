@@ -17,7 +17,6 @@
 #include <jerror.h>
 
 using namespace tallyra;
-using namespace tallyra::reader_testing;
 using namespace tallyra::testing;
 
 namespace {
@@ -95,7 +94,7 @@ void Run(const std::string &command)
 }
 
 // Encodes a picture with cjpeg from a generated PPM or PGM.
-std::string Encode(const Scratch &scratch, int width, int height, bool grey, const std::string &flags)
+std::string Encode(const ScratchFolder &scratch, int width, int height, bool grey, const std::string &flags)
 {
     const std::string source = scratch.Write(grey ? "source.pgm" : "source.ppm", Netpbm(width, height, grey));
     const std::string target = scratch / "encoded.jpg";
@@ -125,7 +124,7 @@ TEST_P(ReadJpegLikeDjpeg, GivesDjpegsFloatingPointPixels)
     REQUIRE_JPEG_TOOLS();
     const DjpegCase &c = GetParam();
     const bool greyFile = c.grey || std::string(c.cjpegFlags).find("-grayscale") != std::string::npos;
-    Scratch scratch;
+    ScratchFolder scratch;
     std::string jpeg = Encode(scratch, c.width, c.height, c.grey, c.cjpegFlags);
     jpeg.resize(std::size_t(double(jpeg.size()) * c.keep));
     const std::string path = scratch.Write("picture.jpg", jpeg);
@@ -165,7 +164,7 @@ TEST(ReadJpegFile, GreyscaleGivesOnlyThe236Levels)
     std::set<int> levels;
     for (int j = 0; j < 236; ++j)
         levels.insert((255 * j + 117) / 235);
-    Scratch scratch;
+    ScratchFolder scratch;
     const Picture picture = ReadJpegFile(scratch.Write("grey.jpg", Encode(scratch, 256, 64, true, "")));
     std::set<int> seen;
     for (int y = 0; y < picture.pixels.height(); ++y) {
@@ -209,7 +208,7 @@ class ReadCmykJpeg : public ::testing::TestWithParam<CmykCase> {};
 TEST_P(ReadCmykJpeg, ConvertsTheInksToRgb)
 {
     const CmykCase &c = GetParam();
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::string path =
         scratch.Write("cmyk.jpg", Compress(16, 16, 4, JCS_CMYK, c.stored, c.adobeMarker, 100, Squares(4, c.inks)));
     const Picture picture = ReadJpegFile(path);
@@ -267,7 +266,7 @@ std::string HandMadeJpeg(int count, int side = 8, bool progressive = false)
 
 TEST(ReadJpegFile, HandMadeFileOfThreeComponentsIsRead)
 {
-    Scratch scratch;
+    ScratchFolder scratch;
     const Picture picture = ReadJpegFile(scratch.Write("three.jpg", HandMadeJpeg(3)));
     EXPECT_EQ(Describe(picture.pixels), Describe(std::vector<std::vector<Rgb>>(8, std::vector<Rgb>(8, kGrey))));
 }
@@ -279,7 +278,7 @@ std::string CutAfter(const std::string &bytes, std::size_t size)
 
 struct BrokenCase {
     const char *name;
-    std::string (*file)(const Scratch &);
+    std::string (*file)(const ScratchFolder &);
     // The libjpeg message code, or -1 where any code will do.
     int code;
 };
@@ -295,34 +294,29 @@ TEST_P(ReadBrokenJpeg, FailsWithTheLibraryCode)
 {
     REQUIRE_JPEG_TOOLS();
     const BrokenCase &c = GetParam();
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::string path = scratch.Write("broken.jpg", c.file(scratch));
-    try {
-        ReadJpegFile(path);
-        FAIL() << "read without error";
-    } catch (const Error &e) {
-        const std::string message = e.what();
-        if (c.code >= 0)
-            EXPECT_EQ(message, JpegError(c.code));
-        else
-            EXPECT_EQ(message.rfind("JPEG error #", 0), 0u) << message;
-    }
+    const std::string message = MessageOf([&] { ReadJpegFile(path); });
+    if (c.code >= 0)
+        EXPECT_EQ(message, JpegError(c.code));
+    else
+        EXPECT_EQ(message.rfind("JPEG error #", 0), 0u) << message;
 }
 
 const BrokenCase kBrokenCases[] = {
-    {"EmptyFile", [](const Scratch &) { return std::string(); }, JERR_INPUT_EMPTY},
-    {"Arithmetic", [](const Scratch &s) { return Encode(s, 32, 32, false, "-arithmetic"); }, JERR_ARITH_NOTIMPL},
-    {"ArithmeticProgressive", [](const Scratch &s) { return Encode(s, 32, 32, false, "-arithmetic -progressive"); },
+    {"EmptyFile", [](const ScratchFolder &) { return std::string(); }, JERR_INPUT_EMPTY},
+    {"Arithmetic", [](const ScratchFolder &s) { return Encode(s, 32, 32, false, "-arithmetic"); }, JERR_ARITH_NOTIMPL},
+    {"ArithmeticProgressive", [](const ScratchFolder &s) { return Encode(s, 32, 32, false, "-arithmetic -progressive"); },
      JERR_ARITH_NOTIMPL},
-    {"ArithmeticGreyscale", [](const Scratch &s) { return Encode(s, 32, 32, true, "-arithmetic"); },
+    {"ArithmeticGreyscale", [](const ScratchFolder &s) { return Encode(s, 32, 32, true, "-arithmetic"); },
      JERR_ARITH_NOTIMPL},
-    {"CutInsideTheHeader", [](const Scratch &s) { return CutAfter(Encode(s, 32, 32, false, ""), 120); }, -1},
-    {"CutAfterStartOfImage", [](const Scratch &s) { return CutAfter(Encode(s, 32, 32, false, ""), 2); }, -1},
-    {"PngFile", [](const Scratch &) { return std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16); }, JERR_NO_SOI},
-    {"GifFile", [](const Scratch &) { return std::string("GIF89a\x01\0\x01\0\0\0\0;", 14); }, JERR_NO_SOI},
-    {"BmpFile", [](const Scratch &) { return std::string("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0", 14); }, JERR_NO_SOI},
-    {"TwoComponents", [](const Scratch &) { return HandMadeJpeg(2); }, JERR_CONVERSION_NOTIMPL},
-    {"FiveComponents", [](const Scratch &) { return HandMadeJpeg(5); }, JERR_CONVERSION_NOTIMPL},
+    {"CutInsideTheHeader", [](const ScratchFolder &s) { return CutAfter(Encode(s, 32, 32, false, ""), 120); }, -1},
+    {"CutAfterStartOfImage", [](const ScratchFolder &s) { return CutAfter(Encode(s, 32, 32, false, ""), 2); }, -1},
+    {"PngFile", [](const ScratchFolder &) { return std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16); }, JERR_NO_SOI},
+    {"GifFile", [](const ScratchFolder &) { return std::string("GIF89a\x01\0\x01\0\0\0\0;", 14); }, JERR_NO_SOI},
+    {"BmpFile", [](const ScratchFolder &) { return std::string("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0", 14); }, JERR_NO_SOI},
+    {"TwoComponents", [](const ScratchFolder &) { return HandMadeJpeg(2); }, JERR_CONVERSION_NOTIMPL},
+    {"FiveComponents", [](const ScratchFolder &) { return HandMadeJpeg(5); }, JERR_CONVERSION_NOTIMPL},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadBrokenJpeg, ::testing::ValuesIn(kBrokenCases),
@@ -331,14 +325,9 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadBrokenJpeg, ::testing::ValuesIn(kBrokenCases
 TEST(ReadJpegFile, RefusesMorePixelsThanMemoryCouldHold)
 {
     // 65500 x 65500 would take 12 GB as RGB.
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::string path = scratch.Write("vast.jpg", HandMadeJpeg(3, 65500));
-    try {
-        ReadJpegFile(path);
-        FAIL() << "read without error";
-    } catch (const Error &e) {
-        EXPECT_STREQ(e.what(), "Out of system resources");
-    }
+    EXPECT_EQ(MessageOf([&] { ReadJpegFile(path); }), "Out of system resources");
 }
 
 TEST(ReadJpegFile, LimitsTheDecodersOwnMemory)
@@ -346,33 +335,23 @@ TEST(ReadJpegFile, LimitsTheDecodersOwnMemory)
     // A progressive file keeps every coefficient: 30000 x 30000 pixels of
     // three components would take 5.4 GB besides the picture. The padding
     // after the end makes the file large enough for its claim to be read.
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::string path =
         scratch.Write("coefficients.jpg", HandMadeJpeg(3, 30000, true) + std::string(1 << 20, '\0'));
-    try {
-        ReadJpegFile(path);
-        FAIL() << "read without error";
-    } catch (const Error &e) {
-        EXPECT_EQ(std::string(e.what()), JpegError(JERR_NO_BACKING_STORE));
-    }
+    EXPECT_EQ(MessageOf([&] { ReadJpegFile(path); }), JpegError(JERR_NO_BACKING_STORE));
 }
 
 TEST(ReadJpegFile, MissingFileCannotBeOpened)
 {
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::string path = scratch / "missing.jpg";
-    try {
-        ReadJpegFile(path);
-        FAIL() << "read without error";
-    } catch (const Error &e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
-    }
+    EXPECT_EQ(MessageOf([&] { ReadJpegFile(path); }), "Cannot open file " + path);
 }
 
 TEST(ReadJpegFile, ConvertTo24BitHandsOverThePixels)
 {
     REQUIRE_JPEG_TOOLS();
-    Scratch scratch;
+    ScratchFolder scratch;
     Picture picture = ReadJpegFile(scratch.Write("grey.jpg", Encode(scratch, 9, 7, true, "")));
     const std::string before = Describe(picture.pixels);
     const Raster raster = ConvertTo24Bit(std::move(picture));

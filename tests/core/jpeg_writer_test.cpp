@@ -1,6 +1,6 @@
 #include "export/jpeg_writer.h"
 
-#include "writer_test_support.h"
+#include "write_fault_targets.h"
 
 #include <array>
 #include <csetjmp>
@@ -257,12 +257,7 @@ std::string InFolder(const ScratchFolder &f)
 
 std::string DevFull(const ScratchFolder &)
 {
-    return fs::exists("/dev/full") ? "/dev/full" : "";
-}
-
-std::string CannotCreate(const std::string &path)
-{
-    return "Cannot create file " + path;
+    return fs::exists(kFullDevice) ? kFullDevice : "";
 }
 
 std::string StreamWriteError(const std::string &)
@@ -301,9 +296,6 @@ TEST_P(JpegFailure, RaisesTheUsersMessage)
 }
 
 const FailureCase kFailureCases[] = {
-    {"MissingFolder", 9, 7, false, [](const ScratchFolder &f) { return f / "no-such-folder/p.jpg"; }, CannotCreate},
-    {"FolderAsTarget", 9, 7, false, [](const ScratchFolder &f) { return f.path().string(); }, CannotCreate},
-    {"FullDiskAtTheEnd", 9, 7, false, DevFull, StreamWriteError},
     // Noise compresses badly, so the disk fills while rows are still coming.
     {"FullDiskMidPicture", 1500, 1000, false, DevFull, StreamWriteError},
     {"TooWide", 65501, 1, true, InFolder, TooBig},
@@ -312,6 +304,25 @@ const FailureCase kFailureCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, JpegFailure, ::testing::ValuesIn(kFailureCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+class JpegFaultTarget : public ::testing::TestWithParam<FaultTargetRow> {};
+
+// A small picture reaches a full device only when the file ends.
+TEST_P(JpegFaultTarget, RaisesTheUsersMessage)
+{
+    const FaultTarget target = GetParam().target;
+    ScratchFolder folder;
+    const FaultyPath faulty(target, folder, "p.jpg");
+    if (!faulty.unavailable().empty())
+        GTEST_SKIP() << faulty.unavailable();
+    // Noise compresses badly, so this one is larger than the tiny file system.
+    const Raster picture = target == FaultTarget::TinyFileSystem ? NoisyPicture(1500, 1000) : NoisyPicture(9, 7);
+    EXPECT_EQ(faulty.MessageOfSave([&] { WriteJpegFile(RasterRows(picture), faulty.path()); }),
+              PictureFaultMessage(target, faulty.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, JpegFaultTarget, ::testing::ValuesIn(kFaultTargets),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct SurvivalCase {
@@ -342,7 +353,7 @@ TEST_P(JpegFailedSave, LeavesTheEarlierFileIntactAndNoTemporaryFile)
         source = std::make_unique<ClaimedSize>(c.width, c.height);
     else
         source = std::make_unique<FailingRows>(picture, c.failingRow);
-    EXPECT_EQ(MessageOf([&] { WriteJpegFile(*source, path); }), c.message);
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { WriteJpegFile(*source, path); }), c.message);
     EXPECT_EQ(Slurp(path), "the count saved yesterday");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"p.jpg"});
 }
@@ -364,7 +375,7 @@ TEST(JpegFailedSave, LeavesNoFileWhereThereWasNone)
 {
     ScratchFolder folder;
     const Raster picture = NoisyPicture(30, 100);
-    EXPECT_EQ(MessageOf([&] { WriteJpegFile(FailingRows(picture, 70), folder / "p.jpg"); }), "source failed");
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { WriteJpegFile(FailingRows(picture, 70), folder / "p.jpg"); }), "source failed");
     EXPECT_TRUE(folder.Names().empty());
 }
 

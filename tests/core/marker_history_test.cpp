@@ -1,8 +1,7 @@
 #include "base/error.h"
 #include "markers/marker_history.h"
 #include "markers/marker_text_file.h"
-#include "string_byte_reader.h"
-#include "writer_test_support.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +14,7 @@
 #include <vector>
 
 using namespace tallyra;
-using tallyra::testing::MessageOf;
-using tallyra::testing::StringReader;
+using namespace tallyra::testing;
 
 namespace {
 

@@ -1,8 +1,6 @@
 #include "base/error.h"
 #include "markers/marker_text_file.h"
-#include "string_byte_reader.h"
-
-#include "writer_test_support.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +10,7 @@
 #include <sstream>
 
 using namespace tallyra;
-using tallyra::testing::MessageOf;
-using tallyra::testing::StringReader;
+using namespace tallyra::testing;
 
 namespace {
 
@@ -47,16 +44,7 @@ TEST_P(ReadMarkersTable, AddsTheMarkersOfEachLine)
     MarkerStore store;
     store.SetBounds(1000, 1000);
     auto reader = StringReader(c.file);
-    if (c.error) {
-        try {
-            ReadMarkers(reader, store);
-            FAIL() << "no error";
-        } catch (const Error &e) {
-            EXPECT_STREQ(e.what(), c.error);
-        }
-    } else {
-        ReadMarkers(reader, store);
-    }
+    EXPECT_EQ(MessageOf([&] { ReadMarkers(reader, store); }), c.error ? c.error : "");
     EXPECT_EQ(Describe(store), c.markers);
 }
 
@@ -95,20 +83,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, ReadMarkersTable, ::testing::ValuesIn(kReadCases
 
 class MarkerFileOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("tallyra-markers-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        store.SetBounds(640, 480);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { store.SetBounds(640, 480); }
 
-    static std::string Slurp(const fs::path &path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    fs::path dir;
+    ScratchFolder dir;
     MarkerStore store;
 };
 
@@ -118,7 +95,7 @@ TEST_F(MarkerFileOnDisk, WritesTheExampleFile)
     store.AddMarker(MarkerClass::G, 300, 210);
     store.AddMarker(MarkerClass::R, 64, 7);
     store.AddMarker(MarkerClass::K, 0, 384);
-    ExportMarkers((dir / "m.txt").string(), "", store);
+    ExportMarkers(dir / "m.txt", "", store);
     EXPECT_EQ(Slurp(dir / "m.txt"), "; \r\n; Total markers: 4\r\n; R markers: 2\r\n; G markers: 1\r\n"
                                     "; B markers: 0\r\n; K markers: 1\r\n; Color   X   Y\r\n"
                                     "R 120 45\r\nG 300 210\r\nR 64 7\r\nK 0 384\r\n");
@@ -138,7 +115,7 @@ TEST_F(MarkerFileOnDisk, ExportThenImportRestoresTheStore)
     store.ResizeAll(21);
     for (int i = 0; i < 200; ++i)
         store.AddMarker(kMarkerClasses[i % 4], i * 3, 480 - i * 2);
-    const auto path = (dir / "round.txt").string();
+    const auto path = dir / "round.txt";
     ExportMarkers(path, "/x/y.bmp", store);
     MarkerStore back;
     back.SetBounds(640, 480);
@@ -149,8 +126,7 @@ TEST_F(MarkerFileOnDisk, ExportThenImportRestoresTheStore)
 
 TEST_F(MarkerFileOnDisk, ImportAppendsToExistingMarkers)
 {
-    const auto path = (dir / "five.txt").string();
-    std::ofstream(path) << "R 1 1\r\nR 2 2\r\nR 3 3\r\nR 4 4\r\nR 5 5\r\n";
+    const auto path = dir.Write("five.txt", "R 1 1\r\nR 2 2\r\nR 3 3\r\nR 4 4\r\nR 5 5\r\n");
     for (int i = 0; i < 12; ++i)
         store.AddMarker(MarkerClass::R, 0, 0);
     ImportMarkers(path, store);
@@ -161,8 +137,7 @@ TEST_F(MarkerFileOnDisk, ImportAppendsToExistingMarkers)
 
 TEST_F(MarkerFileOnDisk, ImportIntoFullStoreReadsToTheEnd)
 {
-    const auto path = (dir / "late-error.txt").string();
-    std::ofstream(path) << "R 1 1\r\nR oops 1\r\n";
+    const auto path = dir.Write("late-error.txt", "R 1 1\r\nR oops 1\r\n");
     for (std::size_t i = 0; i < MarkerStore::kCapacity; ++i)
         store.AddMarker(MarkerClass::G, 0, 0);
     EXPECT_EQ(MessageOf([&] { ImportMarkers(path, store); }), "Invalid numeric input");
@@ -171,31 +146,30 @@ TEST_F(MarkerFileOnDisk, ImportIntoFullStoreReadsToTheEnd)
 
 TEST_F(MarkerFileOnDisk, ReportsSystemErrorsInTheUsersWords)
 {
-    EXPECT_EQ(MessageOf([&] { ImportMarkers((dir / "missing.txt").string(), store); }), "File not found");
-    EXPECT_EQ(MessageOf([&] { ImportMarkers((dir / "no-folder" / "a.txt").string(), store); }),
+    EXPECT_EQ(MessageOf([&] { ImportMarkers(dir / "missing.txt", store); }), "File not found");
+    EXPECT_EQ(MessageOf([&] { ImportMarkers(dir / "no-folder/a.txt", store); }),
               "Invalid filename");
-    EXPECT_EQ(MessageOf([&] { ExportMarkers((dir / "no-folder" / "a.txt").string(), "", store); }),
+    EXPECT_EQ(MessageOf([&] { ExportMarkers(dir / "no-folder/a.txt", "", store); }),
               "Invalid filename");
-    EXPECT_EQ(MessageOf([&] { ExportMarkers(dir.string(), "", store); }), "Invalid filename");
+    EXPECT_EQ(MessageOf([&] { ExportMarkers(dir.path().string(), "", store); }), "Invalid filename");
 }
 
 TEST_F(MarkerFileOnDisk, FailedExportLeavesTheEarlierFile)
 {
-    const auto path = (dir / "kept.txt").string();
-    std::ofstream(path) << "earlier count";
+    const auto path = dir.Write("kept.txt", "earlier count");
     store.AddMarker(MarkerClass::R, 1, 1);
     if (fs::exists("/dev/full")) {
         EXPECT_EQ(MessageOf([&] { ExportMarkers("/dev/full", "", store); }), "I/O error 28");
     }
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     const std::string error = MessageOf([&] { ExportMarkers(path, "", store); });
-    fs::permissions(dir, fs::perms::owner_all);
+    fs::permissions(dir.path(), fs::perms::owner_all);
     if (::geteuid() != 0) {
         EXPECT_EQ(error, "File access denied");
     }
     EXPECT_EQ(Slurp(path), error.empty() ? MarkerFileText("", store) : "earlier count");
-    for (const auto &entry : fs::directory_iterator(dir))
-        EXPECT_EQ(entry.path().filename(), "kept.txt");
+    for (const std::string &name : dir.Names())
+        EXPECT_EQ(name, "kept.txt");
 }
 
 } // namespace

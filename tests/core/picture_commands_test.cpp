@@ -3,23 +3,16 @@
 #include "base/file_extension.h"
 #include "layers/picture_commands.h"
 #include "base/error.h"
-
-#include "writer_test_support.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstring>
-#include <fstream>
-#include <functional>
-#include <unistd.h>
 
 using namespace tallyra;
-using tallyra::testing::MessageOf;
+using namespace tallyra::testing;
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct ExtensionCase {
     const char *path;
@@ -43,14 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Names, UpperExtensionTable,
 
 class PictureCommands : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("tallyra-commands-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string Path(const char *name) const { return (dir / name).string(); }
+    std::string Path(const char *name) const { return dir / name; }
 
     // A small picture saved as a 24-bit BMP by the program's own writer.
     std::string WritePicture(const char *name, int w, int h)
@@ -67,7 +53,7 @@ protected:
         return Path(name);
     }
 
-    fs::path dir;
+    ScratchFolder dir;
     LayerStack layers{50};
     MarkerStore store;
     MarkerFigureCache figures;
@@ -93,8 +79,8 @@ TEST_F(PictureCommands, OpeningFitsEveryLayerAndEmptiesTheStore)
 
 TEST_F(PictureCommands, FailedOpenChangesNothing)
 {
-    std::ofstream(Path("fake.bmp")) << "\xff\xd8 not a bitmap";
-    std::ofstream(Path("fake.jpg")) << "BM not a jpeg at all";
+    dir.Write("fake.bmp", "\xff\xd8 not a bitmap");
+    dir.Write("fake.jpg", "BM not a jpeg at all");
     store.SetBounds(705, 385);
     store.AddMarker(MarkerClass::K, 5, 5);
     layers.InvertPhoto();
@@ -109,7 +95,7 @@ TEST_F(PictureCommands, FailedOpenChangesNothing)
 
 TEST_F(PictureCommands, EmptyBitmapIsRefused)
 {
-    std::ofstream(Path("empty.bmp")).flush();
+    dir.Write("empty.bmp", "");
     EXPECT_EQ(MessageOf([&] { OpenPicture(Path("empty.bmp"), 50, layers, store); }), "Bitmap image is not valid");
     EXPECT_EQ(layers.width(), 705);
 }
@@ -132,9 +118,7 @@ TEST_F(PictureCommands, NamesNotEndingInBmpGetJpegData)
 {
     for (const char *name : {"a.jpg", "a.png", "a.", "a"}) {
         SaveImage(scene, Path(name));
-        std::ifstream in(Path(name), std::ios::binary);
-        EXPECT_EQ(in.get(), 0xFF) << name;
-        EXPECT_EQ(in.get(), 0xD8) << name;
+        EXPECT_EQ(Slurp(Path(name)).substr(0, 2), "\xff\xd8") << name;
     }
 }
 

@@ -1,13 +1,11 @@
 #include "export/save_commands.h"
 #include "markers/marker_text_file.h"
-#include "writer_test_support.h"
+#include "write_fault_targets.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/mount.h>
-#include <unistd.h>
+#include <tuple>
 #include <vector>
 
 using namespace tallyra;
@@ -17,30 +15,24 @@ namespace {
 
 enum class Save { ImageBmp, ImageJpeg, Mask, Markers };
 
-enum class Target {
-    // /dev/full takes the file in place and fails every write with ENOSPC.
-    FullDevice,
-    // A 64 KB file system that the save overflows, beside an earlier file.
-    TinyFileSystem,
-    MissingFolder,
-    ReadOnlyFolder,
-    ReadOnlyFile,
-};
-
-struct FaultCase {
-    const char *name;
+struct SaveRow {
     Save save;
-    Target target;
-    // "%s" stands for the path saved to.
-    const char *message;
+    const char *name;
 };
 
-void PrintTo(const FaultCase &c, std::ostream *out)
+const SaveRow kSaves[] = {
+    {Save::ImageBmp, "ImageBmp"},
+    {Save::ImageJpeg, "ImageJpeg"},
+    {Save::Mask, "Mask"},
+    {Save::Markers, "Markers"},
+};
+
+void PrintTo(const SaveRow &row, std::ostream *out)
 {
-    *out << c.name;
+    *out << row.name;
 }
 
-const std::string kEarlier = "the count saved before";
+using FaultCase = std::tuple<SaveRow, FaultTargetRow>;
 
 // A noisy photo compresses badly, so that each picture saved is far larger
 // than the tiny file system; so is the marker file of this many markers.
@@ -62,12 +54,6 @@ protected:
             store.AddMarker(kMarkerClasses[std::size_t(i % 4)], i * 7 % 700, i * 3 % 380);
     }
 
-    ~WriteFault() override
-    {
-        if (!mounted.empty())
-            ::umount2(mounted.c_str(), MNT_DETACH);
-    }
-
     void Run(Save save, const std::string &path) const
     {
         switch (save) {
@@ -84,20 +70,11 @@ protected:
         }
     }
 
-    // The message of the save, run as an unprivileged user where the test
-    // runs as root: permission bits do not stop root.
-    std::string Attempt(Save save, const std::string &path, bool unprivileged) const
-    {
-        const auto attempt = [&] { Run(save, path); };
-        return unprivileged ? MessageOfUnprivileged(attempt) : MessageOf(attempt);
-    }
-
     LayerStack layers;
     MarkerStore store;
     MarkerFigureCache figures;
     Scene scene{layers, store, figures};
     ScratchFolder scratch;
-    std::string mounted;
 };
 
 const char *Extension(Save save)
@@ -112,102 +89,50 @@ const char *Extension(Save save)
     }
 }
 
-std::string Expand(const char *message, const std::string &path)
+std::string ExpectedMessage(Save save, FaultTarget target, const std::string &path)
 {
-    std::string text = message;
-    const auto at = text.find("%s");
-    return at == std::string::npos ? text : text.replace(at, 2, path);
+    if (save != Save::Markers)
+        return PictureFaultMessage(target, path);
+    if (target == FaultTarget::FullDevice || target == FaultTarget::TinyFileSystem)
+        return "I/O error 28";
+    if (target == FaultTarget::MissingFolder || target == FaultTarget::FolderAsTarget)
+        return "Invalid filename";
+    return "File access denied";
 }
 
 TEST_P(WriteFault, GivesItsMessageAndKeepsTheEarlierFile)
 {
-    const FaultCase &c = GetParam();
-    if (c.save == Save::Markers)
+    const auto &[save, target] = GetParam();
+    if (save.save == Save::Markers)
         AddMarkers(kFileMarkers);
-    const std::string name = std::string("count") + Extension(c.save);
-    fs::path folder = scratch.path() / "target";
-    fs::create_directories(folder);
-    std::string path = (folder / name).string();
-    bool earlier = true;
-    bool unprivileged = false;
+    const std::string name = std::string("count") + Extension(save.save);
+    const FaultyPath faulty(target.target, scratch, name);
+    if (!faulty.unavailable().empty())
+        GTEST_SKIP() << faulty.unavailable();
 
-    switch (c.target) {
-    case Target::FullDevice:
-        if (!fs::exists("/dev/full"))
-            GTEST_SKIP() << "this system has no /dev/full";
-        path = "/dev/full";
-        earlier = false;
-        break;
-    case Target::TinyFileSystem:
-        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
-            GTEST_SKIP() << "a 64 KB tmpfs cannot be mounted here (needs root)";
-        mounted = folder.string();
-        break;
-    case Target::MissingFolder:
-        path = (folder / "gone" / name).string();
-        earlier = false;
-        break;
-    case Target::ReadOnlyFolder:
-        unprivileged = true;
-        break;
-    case Target::ReadOnlyFile:
-        unprivileged = true;
-        break;
-    }
+    const std::string message = faulty.MessageOfSave([&] { Run(save.save, faulty.path()); });
 
-    if (earlier)
-        Spit(path, kEarlier);
-    if (c.target == Target::ReadOnlyFolder)
-        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
-                                    | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    if (c.target == Target::ReadOnlyFile) {
-        fs::permissions(folder, fs::perms::all);
-        fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    }
-
-    const std::string message = Attempt(c.save, path, unprivileged);
-    fs::permissions(folder, fs::perms::owner_all);
-
-    EXPECT_EQ(message, Expand(c.message, path));
-    if (c.target == Target::FullDevice)
+    EXPECT_EQ(message, ExpectedMessage(save.save, target.target, faulty.path()));
+    if (target.target == FaultTarget::FullDevice)
         return;
-    const std::vector<std::string> left = earlier ? std::vector<std::string>{name} : std::vector<std::string>{};
+    const bool nameStays = faulty.earlier() || target.target == FaultTarget::FolderAsTarget;
+    const std::vector<std::string> left = nameStays ? std::vector<std::string>{name} : std::vector<std::string>{};
     std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
+    for (const auto &entry : fs::directory_iterator(faulty.folder()))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, left) << "a temporary file was left behind";
-    if (earlier) {
-        EXPECT_TRUE(Slurp(path) == kEarlier) << "the earlier file was changed";
+    if (faulty.earlier()) {
+        EXPECT_TRUE(Slurp(faulty.path()) == FaultyPath::kEarlier) << "the earlier file was changed";
     }
 }
 
-constexpr const char *kCannotCreate = "Cannot create file %s";
-constexpr const char *kWriteError = "Stream write error";
+std::string CaseName(const ::testing::TestParamInfo<FaultCase> &info)
+{
+    const auto &[save, target] = info.param;
+    return std::string(save.name) + target.preposition + target.name;
+}
 
-const FaultCase kFaultCases[] = {
-    {"ImageBmpOnFullDevice", Save::ImageBmp, Target::FullDevice, kWriteError},
-    {"ImageJpegOnFullDevice", Save::ImageJpeg, Target::FullDevice, kWriteError},
-    {"MaskOnFullDevice", Save::Mask, Target::FullDevice, kWriteError},
-    {"MarkersOnFullDevice", Save::Markers, Target::FullDevice, "I/O error 28"},
-    {"ImageBmpOnTinyFileSystem", Save::ImageBmp, Target::TinyFileSystem, kWriteError},
-    {"ImageJpegOnTinyFileSystem", Save::ImageJpeg, Target::TinyFileSystem, kWriteError},
-    {"MaskOnTinyFileSystem", Save::Mask, Target::TinyFileSystem, kWriteError},
-    {"MarkersOnTinyFileSystem", Save::Markers, Target::TinyFileSystem, "I/O error 28"},
-    {"ImageBmpIntoMissingFolder", Save::ImageBmp, Target::MissingFolder, kCannotCreate},
-    {"ImageJpegIntoMissingFolder", Save::ImageJpeg, Target::MissingFolder, kCannotCreate},
-    {"MaskIntoMissingFolder", Save::Mask, Target::MissingFolder, kCannotCreate},
-    {"MarkersIntoMissingFolder", Save::Markers, Target::MissingFolder, "Invalid filename"},
-    {"ImageBmpIntoReadOnlyFolder", Save::ImageBmp, Target::ReadOnlyFolder, kCannotCreate},
-    {"ImageJpegIntoReadOnlyFolder", Save::ImageJpeg, Target::ReadOnlyFolder, kCannotCreate},
-    {"MaskIntoReadOnlyFolder", Save::Mask, Target::ReadOnlyFolder, kCannotCreate},
-    {"MarkersIntoReadOnlyFolder", Save::Markers, Target::ReadOnlyFolder, "File access denied"},
-    {"ImageBmpOverReadOnlyFile", Save::ImageBmp, Target::ReadOnlyFile, kCannotCreate},
-    {"ImageJpegOverReadOnlyFile", Save::ImageJpeg, Target::ReadOnlyFile, kCannotCreate},
-    {"MaskOverReadOnlyFile", Save::Mask, Target::ReadOnlyFile, kCannotCreate},
-    {"MarkersOverReadOnlyFile", Save::Markers, Target::ReadOnlyFile, "File access denied"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Targets, WriteFault, ::testing::ValuesIn(kFaultCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Targets, WriteFault,
+                         ::testing::Combine(::testing::ValuesIn(kSaves), ::testing::ValuesIn(kFaultTargets)), CaseName);
 
 } // namespace

@@ -2,18 +2,14 @@
 
 #include "export/row_source.h"
 #include "base/raster.h"
-#include "base/error.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <grp.h>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -21,53 +17,6 @@
 #include <vector>
 
 namespace tallyra::testing {
-
-namespace fs = std::filesystem;
-
-// A folder of its own for each test, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        static std::atomic<int> serial{0};
-        path_ = fs::temp_directory_path()
-                / ("tallyra-writer-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        fs::create_directories(path_);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder &) = delete;
-    ScratchFolder &operator=(const ScratchFolder &) = delete;
-
-    const fs::path &path() const { return path_; }
-    std::string operator/(const std::string &name) const { return (path_ / name).string(); }
-
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(path_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    fs::path path_;
-};
-
-inline std::string Slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-inline void Spit(const std::string &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Every pixel differs from its neighbours and its channels from each other,
 // so a swapped channel, row or column shows.
@@ -135,17 +84,6 @@ private:
     int width_;
     int height_;
 };
-
-// The message of the error `action` raises; empty when it raises none.
-inline std::string MessageOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const std::exception &e) {
-        return e.what();
-    }
-    return {};
-}
 
 // The user and group an unprivileged run drops to.
 constexpr uid_t kNobody = 65534;

@@ -1,23 +1,21 @@
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
 #include "layers/picture_commands.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace tallyra;
+using namespace tallyra::testing;
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kWidth = 8000;
 constexpr int kHeight = 6000;
@@ -37,13 +35,6 @@ long ResidentMegabytes()
     long resident = 0;
     std::ifstream("/proc/self/statm") >> pages >> resident;
     return resident * ::sysconf(_SC_PAGESIZE) / (1024 * 1024);
-}
-
-long PeakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
 }
 
 // A 48-megapixel picture made row by row, so that writing it needs no
@@ -83,9 +74,8 @@ TEST_P(PictureCycles, OpeningAndClosingDoesNotGrowMemory)
     if (!LoadTestsWanted())
         GTEST_SKIP() << "slow: set TALLYRA_LOAD=1 to run";
     const CycleCase &c = GetParam();
-    const fs::path folder = fs::temp_directory_path() / ("tallyra-load-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const std::string path = (folder / (std::string("picture") + c.extension)).string();
+    const ScratchFolder folder;
+    const std::string path = folder / (std::string("picture") + c.extension);
     if (std::string(c.extension) == ".bmp")
         WriteBmpFile(Gradient(), path);
     else
@@ -109,7 +99,6 @@ TEST_P(PictureCycles, OpeningAndClosingDoesNotGrowMemory)
         if (cycle == 2)
             peakAfterSecond = peak;
     }
-    fs::remove_all(folder);
 
     EXPECT_LE(ResidentMegabytes(), residentAfterFirst + kSlackMegabytes);
     EXPECT_LE(PeakResidentMegabytes(), peakAfterSecond + kSlackMegabytes);
