@@ -11,31 +11,8 @@ set -euo pipefail
 export LC_ALL=C
 
 program=${1:?usage: desktop_e2e.sh PROGRAM}
-for tool in Xvfb xdotool import; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed"
-        exit 0
-    fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-program_pid=
-finish() {
-    local pid
-    for pid in $program_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap finish EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" >&2
-    exit 1
-}
+source "$(dirname "$0")/../support/desktop_session.sh"
+require_tools Xvfb xdotool import
 
 # Runs a command until it succeeds or `seconds` have passed.
 retry() {
@@ -65,16 +42,8 @@ printf -v row '\xa0\xb4\xc8%.0s' $(seq $width)
     printf '\x03\x02\x01%s' "${row:3}"
 } >"$picture"
 
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-read -r -t 10 display <"$work/displayfd" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$display"
-
-mkdir -m 700 "$work/runtime"
-XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
-    QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
-program_pid=$!
+start_display
+start_program "$program"
 
 # The window whose name matches, once it is shown.
 window_named() {

@@ -12,30 +12,8 @@ export LC_ALL=C
 
 config=${1:?usage: package_test.sh CPACK_CONFIG VERSION}
 version=${2:?usage: package_test.sh CPACK_CONFIG VERSION}
-for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog file readelf Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed"
-        exit 0
-    fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-program_pid=
-finish() {
-    local pid
-    for pid in $program_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap finish EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/../support/desktop_session.sh"
+require_tools cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog file readelf Xvfb xdotool
 
 cpack --config "$config" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
     fail "cpack failed: $(cat "$work/cpack.log")"
@@ -155,17 +133,9 @@ if [ "$(id -u)" -eq 0 ]; then
     [ -z "$left" ] || fail "left behind after removal: $left"
 fi
 
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-read -r -t 10 display <"$work/displayfd" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$display"
-
-mkdir -m 700 "$work/runtime"
-XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
-    QT_QPA_PLATFORM=xcb "$root/usr/bin/tallyra" >"$work/program.log" 2>&1 &
-program_pid=$!
+start_display
+start_program "$root/usr/bin/tallyra"
 timeout 30 xdotool search --sync --onlyvisible --name '^\[Empty\] - ' >/dev/null ||
-    fail "the window of the unpacked tallyra did not show: $(cat "$work/program.log")"
+    fail "the window of the unpacked tallyra did not show"
 
 echo "passed: $(basename "$deb"), $(stat -c %s "$deb") bytes, Depends: $(field Depends)"

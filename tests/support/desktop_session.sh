@@ -1,0 +1,51 @@
+# Sourced by the tests that start the real program on a virtual X server:
+# a scratch folder that goes with the test, the programs started stopped on
+# the way out, an Xvfb display and the program started on it.
+
+# Skips the test (exit 0 with "skipped:") unless every named tool is there.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "skipped: $tool is not installed"
+            exit 0
+        fi
+    done
+}
+
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+finish() {
+    local pid
+    for pid in $program_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap finish EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" >&2
+    exit 1
+}
+
+# Starts Xvfb on a free display and makes it the DISPLAY.
+start_display() {
+    local display
+    mkfifo "$work/displayfd"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    read -r -t 10 display <"$work/displayfd" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$display"
+}
+
+# Starts PROGRAM on the display with settings of its own, output in program.log.
+start_program() {
+    mkdir -m 700 "$work/runtime"
+    XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+        QT_QPA_PLATFORM=xcb "$1" >"$work/program.log" 2>&1 &
+    program_pid=$!
+}
