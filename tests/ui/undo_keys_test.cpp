@@ -226,17 +226,17 @@ void UndoKeysTest::questionBeforeMarkersGo_data()
     const QList<UnexportedAnswer> cancel{UnexportedAnswer::Cancel};
     const QList<UnexportedAnswer> exportThem{UnexportedAnswer::Export};
     for (const QString &command : {QStringLiteral("close"), QStringLiteral("open")}) {
-        const auto row = [&](const char *name) { return qPrintable(command + QLatin1Char(' ') + QLatin1String(name)); };
-        QTest::newRow(row("unchanged")) << QStringList{} << command << none << true << false << true;
-        QTest::newRow(row("changed, discard")) << Lines({"place"}) << command << discard << true << true << true;
-        QTest::newRow(row("changed, cancel")) << Lines({"place"}) << command << cancel << true << true << false;
-        QTest::newRow(row("changed, export")) << Lines({"place"}) << command << exportThem << true << true << true;
-        QTest::newRow(row("changed, export fails"))
+        const auto row = [&](const char *name) { return (command + QLatin1Char(' ') + QLatin1String(name)).toUtf8(); };
+        QTest::newRow(row("unchanged").constData()) << QStringList{} << command << none << true << false << true;
+        QTest::newRow(row("changed, discard").constData()) << Lines({"place"}) << command << discard << true << true << true;
+        QTest::newRow(row("changed, cancel").constData()) << Lines({"place"}) << command << cancel << true << true << false;
+        QTest::newRow(row("changed, export").constData()) << Lines({"place"}) << command << exportThem << true << true << true;
+        QTest::newRow(row("changed, export fails").constData())
             << Lines({"place"}) << command << exportThem << false << true << false;
-        QTest::newRow(row("exported")) << Lines({"place", "export"}) << command << none << true << false << true;
-        QTest::newRow(row("exported, then changed"))
+        QTest::newRow(row("exported").constData()) << Lines({"place", "export"}) << command << none << true << false << true;
+        QTest::newRow(row("exported, then changed").constData())
             << Lines({"place", "export", "place"}) << command << cancel << true << true << false;
-        QTest::newRow(row("changed, undone back")) << Lines({"place", "Ctrl+Z"}) << command << none << true
+        QTest::newRow(row("changed, undone back").constData()) << Lines({"place", "Ctrl+Z"}) << command << none << true
                                                    << false << true;
     }
 }
