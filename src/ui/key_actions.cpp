@@ -37,8 +37,8 @@ KeyActions BuildKeyActions(QWidget *window)
     k.MarkerTool = AddKeys(window, "MarkerToolKey", {Keys("M")});
     k.HandTool = AddKeys(window, "HandToolKey", {Keys("H")});
     k.GiveClass = AddKeys(window, "GiveClassKey", {Keys("C")});
-    // Plus sits on the shifted "=" of many keyboards.
-    k.ZoomIn = AddKeys(window, "ZoomInKey", {Keys("Ctrl++"), Keys("Ctrl+="), Keys("Ctrl+Shift+=")});
+    // Plus sits on the shifted "=" of many keyboards, and comes with Shift.
+    k.ZoomIn = AddKeys(window, "ZoomInKey", {Keys("Ctrl++"), Keys("Ctrl+="), Keys("Ctrl+Shift++")});
     k.ZoomOut = AddKeys(window, "ZoomOutKey", {Keys("Ctrl+-")});
     k.ZoomToFit = AddKeys(window, "ZoomToFitKey", {Keys("Ctrl+0")});
     k.ActualSize = AddKeys(window, "ActualSizeKey", {Keys("Ctrl+1")});

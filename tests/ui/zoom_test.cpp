@@ -223,6 +223,8 @@ void ZoomTest::keys_data()
     const auto level = [](int k) { return int(ViewScale::Level(k).units()); };
     QTest::newRow("Ctrl+Plus") << QStringList{QStringLiteral("Ctrl++")} << level(1);
     QTest::newRow("Ctrl+=") << QStringList{QStringLiteral("Ctrl+=")} << level(1);
+    QTest::newRow("Ctrl+Shift+Plus, as typed on a US keyboard")
+        << QStringList{QStringLiteral("Ctrl+Shift++")} << level(1);
     QTest::newRow("Ctrl+Minus twice") << QStringList{QStringLiteral("Ctrl+-"), QStringLiteral("Ctrl+-")} << level(-2);
     QTest::newRow("Ctrl+Minus, Ctrl+1")
         << QStringList{QStringLiteral("Ctrl+-"), QStringLiteral("Ctrl+1")} << level(0);
