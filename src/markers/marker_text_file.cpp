@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/safe_file_writer.h"
 #include "base/system_error_text.h"
+#include "base/unique_fd.h"
 
 #include <cerrno>
 #include <charconv>
@@ -123,18 +124,6 @@ MarkerLineHandler AddingTo(MarkerStore &store)
     return [&store](MarkerClass c, std::int32_t x, std::int32_t y) { store.AddMarker(c, x, y); };
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { ::close(fd_); }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 } // namespace
 
 std::string MarkerFileText(const std::string &imagePath, const MarkerStore &store)
@@ -191,7 +180,7 @@ void ForEachMarkerInFile(const std::string &path, const MarkerLineHandler &onMar
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw Error(SystemErrorText(errno, path));
-    FileDescriptor file(fd);
+    const UniqueFd file(fd);
     ByteReader reader([&](std::uint8_t *buffer, std::size_t capacity) {
         for (;;) {
             const ssize_t got = ::read(file.get(), buffer, capacity);
