@@ -83,9 +83,9 @@ IntRect DrawnMarkers::Extent() const
 {
     IntRect extent;
     for (const Marker &m : store_.Markers()) {
-        if (m.size <= 0)
-            continue;
         const IntRect box = Box(m);
+        if (box.empty())
+            continue;
         extent.x1 = std::max(extent.x1, box.x1);
         extent.y1 = std::max(extent.y1, box.y1);
     }

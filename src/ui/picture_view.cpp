@@ -191,10 +191,10 @@ void PictureView::scrollContentsBy(int dx, int dy)
 
 void PictureView::widenExtent(const Marker &marker)
 {
-    // Boxes of no size are not drawn and take up no room.
-    if (marker.size <= 0)
-        return;
+    // Markers not drawn take up no room.
     const IntRect box = DrawnMarkers::Box(marker, scale_);
+    if (box.empty())
+        return;
     markersRight_ = std::max<long long>(markersRight_, std::min<long long>(box.x1, kFarthestEdge));
     markersBottom_ = std::max<long long>(markersBottom_, std::min<long long>(box.y1, kFarthestEdge));
 }
@@ -202,7 +202,7 @@ void PictureView::widenExtent(const Marker &marker)
 bool PictureView::reachesExtent(const Marker &marker) const
 {
     const IntRect box = DrawnMarkers::Box(marker, scale_);
-    return marker.size > 0 && (box.x1 >= markersRight_ || box.y1 >= markersBottom_);
+    return !box.empty() && (box.x1 >= markersRight_ || box.y1 >= markersBottom_);
 }
 
 void PictureView::measureExtent()
@@ -256,9 +256,10 @@ void PictureView::updateScrollRanges()
 void PictureView::updateBox(const Marker &marker)
 {
     // Sizes typed for a moment beyond the figures' range have no pixels.
-    if (marker.size <= 0 || marker.size > MarkerFigureCache::kMaxSize)
+    const IntRect drawn = DrawnMarkers::Box(marker, scale_);
+    if (drawn.empty())
         return;
-    const QRect box = ToQRect(DrawnMarkers::Box(marker, scale_)).translated(-viewOrigin());
+    const QRect box = ToQRect(drawn).translated(-viewOrigin());
     if (updatesHeld_ > 0)
         heldRepaint_ |= box & viewport()->rect();
     else
