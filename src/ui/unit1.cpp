@@ -134,8 +134,11 @@ void TForm1::FormCreate()
 
 void TForm1::ConnectControls()
 {
-    const auto bind = [this](QAction *action, void (TForm1::*handler)()) {
-        connect(action, &QAction::triggered, this, guard_->Guarded([this, handler] { (this->*handler)(); }));
+    const auto bindControl = [this](auto *control, auto signal, void (TForm1::*handler)()) {
+        connect(control, signal, this, guard_->Guarded([this, handler] { (this->*handler)(); }));
+    };
+    const auto bind = [&bindControl](QAction *action, void (TForm1::*handler)()) {
+        bindControl(action, &QAction::triggered, handler);
     };
     bind(MainMenu1.FileOpenItem, &TForm1::FileOpen1Execute);
     bind(MainMenu1.FileOpenMaskItem, &TForm1::FileOpenMaskItemClick);
@@ -148,9 +151,6 @@ void TForm1::ConnectControls()
     bind(MainMenu1.ClearDynamic, &TForm1::ClearDynamicClick);
     bind(MainMenu1.HelpAboutItem, &TForm1::HelpAbout1Execute);
 
-    const auto bindControl = [this](auto *control, auto signal, void (TForm1::*handler)()) {
-        connect(control, signal, this, guard_->Guarded([this, handler] { (this->*handler)(); }));
-    };
     bindControl(Panel1->GridCheckBox, &QCheckBox::clicked, &TForm1::GridCheckBoxClick);
     bindControl(Panel1->GridSpacingSpinEdit, &SpinEdit::changed, &TForm1::GridSpacingSpinEditChange);
     bindControl(Panel1->SizeSpinEdit, &SpinEdit::changed, &TForm1::SizeSpinEditChange);
@@ -252,11 +252,10 @@ bool TForm1::MayDiscardMarkers()
         return true;
     switch (dialogs_.AskExport(this, applicationTitle_,
                                QStringLiteral("The markers have not been exported. Export them now?"))) {
-    case UnexportedAnswer::Export: {
-        bool exported = false;
-        guard_->Run([this, &exported] { exported = ExportMarkersToText(); });
-        return exported;
-    }
+    case UnexportedAnswer::Export:
+        // A failed export raises its error past here: the handler asking
+        // ends, and the markers stay.
+        return ExportMarkersToText();
     case UnexportedAnswer::Discard:
         return true;
     case UnexportedAnswer::Cancel:
