@@ -28,6 +28,11 @@ QRect ToQRect(const IntRect &r)
     return QRect(QPoint(ToInt(r.x0), ToInt(r.y0)), QPoint(ToInt(r.x1) - 1, ToInt(r.y1) - 1));
 }
 
+IntRect ToIntRect(const QRect &r)
+{
+    return {r.left(), r.top(), std::int64_t(r.right()) + 1, std::int64_t(r.bottom()) + 1};
+}
+
 } // namespace
 
 PictureView::PictureView(LayerStack &layers, MarkerStore &store, MarkerFigureCache &figures, HandlerGuard &guard,
@@ -70,33 +75,25 @@ QPoint PictureView::scrollPosition() const
     return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
-QPoint PictureView::viewOrigin() const
-{
-    return scrollPosition();
-}
-
 QPoint PictureView::toImage(QPoint viewportPos) const
 {
-    const QPoint v = viewportPos + viewOrigin();
+    const QPoint v = viewportPos + scrollPosition();
     return {ToInt(scale_.ToPicture(v.x())), ToInt(scale_.ToPicture(v.y()))};
 }
 
 QRect PictureView::toImage(const QRect &viewportRect) const
 {
-    const QRect v = viewportRect.translated(viewOrigin());
-    return ToQRect(scale_.ToPicture(IntRect{v.left(), v.top(), v.right() + 1, v.bottom() + 1}));
+    return ToQRect(scale_.ToPicture(ToIntRect(viewportRect.translated(scrollPosition()))));
 }
 
 QPoint PictureView::toView(QPoint imagePos) const
 {
-    return QPoint(ToInt(scale_.ToView(imagePos.x())), ToInt(scale_.ToView(imagePos.y()))) - viewOrigin();
+    return QPoint(ToInt(scale_.ToView(imagePos.x())), ToInt(scale_.ToView(imagePos.y()))) - scrollPosition();
 }
 
 QRect PictureView::toView(const QRect &imageRect) const
 {
-    const IntRect image{imageRect.left(), imageRect.top(), std::int64_t(imageRect.right()) + 1,
-                        std::int64_t(imageRect.bottom()) + 1};
-    return ToQRect(scale_.ToView(image)).translated(-viewOrigin());
+    return ToQRect(scale_.ToView(ToIntRect(imageRect))).translated(-scrollPosition());
 }
 
 void PictureView::resetScale()
@@ -140,7 +137,7 @@ std::optional<std::size_t> PictureView::markerAt(QPoint viewportPos) const
 {
     if (!viewport()->rect().contains(viewportPos))
         return std::nullopt;
-    const QPoint v = viewportPos + viewOrigin();
+    const QPoint v = viewportPos + scrollPosition();
     return drawnMarkers().TopmostAt(v.x(), v.y());
 }
 
@@ -168,11 +165,10 @@ void PictureView::paint(const QRect &area)
 {
     if (buffer_.width() < area.width() || buffer_.height() < area.height())
         buffer_ = QImage(viewport()->size().expandedTo(area.size()), QImage::Format_RGB888);
-    const QRect view = area.translated(viewOrigin());
     const QColor face = palette().color(QPalette::Button);
     const Rgb background{std::uint8_t(face.red()), std::uint8_t(face.green()), std::uint8_t(face.blue())};
-    ComposeView(scene_, scale_, IntRect{view.left(), view.top(), view.right() + 1, view.bottom() + 1}, background,
-                buffer_.bits(), std::size_t(buffer_.bytesPerLine()));
+    ComposeView(scene_, scale_, ToIntRect(area.translated(scrollPosition())), background, buffer_.bits(),
+                std::size_t(buffer_.bytesPerLine()));
     QPainter painter(viewport());
     painter.drawImage(area.topLeft(), buffer_, QRect(QPoint(0, 0), area.size()));
 }
@@ -259,7 +255,7 @@ void PictureView::updateBox(const Marker &marker)
     const IntRect drawn = DrawnMarkers::Box(marker, scale_);
     if (drawn.empty())
         return;
-    const QRect box = ToQRect(drawn).translated(-viewOrigin());
+    const QRect box = ToQRect(drawn).translated(-scrollPosition());
     if (updatesHeld_ > 0)
         heldRepaint_ |= box & viewport()->rect();
     else
@@ -327,7 +323,7 @@ void PictureView::mousePressEvent(QMouseEvent *event)
 {
     guard_.Run([&] {
         const QPoint pos = event->position().toPoint();
-        pointerInView_ = pos + viewOrigin();
+        pointerInView_ = pos + scrollPosition();
         // A left press always starts a capture of its own: one left over from a
         // release that went to another window must not swallow it.
         const bool left = event->button() == Qt::LeftButton;
@@ -349,7 +345,7 @@ void PictureView::mouseMoveEvent(QMouseEvent *event)
 {
     guard_.Run([&] {
         const QPoint pos = event->position().toPoint();
-        pointerInView_ = pos + viewOrigin();
+        pointerInView_ = pos + scrollPosition();
         const PointerTarget target = capture_ ? *capture_ : targetAt(pos);
         if (!capture_)
             updateCursor(pos);
@@ -362,7 +358,7 @@ void PictureView::mouseReleaseEvent(QMouseEvent *event)
 {
     guard_.Run([&] {
         const QPoint pos = event->position().toPoint();
-        pointerInView_ = pos + viewOrigin();
+        pointerInView_ = pos + scrollPosition();
         // While a left press holds the capture, every release goes to its control.
         const PointerTarget target = capture_ ? *capture_ : targetAt(pos);
         if (event->button() == Qt::LeftButton)

@@ -102,7 +102,6 @@ private:
 
     void paint(const QRect &area);
     tallyra::DrawnMarkers drawnMarkers() const { return tallyra::DrawnMarkers(store_, scale_); }
-    QPoint viewOrigin() const;
     void updateBox(const tallyra::Marker &marker);
     // The right and bottom edges that drawn marker boxes reach, kept up to
     // date without a pass over every marker on each add or drag step.
