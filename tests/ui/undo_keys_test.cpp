@@ -1,3 +1,4 @@
+#include "active_window.h"
 #include "scripted_dialogs.h"
 
 #include "markers/marker_text_file.h"
@@ -85,9 +86,7 @@ void UndoKeysTest::init()
     dir = std::make_unique<QTemporaryDir>();
     dialogs = std::make_unique<ScriptedDialogs>();
     form = std::make_unique<TForm1>(QStringLiteral("Tallyra"), *dialogs);
-    form->show();
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(ShowActive(form.get()));
     form->panel()->Tools->markerButton()->click();
 }
 

@@ -1,3 +1,4 @@
+#include "active_window.h"
 #include "scripted_dialogs.h"
 
 #include "ui/counter_edit.h"
@@ -47,9 +48,7 @@ void WindowLayoutTest::init()
 {
     dialogs = std::make_unique<ScriptedDialogs>();
     form = std::make_unique<TForm1>(QStringLiteral("Tallyra"), *dialogs);
-    form->show();
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(ShowActive(form.get()));
 }
 
 void WindowLayoutTest::cleanup()

@@ -1,3 +1,4 @@
+#include "active_window.h"
 #include "scripted_dialogs.h"
 
 #include "base/view_scale.h"
@@ -75,9 +76,7 @@ void ZoomTest::init()
     dir = std::make_unique<QTemporaryDir>();
     dialogs = std::make_unique<ScriptedDialogs>();
     form = std::make_unique<TForm1>(QStringLiteral("Tallyra"), *dialogs);
-    form->show();
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(ShowActive(form.get()));
     // A 600 x 400 picture with detail in every pixel.
     Raster picture(600, 400);
     for (int y = 0; y < 400; ++y)
