@@ -12,7 +12,7 @@ export QT_QPA_PLATFORM=offscreen
 
 echo "== optimised build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -Wno-dev >/dev/null
-cmake --build build -j "$jobs"
+cmake --build build -j "$jobs" --target all all_verify_interface_header_sets
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 if [ "${TALLYRA_SKIP_SANITIZERS:-0}" != 1 ]; then

@@ -2,7 +2,7 @@
 // the pointer, placing, removing and dragging a marker, and composing the
 // part of the picture that a 1920 x 1080 view shows.
 
-#include "export/composition.h"
+#include "render/composition.h"
 #include "layers/layer_stack.h"
 #include "markers/marker_figure.h"
 #include "markers/marker_store.h"

@@ -6,8 +6,8 @@
 //                                          above the process's own, per pixel
 // Otherwise it runs the benchmarks on the fixtures in $TALLYRA_BENCH_DIR.
 
-#include "layers/bmp_reader.h"
-#include "layers/jpeg_reader.h"
+#include "picture_files/bmp_reader.h"
+#include "picture_files/jpeg_reader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // pyramid the first time; and the pyramid's memory beside the photo's.
 
 #include "base/view_scale.h"
-#include "export/compose_view.h"
-#include "export/composition.h"
+#include "render/compose_view.h"
+#include "render/composition.h"
 #include "layers/layer_stack.h"
 #include "layers/photo_pyramid.h"
 #include "markers/marker_figure.h"

@@ -1,5 +1,5 @@
 #include "fuzz_file.h"
-#include "layers/jpeg_reader.h"
+#include "picture_files/jpeg_reader.h"
 #include "base/error.h"
 
 #include <cstring>

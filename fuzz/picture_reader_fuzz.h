@@ -2,7 +2,7 @@
 
 #include "base/error.h"
 #include "fuzz_file.h"
-#include "layers/picture.h"
+#include "picture_files/picture.h"
 
 #include <cstring>
 #include <string_view>

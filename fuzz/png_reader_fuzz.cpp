@@ -1,4 +1,4 @@
-#include "layers/png_reader.h"
+#include "microscope_files/png_reader.h"
 #include "picture_reader_fuzz.h"
 
 using namespace tallyra;

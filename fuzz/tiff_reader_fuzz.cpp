@@ -1,4 +1,4 @@
-#include "layers/tiff_reader.h"
+#include "microscope_files/tiff_reader.h"
 #include "picture_reader_fuzz.h"
 
 using namespace tallyra;

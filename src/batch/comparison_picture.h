@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export/composition.h"
-#include "export/row_source.h"
+#include "render/composition.h"
+#include "render/row_source.h"
 #include "markers/marker_line.h"
 #include "markers/marker_matching.h"
 

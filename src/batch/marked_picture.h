@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/composition.h"
+#include "render/composition.h"
 #include "layers/layer_stack.h"
 #include "markers/marker_figure.h"
 #include "markers/marker_store.h"

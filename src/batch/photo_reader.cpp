@@ -2,10 +2,10 @@
 
 #include "base/error.h"
 #include "base/file_extension.h"
-#include "layers/bmp_reader.h"
-#include "layers/jpeg_reader.h"
-#include "layers/png_reader.h"
-#include "layers/tiff_reader.h"
+#include "picture_files/bmp_reader.h"
+#include "picture_files/jpeg_reader.h"
+#include "microscope_files/png_reader.h"
+#include "microscope_files/tiff_reader.h"
 
 namespace tallyra::batch {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/raster.h"
-#include "layers/depth_scaling.h"
+#include "microscope_files/depth_scaling.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/row_source.h"
+#include "render/row_source.h"
 
 #include <string>
 

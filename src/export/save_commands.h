@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/composition.h"
+#include "render/composition.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "layers/picture_commands.h"
 
-#include "layers/bmp_reader.h"
+#include "picture_files/bmp_reader.h"
 #include "base/file_extension.h"
-#include "layers/jpeg_reader.h"
+#include "picture_files/jpeg_reader.h"
 #include "base/error.h"
 
 namespace tallyra {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/view_scale.h"
-#include "export/compose_view.h"
-#include "export/composition.h"
+#include "render/compose_view.h"
+#include "render/composition.h"
 #include "markers/drawn_markers.h"
 #include "ui/pointer_target.h"
 

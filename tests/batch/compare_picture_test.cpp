@@ -1,6 +1,6 @@
 #include "batch_support.h"
 
-#include "layers/bmp_reader.h"
+#include "picture_files/bmp_reader.h"
 
 #include <gtest/gtest.h>
 

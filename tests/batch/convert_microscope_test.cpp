@@ -1,7 +1,7 @@
 #include "batch_support.h"
 
 #include "core/microscope_pictures.h"
-#include "layers/bmp_reader.h"
+#include "picture_files/bmp_reader.h"
 
 #include <gtest/gtest.h>
 

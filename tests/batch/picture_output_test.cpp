@@ -1,8 +1,8 @@
 #include "batch_support.h"
 
-#include "export/composition.h"
+#include "render/composition.h"
 #include "export/save_commands.h"
-#include "layers/bmp_reader.h"
+#include "picture_files/bmp_reader.h"
 #include "layers/picture_commands.h"
 #include "markers/marker_figure.h"
 #include "markers/marker_store.h"

@@ -1,4 +1,4 @@
-#include "layers/bmp_reader.h"
+#include "picture_files/bmp_reader.h"
 #include "base/error.h"
 #include "bmp_file_builder.h"
 #include "reader_test_support.h"

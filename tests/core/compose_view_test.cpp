@@ -1,4 +1,4 @@
-#include "export/compose_view.h"
+#include "render/compose_view.h"
 #include "markers/drawn_markers.h"
 #include "raster_compare.h"
 

@@ -1,6 +1,6 @@
 #include "export/jpeg_writer.h"
-#include "layers/bmp_reader.h"
-#include "layers/jpeg_reader.h"
+#include "picture_files/bmp_reader.h"
+#include "picture_files/jpeg_reader.h"
 #include "layers/picture_commands.h"
 #include "base/error.h"
 #include "markers/marker_text_file.h"

@@ -1,4 +1,4 @@
-#include "layers/jpeg_reader.h"
+#include "picture_files/jpeg_reader.h"
 #include "base/error.h"
 #include "jpeg_file_builder.h"
 #include "reader_test_support.h"

@@ -1,8 +1,8 @@
 // TIFF and PNG pictures written by tifffile, Pillow and a PNG writer of the
 // test's own, read pixel for pixel against what those libraries and numpy
 // say the pixels are.
-#include "layers/png_reader.h"
-#include "layers/tiff_reader.h"
+#include "microscope_files/png_reader.h"
+#include "microscope_files/tiff_reader.h"
 
 #include "microscope_pictures.h"
 #include "writer_test_support.h"

@@ -1,5 +1,5 @@
 #include "export/save_commands.h"
-#include "layers/bmp_reader.h"
+#include "picture_files/bmp_reader.h"
 #include "base/file_extension.h"
 #include "layers/picture_commands.h"
 #include "base/error.h"

@@ -1,8 +1,8 @@
 #include "scripted_dialogs.h"
 
 #include "export/bmp_writer.h"
-#include "export/composition.h"
-#include "layers/bmp_reader.h"
+#include "render/composition.h"
+#include "picture_files/bmp_reader.h"
 #include "ui/application_title.h"
 #include "ui/counter_edit.h"
 #include "ui/picture_view.h"

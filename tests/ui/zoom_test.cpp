@@ -3,7 +3,7 @@
 
 #include "base/view_scale.h"
 #include "export/bmp_writer.h"
-#include "export/composition.h"
+#include "render/composition.h"
 #include "ui/picture_view.h"
 #include "ui/pointer_tools.h"
 #include "ui/speed_button_group.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "layers/depth_scaling.h"
-#include "layers/sample_histogram.h"
+#include "microscope_files/depth_scaling.h"
+#include "microscope_files/sample_histogram.h"
 
 #include <array>
 #include <cstdint>

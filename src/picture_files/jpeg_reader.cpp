@@ -1,9 +1,9 @@
-#include "layers/jpeg_reader.h"
+#include "picture_files/jpeg_reader.h"
 
 #include "base/error.h"
 #include "base/input_file.h"
 #include "base/jpeg_error_trap.h"
-#include "layers/picture_limits.h"
+#include "picture_files/picture_limits.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "export/compose_view.h"
+#include "render/compose_view.h"
 
 #include "layers/scaled_grid.h"
 #include "layers/scaled_photo.h"

@@ -1,4 +1,4 @@
-#include "layers/bmp_header.h"
+#include "picture_files/bmp_header.h"
 
 #include "base/error.h"
 

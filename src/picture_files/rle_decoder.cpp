@@ -1,4 +1,4 @@
-#include "layers/rle_decoder.h"
+#include "picture_files/rle_decoder.h"
 
 #include <algorithm>
 #include <cstdint>

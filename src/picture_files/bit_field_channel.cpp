@@ -1,4 +1,4 @@
-#include "layers/bit_field_channel.h"
+#include "picture_files/bit_field_channel.h"
 
 #include <bit>
 

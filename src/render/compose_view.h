@@ -2,7 +2,7 @@
 
 #include "base/int_rect.h"
 #include "base/view_scale.h"
-#include "export/composition.h"
+#include "render/composition.h"
 
 #include <cstddef>
 #include <cstdint>

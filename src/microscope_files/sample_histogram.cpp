@@ -1,4 +1,4 @@
-#include "layers/sample_histogram.h"
+#include "microscope_files/sample_histogram.h"
 
 namespace tallyra {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layers/picture.h"
+#include "picture_files/picture.h"
 
 #include <string>
 

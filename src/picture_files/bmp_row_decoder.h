@@ -1,7 +1,7 @@
 #pragma once
 
-#include "layers/bit_field_channel.h"
-#include "layers/bmp_header.h"
+#include "picture_files/bit_field_channel.h"
+#include "picture_files/bmp_header.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "layers/depth_scaling.h"
-#include "layers/picture.h"
+#include "microscope_files/depth_scaling.h"
+#include "picture_files/picture.h"
 
 #include <string>
 

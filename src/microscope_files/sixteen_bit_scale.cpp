@@ -1,4 +1,4 @@
-#include "layers/sixteen_bit_scale.h"
+#include "microscope_files/sixteen_bit_scale.h"
 
 namespace tallyra {
 

@@ -1,4 +1,4 @@
-#include "layers/claimed_size.h"
+#include "picture_files/claimed_size.h"
 
 #include "base/error.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "layers/sample_histogram.h"
-#include "layers/sixteen_bit_scale.h"
+#include "microscope_files/sample_histogram.h"
+#include "microscope_files/sixteen_bit_scale.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
-#include "layers/tiff_reader.h"
+#include "microscope_files/tiff_reader.h"
 
 #include "base/error.h"
 #include "base/input_file.h"
-#include "layers/claimed_size.h"
-#include "layers/sample_converter.h"
+#include "picture_files/claimed_size.h"
+#include "microscope_files/sample_converter.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,4 +1,4 @@
-#include "layers/sample_converter.h"
+#include "microscope_files/sample_converter.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "export/row_source.h"
+#include "render/row_source.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "layers/bmp_row_decoder.h"
+#include "picture_files/bmp_row_decoder.h"
 
 namespace tallyra {
 

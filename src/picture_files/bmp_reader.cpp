@@ -1,10 +1,10 @@
-#include "layers/bmp_reader.h"
+#include "picture_files/bmp_reader.h"
 
-#include "layers/bmp_header.h"
-#include "layers/bmp_row_decoder.h"
-#include "layers/picture_limits.h"
+#include "picture_files/bmp_header.h"
+#include "picture_files/bmp_row_decoder.h"
+#include "picture_files/picture_limits.h"
 #include "base/input_file.h"
-#include "layers/rle_decoder.h"
+#include "picture_files/rle_decoder.h"
 #include "base/error.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "export/composition.h"
+#include "render/composition.h"
 
 #include <algorithm>
 #include <cstring>

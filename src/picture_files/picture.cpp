@@ -1,4 +1,4 @@
-#include "layers/picture.h"
+#include "picture_files/picture.h"
 
 #include <utility>
 
