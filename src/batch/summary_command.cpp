@@ -6,8 +6,10 @@
 #include "batch/progress_line.h"
 #include "batch/table_arguments.h"
 #include "batch/usage_error.h"
+#include "series/picture_series.h"
 
 #include <array>
+#include <filesystem>
 #include <iostream>
 
 namespace tallyra::batch {
@@ -16,7 +18,7 @@ namespace {
 
 constexpr std::array kOptions{kTsvOption};
 
-constexpr std::string_view kHelp = R"(Usage: tallyra-batch summary [--tsv] FILE.txt...
+constexpr std::string_view kHelp = R"(Usage: tallyra-batch summary [--tsv] FILE.txt|FOLDER...
 
 Counts the markers of marker text files. Prints a header row, one row per
 file and a Total row, as CSV on standard output:
@@ -28,6 +30,12 @@ the marker lines, not from the header, and have no upper limit. A file that
 cannot be read shows its error message, with its counts left empty and out
 of the totals, and makes the exit status 1; the other files are still read.
 
+A FOLDER gives one row per picture in it (.bmp, .jpg, .jpeg, .tif, .tiff,
+.png, in natural name order: img2 before img10) with the counts of the
+picture's count file, NAME.txt beside it; image is then the picture's path.
+A picture without one shows "not counted" in the error column, with its
+counts left empty; that alone does not change the exit status.
+
 Options:
   --tsv       tab-separated instead of CSV; tab, CR, LF and backslash inside
               a field are written as \t, \r, \n and \\
@@ -36,19 +44,52 @@ Options:
 
 using Counts = std::array<std::uint64_t, 4>;
 
+constexpr std::string_view kNotCounted = "not counted";
+
+// One row to make: a marker file named, or a picture of a folder named and
+// the count file beside it.
+struct Entry {
+    std::string file;
+    std::string picture;
+};
+
+std::vector<Entry> EntriesOf(const std::vector<std::string> &operands)
+{
+    std::vector<Entry> entries;
+    for (const std::string &operand : operands) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(operand, error)) {
+            entries.push_back({operand, {}});
+            continue;
+        }
+        const PictureSeries series = PictureSeries::OfFolder(operand);
+        for (std::size_t i = 0; i < series.size(); ++i) {
+            const std::filesystem::path count = CountFileOf(series.at(i));
+            const bool counted = std::filesystem::is_regular_file(count, error);
+            entries.push_back({counted ? count.string() : std::string(), series.at(i).string()});
+        }
+    }
+    return entries;
+}
+
 int Run(const Arguments &arguments)
 {
-    const auto &files = arguments.Operands();
-    if (files.empty())
+    if (arguments.Operands().empty())
         throw UsageError("no marker file given");
+    const std::vector<Entry> entries = EntriesOf(arguments.Operands());
     TableWriter table(std::cout, TableFormatFrom(arguments));
     table.Row({"file", "image", "R", "G", "B", "K", "total", "error"});
     Counts totals{};
     bool failed = false;
-    ProgressLine progress("summary", files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const MarkerFileSummary summary = SummariseMarkerFile(files[i]);
-        std::vector<std::string> row{files[i], summary.image};
+    ProgressLine progress("summary", entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry &entry = entries[i];
+        MarkerFileSummary summary;
+        if (entry.file.empty())
+            summary.error = kNotCounted;
+        else
+            summary = SummariseMarkerFile(entry.file);
+        std::vector<std::string> row{entry.file, entry.picture.empty() ? summary.image : entry.picture};
         if (summary.error.empty()) {
             AppendClassCounts(row, summary.counts);
             row.emplace_back();
@@ -57,7 +98,7 @@ int Run(const Arguments &arguments)
         } else {
             row.insert(row.end(), 5, std::string());
             row.push_back(summary.error);
-            failed = true;
+            failed = failed || !entry.file.empty();
         }
         table.Row(row);
         progress.Done(i + 1);

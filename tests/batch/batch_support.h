@@ -96,6 +96,12 @@ inline void WriteFixtures(const ScratchFolder &folder)
     for (int i = 0; i < kManyMarkers; ++i)
         many += "K 1 1\r\n";
     folder.Write("many.txt", many);
+    // A folder of an experiment: one picture counted, one not.
+    std::filesystem::create_directory(folder.path() / "series");
+    folder.Write("series/cells10.tif", "");
+    folder.Write("series/cells10.txt", MarkerFile("cells10.tif", kOneMark));
+    folder.Write("series/cells2.jpg", "");
+    folder.Write("series/notes.md", "");
 }
 
 struct Outcome {

@@ -91,7 +91,11 @@ const Invocation kInvocations[] = {
      UsageError("summary", "unknown option '--csv'")},
     {"SummaryOptionWithValue", {"summary", "--tsv=yes", "marks.txt"}, 2, "",
      UsageError("summary", "option --tsv takes no value")},
-    {"SummaryHelp", {"summary", "--help"}, 0, "Usage: tallyra-batch summary [--tsv] FILE.txt...\n", "",
+    {"SummaryOfAFolderMarksPicturesNotCounted", {"summary", "series"}, 0,
+     kHeader + ",series/cells2.jpg,,,,,,not counted\nseries/cells10.txt,series/cells10.tif,1,0,0,0,1,\n"
+               "Total,,1,0,0,0,1,\n",
+     ""},
+    {"SummaryHelp", {"summary", "--help"}, 0, "Usage: tallyra-batch summary [--tsv] FILE.txt|FOLDER...\n", "",
      Match::Start},
 
     // points
