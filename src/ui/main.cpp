@@ -1,5 +1,6 @@
 #include "ui/application_title.h"
 #include "ui/display_check.h"
+#include "ui/interface_font.h"
 #include "ui/qt_dialogs.h"
 #include "ui/unit1.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     QApplication app(argc, argv);
+    UseWindowFont();
     QtDialogs dialogs;
     TForm1 form(ApplicationTitle(QString::fromLocal8Bit(argv[0])), dialogs);
     form.show();
