@@ -19,22 +19,18 @@ std::vector<MarkerPair> Match(std::span<const MarkerLine> first, std::span<const
     const MarkerStacks firstStacks(first);
     const MarkerStacks secondStacks(second);
     MatchingBudget budget(radius);
-    const NearbyPairs pairs(firstStacks.Tops(), secondStacks.Tops(), radius, budget);
-    const StackMatcher matcher(firstStacks, secondStacks, pairs, budget);
+    const StackMatcher matcher(firstStacks, secondStacks,
+                               NearbyPairs(firstStacks.Tops(), secondStacks.Tops(), radius, budget), budget);
 
     // Markers of one stack are alike, so they pair in the order of their indices.
+    std::vector<std::uint32_t> usedOfFirst(firstStacks.size());
     std::vector<std::uint32_t> usedOfSecond(secondStacks.size());
     std::vector<MarkerPair> matched;
-    for (std::uint32_t a = 0; a < firstStacks.size(); ++a) {
-        const auto members = firstStacks.Members(a);
-        std::size_t used = 0;
-        for (std::uint32_t pair = pairs.Begin(a); pair < pairs.End(a); ++pair) {
-            const std::uint32_t b = pairs.Partner(pair);
-            const auto partners = secondStacks.Members(b);
-            for (std::uint32_t n = 0; n < matcher.Flow(pair); ++n)
-                matched.push_back({members[used++], partners[usedOfSecond[b]++]});
-        }
-    }
+    matcher.ForEachPairing([&](std::uint32_t a, std::uint32_t b, std::uint32_t count) {
+        for (std::uint32_t n = 0; n < count; ++n)
+            matched.push_back(
+                {firstStacks.Members(a)[usedOfFirst[a]++], secondStacks.Members(b)[usedOfSecond[b]++]});
+    });
     std::sort(matched.begin(), matched.end(), [](const MarkerPair &l, const MarkerPair &r) { return l.a < r.a; });
     return matched;
 }

@@ -11,8 +11,8 @@ namespace tallyra {
 // message rather than fill the memory or run for hours.
 class MatchingBudget {
 public:
-    // Pairs of stacks within the radius, each kept in 12 bytes.
-    static constexpr std::uint64_t kMostPairs = std::uint64_t(1) << 23;
+    // Pairs of stacks within the radius, each kept in 24 bytes.
+    static constexpr std::uint64_t kMostPairs = std::uint64_t(1) << 22;
     // Distance checks, and nodes and edges met by the searches: seconds of work.
     static constexpr std::uint64_t kMostSteps = std::uint64_t(1) << 32;
 

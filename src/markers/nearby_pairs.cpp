@@ -70,9 +70,4 @@ NearbyPairs::NearbyPairs(std::span<const MarkerLine> first, std::span<const Mark
     start_.push_back(std::uint32_t(partners_.size()));
 }
 
-std::uint32_t NearbyPairs::Owner(std::uint32_t pair) const
-{
-    return std::uint32_t(std::upper_bound(start_.begin(), start_.end(), pair) - start_.begin() - 1);
-}
-
 } // namespace tallyra

@@ -29,8 +29,6 @@ public:
     std::uint32_t End(std::size_t a) const { return start_[a + 1]; }
     // The place of the second set in pair `pair`.
     std::uint32_t Partner(std::uint32_t pair) const { return partners_[pair]; }
-    // The place of the first set in pair `pair`.
-    std::uint32_t Owner(std::uint32_t pair) const;
 
 private:
     std::vector<std::uint32_t> start_;

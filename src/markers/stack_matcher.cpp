@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <limits>
 #include <numeric>
 
 namespace tallyra {
@@ -16,33 +14,88 @@ constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
 StackMatcher::StackMatcher(const MarkerStacks &first, const MarkerStacks &second, const NearbyPairs &pairs,
                            MatchingBudget &budget)
-    : first_(first), second_(second), pairs_(pairs), budget_(budget), firstCount_(std::uint32_t(first.size())),
-      secondCount_(std::uint32_t(second.size())), flow_(pairs.size()), room_(second.size()),
-      reverseStart_(second.size() + 1), reverse_(pairs.size())
+    : firstCount_(std::uint32_t(first.size())), budget_(budget)
 {
-    for (std::uint32_t stack = 0; stack < secondCount_; ++stack)
-        room_[stack] = second.Height(stack);
-    for (std::uint32_t pair = 0; pair < pairs.size(); ++pair)
-        ++reverseStart_[pairs.Partner(pair) + 1];
-    std::partial_sum(reverseStart_.begin(), reverseStart_.end(), reverseStart_.begin());
-    std::vector<std::uint32_t> filled(reverseStart_.begin(), reverseStart_.end() - 1);
-    for (std::uint32_t pair = 0; pair < pairs.size(); ++pair)
-        reverse_[filled[pairs.Partner(pair)]++] = pair;
+    tops_.reserve(first.size() + second.size());
+    tops_.insert(tops_.end(), first.Tops().begin(), first.Tops().end());
+    tops_.insert(tops_.end(), second.Tops().begin(), second.Tops().end());
+    room_.reserve(tops_.size());
+    for (std::size_t stack = 0; stack < first.size(); ++stack)
+        room_.push_back(first.Height(stack));
+    for (std::size_t stack = 0; stack < second.size(); ++stack)
+        room_.push_back(second.Height(stack));
+    LinkStacks(pairs);
+    ChooseSenders(pairs);
 
-    const std::size_t nodes = std::size_t(firstCount_) * 2 + secondCount_;
-    potential_.assign(std::size_t(firstCount_) + secondCount_, Cost{});
-    distance_.assign(nodes, kUnreached);
-    cameFrom_.assign(nodes, kNone);
-    cameAlong_.assign(nodes, kNone);
-    for (std::uint32_t stack = 0; stack < firstCount_; ++stack)
-        for (std::uint32_t unsent = first.Height(stack); unsent > 0;)
-            unsent -= SendAlongCheapestChain(stack, unsent);
+    potential_.assign(StackCount(), Cost{});
+    distance_.assign(std::size_t(StackCount()) * 2, kUnreached);
+    cameFrom_.assign(distance_.size(), kNone);
+    cameAlong_.assign(distance_.size(), kNone);
+    for (std::uint32_t stack = 0; stack < StackCount(); ++stack) {
+        // A stack without a pair keeps its markers alone, with no search.
+        if (!sends_[stack] || linkStart_[stack] == linkStart_[stack + 1])
+            continue;
+        for (std::uint32_t unsent = room_[stack]; unsent > 0;)
+            unsent -= Send(stack, unsent);
+    }
 }
 
-StackMatcher::Cost StackMatcher::PairCost(std::uint32_t pair) const
+void StackMatcher::ForEachPairing(
+    const std::function<void(std::uint32_t, std::uint32_t, std::uint32_t)> &paired) const
 {
-    const MarkerLine &a = first_.Tops()[pairs_.Owner(pair)];
-    const MarkerLine &b = second_.Tops()[pairs_.Partner(pair)];
+    for (std::uint32_t stack = 0; stack < firstCount_; ++stack)
+        for (std::uint32_t i = linkStart_[stack]; i < linkStart_[stack + 1]; ++i)
+            if (flow_[links_[i].pair] > 0)
+                paired(stack, links_[i].node - firstCount_, flow_[links_[i].pair]);
+}
+
+// Both counts' stacks see their pairs: the first's in the order of the
+// pairs, the second's by first stack.
+void StackMatcher::LinkStacks(const NearbyPairs &pairs)
+{
+    linkStart_.assign(std::size_t(StackCount()) + 1, 0);
+    for (std::uint32_t stack = 0; stack < firstCount_; ++stack)
+        linkStart_[stack + 1] = pairs.End(stack) - pairs.Begin(stack);
+    for (std::uint32_t pair = 0; pair < pairs.size(); ++pair)
+        ++linkStart_[firstCount_ + pairs.Partner(pair) + 1];
+    std::partial_sum(linkStart_.begin(), linkStart_.end(), linkStart_.begin());
+    links_.resize(pairs.size() * 2);
+    flow_.assign(pairs.size(), 0);
+    std::vector<std::uint32_t> filled(linkStart_.begin(), linkStart_.end() - 1);
+    for (std::uint32_t stack = 0; stack < firstCount_; ++stack)
+        for (std::uint32_t pair = pairs.Begin(stack); pair < pairs.End(stack); ++pair) {
+            const std::uint32_t other = firstCount_ + pairs.Partner(pair);
+            links_[filled[stack]++] = {pair, other};
+            links_[filled[other]++] = {pair, stack};
+        }
+}
+
+// In each group of stacks that pairs link, the count with fewer markers
+// there sends them; the other receives.
+void StackMatcher::ChooseSenders(const NearbyPairs &pairs)
+{
+    std::vector<std::uint32_t> group(StackCount());
+    std::iota(group.begin(), group.end(), std::uint32_t(0));
+    const auto root = [&group](std::uint32_t node) {
+        while (group[node] != node)
+            node = group[node] = group[group[node]];
+        return node;
+    };
+    for (std::uint32_t stack = 0; stack < firstCount_; ++stack)
+        for (std::uint32_t pair = pairs.Begin(stack); pair < pairs.End(stack); ++pair)
+            group[root(stack)] = root(firstCount_ + pairs.Partner(pair));
+    std::vector<std::int64_t> firstLess(StackCount()); // first's markers less second's, by group
+    for (std::uint32_t stack = 0; stack < StackCount(); ++stack)
+        firstLess[root(stack)] += stack < firstCount_ ? std::int64_t(room_[stack]) : -std::int64_t(room_[stack]);
+    sends_.resize(StackCount());
+    for (std::uint32_t stack = 0; stack < StackCount(); ++stack)
+        sends_[stack] = (stack < firstCount_) == (firstLess[root(stack)] <= 0);
+}
+
+StackMatcher::Cost StackMatcher::PairCost(std::uint32_t from, std::uint32_t to) const
+{
+    const MarkerLine &a = tops_[from];
+    const MarkerLine &b = tops_[to];
     // Within the radius, both differences fit 31 bits.
     const std::int64_t dx = std::int64_t(a.x) - b.x;
     const std::int64_t dy = std::int64_t(a.y) - b.y;
@@ -52,8 +105,7 @@ StackMatcher::Cost StackMatcher::PairCost(std::uint32_t pair) const
 StackMatcher::Cost StackMatcher::Reduced(Cost cost, std::uint32_t from, std::uint32_t to) const
 {
     const Cost zero{};
-    Cost reduced = cost + (from < potential_.size() ? potential_[from] : zero)
-                   - (to < potential_.size() ? potential_[to] : zero);
+    Cost reduced = cost + (from < StackCount() ? potential_[from] : zero) - (to < StackCount() ? potential_[to] : zero);
     // Rounding may leave a tight edge a hair below zero.
     if (reduced.alone == 0 && reduced.otherClass == 0 && reduced.distance < 0.0)
         reduced.distance = 0.0;
@@ -74,8 +126,8 @@ void StackMatcher::Reach(std::uint32_t node, Cost distance, std::uint32_t from, 
 }
 
 // Dijkstra's search from `source` over the residual graph, by reduced costs,
-// up to the first node where a marker can end: a second stack with room or
-// an alone node. Returns that node; the settled nodes are in settled_.
+// up to the first node where a marker can end: a receiving stack with room
+// or an alone node. Returns that node; the settled nodes are in settled_.
 std::uint32_t StackMatcher::Search(std::uint32_t source)
 {
     settled_.clear();
@@ -90,54 +142,47 @@ std::uint32_t StackMatcher::Search(std::uint32_t source)
         if (d > distance_[node])
             continue;
         settled_.push_back(node);
-        if (node >= firstCount_ + secondCount_)
+        if (node >= StackCount() || (!sends_[node] && room_[node] > 0))
             return node;
-        if (node < firstCount_) {
+        budget_.Spend(linkStart_[node + 1] - linkStart_[node]);
+        if (sends_[node]) {
             Reach(AloneNode(node), d + Reduced({1, 0, 0.0}, node, AloneNode(node)), node, kNone);
-            const std::uint32_t end = pairs_.End(node);
-            budget_.Spend(end - pairs_.Begin(node));
-            for (std::uint32_t pair = pairs_.Begin(node); pair < end; ++pair) {
-                const std::uint32_t to = SecondNode(pairs_.Partner(pair));
-                Reach(to, d + Reduced(PairCost(pair), node, to), node, pair);
-            }
+            for (std::uint32_t i = linkStart_[node]; i < linkStart_[node + 1]; ++i)
+                Reach(links_[i].node, d + Reduced(PairCost(node, links_[i].node), node, links_[i].node), node,
+                      links_[i].pair);
             continue;
         }
-        const std::uint32_t stack = node - firstCount_;
-        if (room_[stack] > 0)
-            return node;
-        // A full stack passes a chain on: one of its partners gives it up
+        // A full stack passes the chain on: one of its partners gives it up
         // and looks for another. Walking a pair back refunds its cost.
-        budget_.Spend(reverseStart_[stack + 1] - reverseStart_[stack]);
-        for (std::uint32_t i = reverseStart_[stack]; i < reverseStart_[stack + 1]; ++i) {
-            const std::uint32_t pair = reverse_[i];
-            if (flow_[pair] == 0)
-                continue;
-            const std::uint32_t to = pairs_.Owner(pair);
-            Reach(to, d + Reduced(Cost{} - PairCost(pair), node, to), node, pair);
-        }
+        for (std::uint32_t i = linkStart_[node]; i < linkStart_[node + 1]; ++i)
+            if (flow_[links_[i].pair] > 0)
+                Reach(links_[i].node, d + Reduced(Cost{} - PairCost(node, links_[i].node), node, links_[i].node),
+                      node, links_[i].pair);
     }
 }
 
-std::uint32_t StackMatcher::SendAlongCheapestChain(std::uint32_t source, std::uint32_t unsent)
+// Sends as many of `source`'s markers still unsent as the cheapest chain
+// takes; returns how many.
+std::uint32_t StackMatcher::Send(std::uint32_t source, std::uint32_t unsent)
 {
     const std::uint32_t end = Search(source);
     const Cost length = distance_[end];
     for (std::uint32_t node : settled_)
-        if (node < potential_.size())
+        if (node < StackCount())
             potential_[node] = potential_[node] + (distance_[node] - length);
 
     std::uint32_t sent = unsent;
-    if (end < AloneNode(0))
-        sent = std::min(sent, room_[end - firstCount_]);
+    if (end < StackCount())
+        sent = std::min(sent, room_[end]);
     for (std::uint32_t node = end; node != source; node = cameFrom_[node])
-        if (node < firstCount_)
+        if (node < StackCount() && sends_[node])
             sent = std::min(sent, flow_[cameAlong_[node]]);
-    if (end < AloneNode(0))
-        room_[end - firstCount_] -= sent;
+    if (end < StackCount())
+        room_[end] -= sent;
     for (std::uint32_t node = end; node != source; node = cameFrom_[node]) {
-        if (node >= AloneNode(0))
+        if (node >= StackCount())
             continue;
-        if (node < firstCount_)
+        if (sends_[node])
             flow_[cameAlong_[node]] -= sent;
         else
             flow_[cameAlong_[node]] += sent;

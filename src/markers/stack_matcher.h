@@ -5,42 +5,44 @@
 #include "markers/nearby_pairs.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
 
 namespace tallyra {
 
-// Matches the markers of two counts stacked by place, as a flow: each stack
-// of the first count sends its markers to stacks of the second within the
-// radius, no stack of the second taking more than it holds, or leaves them
-// alone. A matching costs, in this order, the markers it leaves alone in the
-// first count, its pairs of two classes, and the total distance of its
-// pairs; the matcher finds one of least cost, so it has the most pairs,
-// then the most of one class, then the least distance.
+// Matches the markers of two counts stacked by place, as a flow: markers of
+// one count's stacks go to stacks of the other within the radius, no stack
+// taking more than it holds, or stay alone. A matching costs, in this
+// order, the markers it leaves alone, its pairs of two classes, and the
+// total distance of its pairs; the matcher finds one of least cost, so it
+// has the most pairs, then the most of one class, then the least distance.
 //
 // The method is successive shortest paths for a minimum-cost flow with node
 // potentials (Ahuja, Magnanti and Orlin, "Network Flows", 1993, section
-// 9.7), the costs ordered lexicographically. The stacks of the first count
-// join one at a time, as the Hungarian method adds rows (Kuhn 1955; Jonker
-// and Volgenant 1987; Crouse, "On implementing 2D rectangular assignment
-// algorithms", IEEE TAES 52(4), 2016): each sends its markers along the
-// cheapest chains of re-pairings that free a partner, or alone. Dijkstra's
-// search of a chain stops at the first free stack or the cost of leaving
-// one alone, and the potentials of only the nodes it settled change, by
-// their distance less the chain's, which keeps every reduced cost
-// non-negative. So a search stays within the few markers around it; it
-// never leaves the markers that pairs link to the new stack, and groups
-// that no pair links are solved apart from each other without being found
-// first. Every node and edge a search meets is spent from the budget.
+// 9.7), the costs ordered lexicographically. Stacks join one at a time, as
+// the Hungarian method adds rows (Kuhn 1955; Jonker and Volgenant 1987;
+// Crouse, "On implementing 2D rectangular assignment algorithms", IEEE TAES
+// 52(4), 2016): each sends its markers along the cheapest chains of
+// re-pairings that free a partner, or alone. Dijkstra's search of a chain
+// stops at the first stack with room or the cost of staying alone, and only
+// the nodes it settled change their potentials, by their distance less the
+// chain's, which keeps every reduced cost non-negative. A search never
+// leaves the group of stacks that pairs link to its own, so groups are
+// solved apart. In each group the stacks of the count with fewer markers
+// there join: the other count has room to spare, so few searches have to
+// prove that no partner is left, which takes a search over the whole group.
+// Every node and edge a search meets is spent from the budget.
 class StackMatcher {
 public:
     StackMatcher(const MarkerStacks &first, const MarkerStacks &second, const NearbyPairs &pairs,
                  MatchingBudget &budget);
 
-    // How many markers of pair `pair`'s first stack are matched with
-    // markers of its second.
-    std::uint32_t Flow(std::uint32_t pair) const { return flow_[pair]; }
+    // Calls `paired` with each first stack, second stack and how many of
+    // their markers are paired, by first stack and then second, for every
+    // such pair of stacks.
+    void ForEachPairing(const std::function<void(std::uint32_t, std::uint32_t, std::uint32_t)> &paired) const;
 
 private:
     // What a matching costs, compared component by component.
@@ -62,32 +64,36 @@ private:
     static constexpr Cost kUnreached{std::numeric_limits<std::int64_t>::max(), 0, 0.0};
     using Entry = std::pair<Cost, std::uint32_t>; // distance, node
 
-    // Nodes: the first count's stacks, then the second's, then one "alone"
-    // node for each stack of the first count.
-    std::uint32_t SecondNode(std::uint32_t stack) const { return firstCount_ + stack; }
-    std::uint32_t AloneNode(std::uint32_t stack) const { return firstCount_ + secondCount_ + stack; }
+    // A pair of stacks seen from one of them.
+    struct Link {
+        std::uint32_t pair;
+        std::uint32_t node;
+    };
 
-    Cost PairCost(std::uint32_t pair) const;
+    // Nodes: the first count's stacks, then the second's, then an "alone"
+    // node for each of them.
+    std::uint32_t StackCount() const { return std::uint32_t(tops_.size()); }
+    std::uint32_t AloneNode(std::uint32_t stack) const { return StackCount() + stack; }
+
+    void LinkStacks(const NearbyPairs &pairs);
+    void ChooseSenders(const NearbyPairs &pairs);
+    Cost PairCost(std::uint32_t from, std::uint32_t to) const;
     Cost Reduced(Cost cost, std::uint32_t from, std::uint32_t to) const;
-    // Sends as many of `source`'s markers still unsent as the cheapest chain
-    // takes; returns how many.
-    std::uint32_t SendAlongCheapestChain(std::uint32_t source, std::uint32_t unsent);
+    std::uint32_t Send(std::uint32_t source, std::uint32_t unsent);
     std::uint32_t Search(std::uint32_t source);
     void Reach(std::uint32_t node, Cost distance, std::uint32_t from, std::uint32_t pair);
 
-    const MarkerStacks &first_;
-    const MarkerStacks &second_;
-    const NearbyPairs &pairs_;
-    MatchingBudget &budget_;
     std::uint32_t firstCount_;
-    std::uint32_t secondCount_;
-    std::vector<std::uint32_t> flow_;       // by pair
-    std::vector<std::uint32_t> room_;       // markers of each second stack not yet matched
-    std::vector<std::uint32_t> reverseStart_; // the pairs of each second stack in reverse_
-    std::vector<std::uint32_t> reverse_;
-    std::vector<Cost> potential_; // of the stack nodes; the alone nodes' stay 0
+    MatchingBudget &budget_;
+    std::vector<MarkerLine> tops_;         // by stack node
+    std::vector<std::uint32_t> room_;      // markers of each stack not yet sent or matched
+    std::vector<bool> sends_;              // whether the stack's markers join, or wait for partners
+    std::vector<std::uint32_t> linkStart_; // of each stack node's links, and the end
+    std::vector<Link> links_;
+    std::vector<std::uint32_t> flow_; // markers paired, by pair
+    std::vector<Cost> potential_;     // of the stack nodes; the alone nodes' stay 0
     std::vector<Cost> distance_;
-    std::vector<std::uint32_t> cameFrom_; // node
+    std::vector<std::uint32_t> cameFrom_;  // node
     std::vector<std::uint32_t> cameAlong_; // pair
     std::vector<std::uint32_t> settled_;
     std::vector<std::uint32_t> touched_;
