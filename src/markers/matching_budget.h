@@ -13,8 +13,10 @@ class MatchingBudget {
 public:
     // Pairs of stacks within the radius, each kept in 24 bytes.
     static constexpr std::uint64_t kMostPairs = std::uint64_t(1) << 22;
-    // Distance checks, and nodes and edges met by the searches: seconds of work.
-    static constexpr std::uint64_t kMostSteps = std::uint64_t(1) << 32;
+    // Distance checks, and nodes and edges met by the searches: about ten
+    // seconds. Counts of a full store, 65,535 markers each, take a million
+    // steps at radius 10 and a few million at radius 40.
+    static constexpr std::uint64_t kMostSteps = std::uint64_t(1) << 28;
 
     explicit MatchingBudget(std::int32_t radius) : radius_(radius) {}
 

@@ -102,14 +102,15 @@ StackMatcher::Cost StackMatcher::PairCost(std::uint32_t from, std::uint32_t to) 
     return {0, a.markerClass == b.markerClass ? 0 : 1, std::sqrt(double(std::uint64_t(dx * dx + dy * dy)))};
 }
 
-StackMatcher::Cost StackMatcher::Reduced(Cost cost, std::uint32_t from, std::uint32_t to) const
+StackMatcher::Cost StackMatcher::Through(const Cost &atFrom, std::uint32_t from, Cost cost, std::uint32_t to) const
 {
-    const Cost zero{};
-    Cost reduced = cost + (from < StackCount() ? potential_[from] : zero) - (to < StackCount() ? potential_[to] : zero);
+    Cost through = atFrom + cost + potential_[from];
+    if (to < StackCount())
+        through = through - potential_[to];
     // Rounding may leave a tight edge a hair below zero.
-    if (reduced.alone == 0 && reduced.otherClass == 0 && reduced.distance < 0.0)
-        reduced.distance = 0.0;
-    return reduced;
+    if (through.alone == atFrom.alone && through.otherClass == atFrom.otherClass && through.distance < atFrom.distance)
+        through.distance = atFrom.distance;
+    return through;
 }
 
 void StackMatcher::Reach(std::uint32_t node, Cost distance, std::uint32_t from, std::uint32_t pair)
@@ -122,7 +123,7 @@ void StackMatcher::Reach(std::uint32_t node, Cost distance, std::uint32_t from, 
     cameFrom_[node] = from;
     cameAlong_[node] = pair;
     queue_.push_back({distance, node});
-    std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+    std::push_heap(queue_.begin(), queue_.end());
 }
 
 // Dijkstra's search from `source` over the residual graph, by reduced costs,
@@ -135,20 +136,20 @@ std::uint32_t StackMatcher::Search(std::uint32_t source)
     queue_.clear();
     Reach(source, Cost{}, kNone, kNone);
     for (;;) {
-        std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
+        std::pop_heap(queue_.begin(), queue_.end());
         const auto [d, node] = queue_.back();
         queue_.pop_back();
         budget_.Spend(1);
-        if (d > distance_[node])
+        if (distance_[node] < d)
             continue;
         settled_.push_back(node);
         if (node >= StackCount() || (!sends_[node] && room_[node] > 0))
             return node;
         budget_.Spend(linkStart_[node + 1] - linkStart_[node]);
         if (sends_[node]) {
-            Reach(AloneNode(node), d + Reduced({1, 0, 0.0}, node, AloneNode(node)), node, kNone);
+            Reach(AloneNode(node), Through(d, node, {1, 0, 0.0}, AloneNode(node)), node, kNone);
             for (std::uint32_t i = linkStart_[node]; i < linkStart_[node + 1]; ++i)
-                Reach(links_[i].node, d + Reduced(PairCost(node, links_[i].node), node, links_[i].node), node,
+                Reach(links_[i].node, Through(d, node, PairCost(node, links_[i].node), links_[i].node), node,
                       links_[i].pair);
             continue;
         }
@@ -156,8 +157,8 @@ std::uint32_t StackMatcher::Search(std::uint32_t source)
         // and looks for another. Walking a pair back refunds its cost.
         for (std::uint32_t i = linkStart_[node]; i < linkStart_[node + 1]; ++i)
             if (flow_[links_[i].pair] > 0)
-                Reach(links_[i].node, d + Reduced(Cost{} - PairCost(node, links_[i].node), node, links_[i].node),
-                      node, links_[i].pair);
+                Reach(links_[i].node, Through(d, node, Cost{} - PairCost(node, links_[i].node), links_[i].node), node,
+                      links_[i].pair);
     }
 }
 

@@ -59,10 +59,24 @@ private:
         {
             return {alone - o.alone, otherClass - o.otherClass, distance - o.distance};
         }
-        friend auto operator<=>(const Cost &, const Cost &) = default;
+        friend bool operator==(const Cost &, const Cost &) = default;
+        bool operator<(const Cost &o) const
+        {
+            if (alone != o.alone)
+                return alone < o.alone;
+            if (otherClass != o.otherClass)
+                return otherClass < o.otherClass;
+            return distance < o.distance;
+        }
     };
     static constexpr Cost kUnreached{std::numeric_limits<std::int64_t>::max(), 0, 0.0};
-    using Entry = std::pair<Cost, std::uint32_t>; // distance, node
+    struct Entry {
+        Cost distance;
+        std::uint32_t node;
+
+        // Makes the standard heap, a max-heap, give the least distance first.
+        bool operator<(const Entry &o) const { return o.distance < distance; }
+    };
 
     // A pair of stacks seen from one of them.
     struct Link {
@@ -78,7 +92,10 @@ private:
     void LinkStacks(const NearbyPairs &pairs);
     void ChooseSenders(const NearbyPairs &pairs);
     Cost PairCost(std::uint32_t from, std::uint32_t to) const;
-    Cost Reduced(Cost cost, std::uint32_t from, std::uint32_t to) const;
+    // The distance of `to` through `from`, at `atFrom`, along an edge of
+    // `cost`: by its reduced cost, the cost plus the potential of `from` less
+    // that of `to`.
+    Cost Through(const Cost &atFrom, std::uint32_t from, Cost cost, std::uint32_t to) const;
     std::uint32_t Send(std::uint32_t source, std::uint32_t unsent);
     std::uint32_t Search(std::uint32_t source);
     void Reach(std::uint32_t node, Cost distance, std::uint32_t from, std::uint32_t pair);

@@ -1,5 +1,8 @@
 #include "markers/marker_matching.h"
 
+#include "markers/matching_budget.h"
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <vector>
 
 using namespace tallyra;
+using tallyra::testing::MessageOf;
 
 namespace {
 
@@ -193,5 +197,80 @@ const OracleCase kOracleCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Markers, MatchingAgainstEveryAssignment, ::testing::ValuesIn(kOracleCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Counts that used to weigh every pair of markers: many at one point, a
+// count against itself imported twice, distinct places crowded in one radius.
+std::vector<MarkerLine> AtOnePoint(std::size_t count)
+{
+    std::vector<MarkerLine> markers;
+    for (std::size_t i = 0; i < count; ++i)
+        markers.push_back({kMarkerClasses[i % 4], 100, 100});
+    return markers;
+}
+
+std::vector<MarkerLine> OnAGrid(std::size_t count, std::int32_t spacing)
+{
+    std::vector<MarkerLine> markers;
+    for (std::size_t i = 0; i < count; ++i)
+        markers.push_back(
+            {kMarkerClasses[i % 3], std::int32_t(i % 256) * spacing, std::int32_t(i / 256) * spacing});
+    return markers;
+}
+
+std::vector<MarkerLine> Twice(std::vector<MarkerLine> markers)
+{
+    const std::size_t count = markers.size();
+    for (std::size_t i = 0; i < count; ++i)
+        markers.push_back(markers[i]);
+    return markers;
+}
+
+struct CrowdCase {
+    const char *name;
+    std::vector<MarkerLine> first;
+    std::vector<MarkerLine> second;
+    std::int32_t radius;
+    std::size_t ofOneClass;
+};
+
+void PrintTo(const CrowdCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class CrowdedMatching : public ::testing::TestWithParam<CrowdCase> {};
+
+TEST_P(CrowdedMatching, PairsEveryMarkerThatCanPairWithItsOwnClass)
+{
+    const CrowdCase &c = GetParam();
+    std::size_t ofOneClass = 0;
+    for (const MarkerPair &p : MatchMarkers(c.first, c.second, c.radius))
+        ofOneClass += c.first[p.a].markerClass == c.second[p.b].markerClass ? 1 : 0;
+    EXPECT_EQ(ofOneClass, c.ofOneClass);
+}
+
+const CrowdCase kCrowdCases[] = {
+    {"FullStoresAtOnePoint", AtOnePoint(65535), AtOnePoint(65535), 10, 65535},
+    {"FullStoreAgainstItselfImportedTwice", OnAGrid(65535, 30), Twice(OnAGrid(65535, 30)), 10, 65535},
+    {"StoreImportedTwiceAtOnePoint", Twice(AtOnePoint(20000)), AtOnePoint(30000), 0, 30000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Markers, CrowdedMatching, ::testing::ValuesIn(kCrowdCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CrowdedMatching, RefusesWhenTooManyPlacesLieWithinTheRadius)
+{
+    const auto places = OnAGrid(65536, 1);
+    EXPECT_EQ(MessageOf([&] { MatchMarkers(places, places, 200); }),
+              "Too many markers lie within 200 pixels of each other to match them; a smaller radius helps");
+}
+
+TEST(MatchingBudgetTest, StopsPastItsSteps)
+{
+    MatchingBudget budget(7);
+    budget.Spend(MatchingBudget::kMostSteps);
+    EXPECT_EQ(MessageOf([&] { budget.Spend(1); }),
+              "Too many markers lie within 7 pixels of each other to match them; a smaller radius helps");
+}
 
 } // namespace
