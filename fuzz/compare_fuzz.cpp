@@ -28,21 +28,40 @@ bool Within(const MarkerLine &a, const MarkerLine &b, std::int32_t radius)
     return dx * dx + dy * dy <= double(radius) * radius;
 }
 
-// The most pairs and their least distance, over every assignment.
-std::pair<std::size_t, double> Best(const std::vector<MarkerLine> &a, const std::vector<MarkerLine> &b,
-                                    std::int32_t radius)
+// What a matching achieves: its pairs, those of one class, their distance.
+struct Achieved {
+    std::size_t pairs = 0;
+    std::size_t ofOneClass = 0;
+    double distance = 0.0;
+
+    void Add(const MarkerLine &a, const MarkerLine &b)
+    {
+        ++pairs;
+        ofOneClass += a.markerClass == b.markerClass ? 1 : 0;
+        distance += Distance(a, b);
+    }
+    bool BetterThan(const Achieved &o) const
+    {
+        if (pairs != o.pairs)
+            return pairs > o.pairs;
+        if (ofOneClass != o.ofOneClass)
+            return ofOneClass > o.ofOneClass;
+        return distance < o.distance;
+    }
+};
+
+// The best over every assignment.
+Achieved Best(const std::vector<MarkerLine> &a, const std::vector<MarkerLine> &b, std::int32_t radius)
 {
     std::vector<std::size_t> slots(std::max(a.size(), b.size()));
     std::iota(slots.begin(), slots.end(), 0);
-    std::pair<std::size_t, double> best{0, 0.0};
+    Achieved best;
     do {
-        std::pair<std::size_t, double> tried{0, 0.0};
+        Achieved tried;
         for (std::size_t i = 0; i < a.size(); ++i)
-            if (slots[i] < b.size() && Within(a[i], b[slots[i]], radius)) {
-                ++tried.first;
-                tried.second += Distance(a[i], b[slots[i]]);
-            }
-        if (tried.first > best.first || (tried.first == best.first && tried.second < best.second))
+            if (slots[i] < b.size() && Within(a[i], b[slots[i]], radius))
+                tried.Add(a[i], b[slots[i]]);
+        if (tried.BetterThan(best))
             best = tried;
     } while (std::next_permutation(slots.begin(), slots.end()));
     return best;
@@ -64,33 +83,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const std::vector<MarkerPair> pairs = MatchMarkers(a, b, radius);
     std::vector<bool> pairedA(a.size()), pairedB(b.size());
-    double distance = 0.0;
+    Achieved found;
     for (const MarkerPair &p : pairs) {
         if (p.a >= a.size() || p.b >= b.size() || pairedA[p.a] || pairedB[p.b])
             fuzzing::Finding("a marker out of range or paired twice");
         if (!Within(a[p.a], b[p.b], radius))
             fuzzing::Finding("a pair farther apart than the radius");
         pairedA[p.a] = pairedB[p.b] = true;
-        distance += Distance(a[p.a], b[p.b]);
+        found.Add(a[p.a], b[p.b]);
     }
     for (std::size_t i = 0; i < a.size(); ++i)
         for (std::size_t j = 0; j < b.size(); ++j)
             if (!pairedA[i] && !pairedB[j] && Within(a[i], b[j], radius))
                 fuzzing::Finding("two markers within the radius left alone");
     if (a.size() <= kMostTriedByHand && b.size() <= kMostTriedByHand) {
-        const auto [most, least] = Best(a, b, radius);
-        if (pairs.size() != most || std::fabs(distance - least) > 1e-6 * std::max(1.0, least))
-            fuzzing::Finding("fewer pairs or more distance than the best assignment");
+        const Achieved best = Best(a, b, radius);
+        if (found.pairs != best.pairs || found.ofOneClass != best.ofOneClass
+            || std::fabs(found.distance - best.distance) > 1e-6 * std::max(1.0, best.distance))
+            fuzzing::Finding("fewer pairs, fewer of one class or more distance than the best assignment");
     }
 
     const CountAgreement agreement = CompareCounts(a, b, pairs);
     const Agreement &total = agreement.total;
     if (total.inA != a.size() || total.inB != b.size()
-        || total.inA != total.matched + total.otherClass + total.onlyInA
         || total.inB != total.matched + total.otherClass + total.onlyInB)
         fuzzing::Finding("the totals do not add up");
-    for (const Agreement &c : agreement.classes)
-        if (c.Share() < 0.0 || c.Share() > 1.0)
-            fuzzing::Finding("an agreement outside 0 ... 1");
+    std::uint64_t confused = 0;
+    for (std::size_t c = 0; c < agreement.classes.size(); ++c) {
+        const Agreement &row = agreement.classes[c];
+        if (row.inA != row.matched + row.otherClass + row.onlyInA || agreement.pairs[c][c] != row.matched)
+            fuzzing::Finding("a class row does not add up");
+        for (std::uint64_t count : agreement.pairs[c])
+            confused += count;
+        const auto dice = row.Dice();
+        if (dice.has_value() != (row.inA + row.inB > 0) || (dice && (*dice < 0.0 || *dice > 1.0)))
+            fuzzing::Finding("a Dice coefficient outside 0 ... 1, or one for a class that no count has");
+    }
+    if (confused != pairs.size())
+        fuzzing::Finding("the confusion table does not hold every pair once");
     return 0;
 }

@@ -55,6 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (std::max<std::int64_t>(m.x, 0) >= width || std::max<std::int64_t>(m.y, 0) >= height)
                 fuzzing::Finding("a marker beyond the extent");
     }
+    if (FieldTally::FieldCount(spacing, width, height) > FieldTally::kMostFields) {
+        try {
+            FieldTally(spacing, width, height, markers);
+        } catch (const Error &) {
+            return 0;
+        }
+        fuzzing::Finding("more fields than the bound tallied");
+    }
     const FieldTally tally(spacing, width, height, markers);
     if (width <= kLargestWalked && height <= kLargestWalked)
         CheckFields(tally, width, height, markers);

@@ -1,10 +1,12 @@
 #include "batch/command.h"
 
+#include "batch/agreement_tables.h"
 #include "batch/comparison_picture.h"
 #include "batch/exit_status.h"
 #include "batch/marked_picture.h"
 #include "batch/photo_reader.h"
 #include "batch/picture_arguments.h"
+#include "batch/program_name.h"
 #include "batch/reading_file.h"
 #include "batch/table_arguments.h"
 #include "batch/usage_error.h"
@@ -15,7 +17,6 @@
 
 #include <array>
 #include <climits>
-#include <cstdio>
 #include <iostream>
 
 namespace tallyra::batch {
@@ -24,71 +25,69 @@ namespace {
 
 constexpr Option kRadiusOption{"--radius", "", true};
 constexpr Option kPictureOption{"--picture", "", true};
-constexpr std::array kOptions{kRadiusOption, kPictureOption, kOutputOption, kSizeOption, kTsvOption};
+constexpr Option kConfusionOption{"--confusion", "", false};
+constexpr std::array kOptions{kRadiusOption, kConfusionOption, kPictureOption, kOutputOption, kSizeOption,
+                              kTsvOption};
 constexpr int kDefaultRadius = 10;
 
-constexpr std::string_view kHelp = R"(Usage: tallyra-batch compare A.txt B.txt [--radius R] [--tsv]
+constexpr std::string_view kHelp = R"(Usage: tallyra-batch compare A.txt B.txt [--radius R] [--confusion] [--tsv]
            [--picture PICTURE -o OUT] [--size POINTSIZE]
 
 Tells how two counts of one picture agree, such as two observers' or one
 observer's on two days. Markers of A and B are matched one to one, a pair's
-centres at most R pixels apart, whatever their classes: the largest number
-of pairs there can be and, among the matchings with that many, one of least
-total distance. Prints a row per class and a Total row, as CSV:
+centres at most R pixels apart: the largest number of pairs there can be;
+among the matchings with that many, one with the most pairs of one class;
+and among those, one of least total distance. Prints a row per class and a
+Total row, as CSV:
 
-  class,A,B,matched,other_class,only_A,only_B,agreement
+  class,A,B,matched,other_class,only_A,only_B,dice,radius,version
 
 A and B count the markers of the class in each file; matched, the pairs of
-two markers of the class; other_class, the pairs in which the class meets
-another (a class disagreement; such a pair shows in both classes' rows and
-once in Total); only_A and only_B, the markers left without a partner. The
-agreement is 2 x matched / (A + B), from 0 to 1, and 1 when neither file
-has a marker of the class. In Total, A = matched + other_class + only_A and
-likewise for B.
+two markers of the class; other_class, the pairs of A's marker of the class
+with B's of another (a class disagreement, counted once, in the row of A's
+class); only_A and only_B, the markers left without a partner. Every row
+holds A = matched + other_class + only_A, and Total also B = matched +
+other_class + only_B. dice is the Dice coefficient 2 x matched / (A + B),
+the F1 score with either file as the truth: from 0 to 1, and empty for a
+class that neither file has. radius and version (as --version prints it)
+tell how the table was made; they close every row, so that joined tables
+keep them and CSV readers need no option.
 
-How: only markers within R of each other can pair, and they fall into
-small groups that no pair links (a cell's markers and their neighbours'),
-found from a grid of cells R wide, so each marker meets only those around
-it. Each group is solved on its own by the Hungarian method, in which
-leaving a marker alone costs more than any distance: A's markers join one
-at a time, each along the cheapest chain of re-pairings that frees a
-partner for it. 65535 against 65535 markers take well under a second; a
-radius far beyond the markers' spacing makes large groups and takes longer.
+With --confusion, prints the pairs by the classes of both markers instead:
+
+  A_class,B_R,B_G,B_B,B_K,B_none,radius,version
+
+a row per class of A's marker, a column per class of B's; B_none counts A's
+markers without a partner, and the last row, none, B's.
+
+How: markers of one class at one centre are matched as one stack. Only
+stacks within R of each other can pair; a grid of cells R wide finds them,
+so each meets only those around it. They are matched as a minimum-cost flow
+by successive shortest paths, in which a marker left alone costs more than
+any pair of two classes, and such a pair more than any distance. 65535
+against 65535 markers take well under a second, and many markers at one
+point no longer than one. When too many distinct places lie within R of
+each other (over 4194304 pairs of them, or about ten seconds of work),
+compare stops with "Too many markers lie within R pixels of each other to
+match them"; a smaller radius helps.
 
 With --picture, also writes OUT as "Save image" writes it: the picture
 (read as convert reads it) with the markers of each pair drawn as Tallyra
 draws markers, and on top, A's markers without a partner as rings and B's
 as crosses, in their class colours. Centres are clamped to the picture.
-BMP when OUT ends in .bmp (any case), JPEG otherwise.
+BMP when OUT ends in .bmp (any case), JPEG otherwise. The table is printed
+only once OUT is written.
 
 Options:
   --radius R          the largest distance of a pair in pixels, 0 or more
                       (default 10)
+  --confusion         print the confusion table of the classes instead
   --picture PICTURE   the picture counted, to draw on
   -o, --output OUT    the picture to write, with --picture
   --size POINTSIZE    marker size in pixels on OUT, 1 to 4096 (default 20)
   --tsv               tab-separated instead of CSV
   -h, --help          show this help
 )";
-
-std::string Share(const Agreement &agreement)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%.4f", agreement.Share());
-    return text;
-}
-
-std::vector<std::string> Row(const std::string &label, const Agreement &a)
-{
-    return {label,
-            std::to_string(a.inA),
-            std::to_string(a.inB),
-            std::to_string(a.matched),
-            std::to_string(a.otherClass),
-            std::to_string(a.onlyInA),
-            std::to_string(a.onlyInB),
-            Share(a)};
-}
 
 std::vector<MarkerLine> Read(const std::string &path)
 {
@@ -113,13 +112,6 @@ int Run(const Arguments &arguments)
     const std::vector<MarkerLine> a = Read(operands[0]);
     const std::vector<MarkerLine> b = Read(operands[1]);
     const std::vector<MarkerPair> pairs = MatchMarkers(a, b, radius);
-    const CountAgreement agreement = CompareCounts(a, b, pairs);
-    TableWriter table(std::cout, TableFormatFrom(arguments));
-    table.Row({"class", "A", "B", "matched", "other_class", "only_A", "only_B", "agreement"});
-    for (MarkerClass c : kMarkerClasses)
-        table.Row(Row(std::string(1, ClassLetter(c)), agreement.classes[std::size_t(ClassIndex(c))]));
-    table.Row(Row("Total", agreement.total));
-
     if (picturePath) {
         Raster photo;
         ReadingFile(*picturePath, [&] { photo = ReadPhoto(*picturePath, DepthScaling::FullRange); });
@@ -127,6 +119,14 @@ int Run(const Arguments &arguments)
         const Scene scene = picture.scene();
         SaveRows(ComparisonPicture(scene, a, b, pairs, pointSize), *output);
     }
+
+    const CountAgreement agreement = CompareCounts(a, b, pairs);
+    const TableOrigin origin{radius, std::string(kProgram) + ' ' + TALLYRA_VERSION};
+    TableWriter table(std::cout, TableFormatFrom(arguments));
+    if (arguments.Has(kConfusionOption.name))
+        WriteConfusionTable(table, agreement, origin);
+    else
+        WriteClassTable(table, agreement, origin);
     return kDone;
 }
 

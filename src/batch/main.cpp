@@ -7,6 +7,7 @@
 #include <array>
 #include <span>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ int main(int argc, char **argv)
     int status = kInputFailed;
     try {
         status = Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc &) {
+        ReportError("Out of system resources");
     } catch (const std::exception &e) {
         ReportError(e.what());
     }

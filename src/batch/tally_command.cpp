@@ -7,12 +7,14 @@
 #include "batch/reading_file.h"
 #include "batch/table_arguments.h"
 #include "batch/usage_error.h"
+#include "base/error.h"
 #include "markers/field_tally.h"
 #include "markers/marker_text_file.h"
 
 #include <array>
 #include <climits>
 #include <iostream>
+#include <string>
 
 namespace tallyra::batch {
 
@@ -40,7 +42,10 @@ the picture's right or bottom edge in the last field. Markers are placed as
 with no limit on their number.
 
 The picture's size gives the fields: PICTURE's (read as convert reads it),
-or W x H, or else the smallest picture that holds every marker.
+or W x H, or else the smallest picture that holds every marker. At most
+16777216 fields are printed (a 50-megapixel picture at spacing 2 has 12.5
+million): beyond that, tally prints nothing and fails, so that a stray
+marker far off the picture cannot ask for rows without end.
 
 Options:
   --grid SPACING     the grid spacing in pixels, 1 or more
@@ -51,8 +56,22 @@ Options:
   -h, --help         show this help
 )";
 
+// The smallest picture holding every marker, unless a stray marker makes
+// its grid too large to print.
+std::pair<std::int64_t, std::int64_t> MarkersExtent(const std::vector<MarkerLine> &markers, int spacing)
+{
+    const auto [width, height] = FieldTally::Extent(markers);
+    const std::uint64_t fields = FieldTally::FieldCount(spacing, width, height);
+    if (fields > FieldTally::kMostFields)
+        throw Error("The markers reach to x " + std::to_string(width - 1) + ", y " + std::to_string(height - 1)
+                    + ": a grid of spacing " + std::to_string(spacing) + " over them has " + std::to_string(fields)
+                    + " fields, more than " + std::to_string(FieldTally::kMostFields)
+                    + "; give the picture with --image, or its size with --width and --height");
+    return {width, height};
+}
+
 std::pair<std::int64_t, std::int64_t> PictureSize(const Arguments &arguments,
-                                                  const std::vector<MarkerLine> &markers)
+                                                  const std::vector<MarkerLine> &markers, int spacing)
 {
     const bool width = arguments.Has(kWidthOption.name);
     const bool height = arguments.Has(kHeightOption.name);
@@ -67,7 +86,7 @@ std::pair<std::int64_t, std::int64_t> PictureSize(const Arguments &arguments,
     }
     if (width)
         return {arguments.Number(kWidthOption.name, 1, INT_MAX, 0), arguments.Number(kHeightOption.name, 1, INT_MAX, 0)};
-    return FieldTally::Extent(markers);
+    return MarkersExtent(markers, spacing);
 }
 
 int Run(const Arguments &arguments)
@@ -79,7 +98,7 @@ int Run(const Arguments &arguments)
     const int spacing = arguments.Number(kGridOption.name, 1, INT_MAX, 0);
     std::vector<MarkerLine> markers;
     ReadingFile(operands[0], [&] { markers = ReadMarkerLines(operands[0]); });
-    const auto [width, height] = PictureSize(arguments, markers);
+    const auto [width, height] = PictureSize(arguments, markers, spacing);
     const FieldTally tally(spacing, width, height, markers);
 
     TableWriter table(std::cout, TableFormatFrom(arguments));

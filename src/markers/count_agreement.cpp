@@ -4,10 +4,10 @@
 
 namespace tallyra {
 
-double Agreement::Share() const
+std::optional<double> Agreement::Dice() const
 {
     if (inA + inB == 0)
-        return 1.0;
+        return std::nullopt;
     return 2.0 * double(matched) / double(inA + inB);
 }
 
@@ -23,14 +23,11 @@ CountAgreement CompareCounts(std::span<const MarkerLine> a, std::span<const Mark
         pairedB[p.b] = true;
         const MarkerClass inA = a[p.a].markerClass;
         const MarkerClass inB = b[p.b].markerClass;
-        if (inA == inB) {
+        ++result.pairs[std::size_t(ClassIndex(inA))][std::size_t(ClassIndex(inB))];
+        if (inA == inB)
             ++row(inA).matched;
-            ++result.total.matched;
-        } else {
+        else
             ++row(inA).otherClass;
-            ++row(inB).otherClass;
-            ++result.total.otherClass;
-        }
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
         ++row(a[i].markerClass).inA;
@@ -45,6 +42,8 @@ CountAgreement CompareCounts(std::span<const MarkerLine> a, std::span<const Mark
     for (const Agreement &c : result.classes) {
         result.total.inA += c.inA;
         result.total.inB += c.inB;
+        result.total.matched += c.matched;
+        result.total.otherClass += c.otherClass;
         result.total.onlyInA += c.onlyInA;
         result.total.onlyInB += c.onlyInB;
     }

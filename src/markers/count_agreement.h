@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace tallyra {
@@ -15,20 +16,23 @@ struct Agreement {
     std::uint64_t inB = 0;
     // Pairs of markers of this class in both counts.
     std::uint64_t matched = 0;
-    // Pairs of a marker of this class with one of another: counted in the
-    // rows of both classes, once in the total.
+    // Pairs of a marker of this class in A with one of another class in B.
+    // Each pair of two classes counts once, in the row of A's class, so that
+    // every row and the total hold A = matched + otherClass + onlyInA.
     std::uint64_t otherClass = 0;
     std::uint64_t onlyInA = 0;
     std::uint64_t onlyInB = 0;
 
-    // 2 x matched / (A + B), the share of markers that both counts place
-    // alike; 1 when neither count has a marker.
-    double Share() const;
+    // The Dice coefficient 2 x matched / (A + B): the F1 score of either
+    // count taken as the truth. None when neither count has a marker.
+    std::optional<double> Dice() const;
 };
 
 struct CountAgreement {
     std::array<Agreement, 4> classes; // in class index order
     Agreement total;
+    // The pairs by the class of A's marker, then of B's: the confusion table.
+    std::array<std::array<std::uint64_t, 4>, 4> pairs{};
 };
 
 // Tells the counts apart by their pairs, as MatchMarkers made them.

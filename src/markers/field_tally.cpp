@@ -1,6 +1,9 @@
 #include "markers/field_tally.h"
 
+#include "base/error.h"
+
 #include <algorithm>
+#include <string>
 
 namespace tallyra {
 
@@ -24,7 +27,12 @@ FieldTally::FieldTally(std::int32_t spacing, std::int64_t width, std::int64_t he
     : spacing_(spacing), width_(width), height_(height), rows_(FieldsAcross(height, spacing)),
       columns_(FieldsAcross(width, spacing))
 {
-    if (rows_ == 0 || columns_ == 0)
+    const std::uint64_t fields = FieldCount(spacing, width, height);
+    if (fields > kMostFields)
+        throw Error("A grid of spacing " + std::to_string(spacing) + " over " + std::to_string(width) + " x "
+                    + std::to_string(height) + " pixels has " + std::to_string(fields) + " fields, more than "
+                    + std::to_string(kMostFields));
+    if (fields == 0)
         return;
     placed_.reserve(markers.size());
     for (const MarkerLine &m : markers) {
@@ -33,6 +41,12 @@ FieldTally::FieldTally(std::int32_t spacing, std::int64_t width, std::int64_t he
         placed_.push_back({std::uint64_t(row) * std::uint64_t(columns_) + std::uint64_t(column), m.markerClass});
     }
     std::sort(placed_.begin(), placed_.end(), [](const Placed &l, const Placed &r) { return l.field < r.field; });
+}
+
+std::uint64_t FieldTally::FieldCount(std::int32_t spacing, std::int64_t width, std::int64_t height)
+{
+    // Both fit 32 bits, so their product fits 64.
+    return std::uint64_t(FieldsAcross(width, spacing)) * std::uint64_t(FieldsAcross(height, spacing));
 }
 
 std::pair<std::int64_t, std::int64_t> FieldTally::Extent(std::span<const MarkerLine> markers)

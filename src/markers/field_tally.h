@@ -28,11 +28,19 @@ struct GridField {
 // line counts in the field to its right or below it. Markers are placed as
 // the import places them, their centres clamped to 0 ... width and
 // 0 ... height, so that one on the right or bottom edge counts in the last
-// field. Nothing limits the number of markers.
+// field. Nothing limits the number of markers; the fields are at most
+// kMostFields, so that a stray size cannot ask for rows without end.
 class FieldTally {
 public:
-    // The spacing is at least 1.
+    // A 50-megapixel picture at a spacing of 2 has 12.5 million fields.
+    static constexpr std::uint64_t kMostFields = std::uint64_t(1) << 24;
+
+    // The spacing is at least 1. Raises "A grid of spacing S over W x H
+    // pixels has N fields, more than 16777216" beyond kMostFields.
     FieldTally(std::int32_t spacing, std::int64_t width, std::int64_t height, std::span<const MarkerLine> markers);
+
+    // Rows times columns of the grid of `spacing` over a picture of width x height.
+    static std::uint64_t FieldCount(std::int32_t spacing, std::int64_t width, std::int64_t height);
 
     // The smallest picture that holds every marker where the import would
     // place it on a picture that large: its right and bottom edges lie one

@@ -18,16 +18,15 @@ struct MarkerPair {
 };
 
 // Matches the markers of two counts of one picture one to one, each pair at
-// most `radius` pixels apart, whatever their classes: as many pairs as can
-// be, and among the matchings of that size one of least total distance.
-// Pairs come ordered by a.
+// most `radius` pixels apart: as many pairs as can be; among the matchings
+// of that size, one with the most pairs of the same class; and among those,
+// one of least total distance. Pairs come ordered by a.
 //
-// Only markers within the radius can pair, and they fall into groups that no
-// pair links to each other (for counts of the same cells, a marker with its
-// one or two neighbours). Each group is solved on its own by the Hungarian
-// method, in which leaving a marker without a partner costs more than any
-// distance: markers of the first set join one at a time, each along the
-// cheapest chain of re-pairings that frees a partner for it.
+// Markers of one class at one centre are matched as one stack (StackMatcher
+// tells how). Raises "Too many markers lie within R pixels of each other to
+// match them; a smaller radius helps" when the places within the radius of
+// each other are too many to match in bounded time and memory
+// (MatchingBudget), and "Out of system resources" when memory runs out first.
 std::vector<MarkerPair> MatchMarkers(std::span<const MarkerLine> first, std::span<const MarkerLine> second,
                                      std::int32_t radius);
 

@@ -1,9 +1,7 @@
 #include "markers/nearby_pairs.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <utility>
 
 namespace tallyra {
 
@@ -26,51 +24,50 @@ Cell CellOf(const MarkerLine &m, std::int64_t side)
 
 } // namespace
 
-std::vector<NearbyPair> NearbyPairs(std::span<const MarkerLine> first, std::span<const MarkerLine> second,
-                                    std::int32_t radius)
+NearbyPairs::NearbyPairs(std::span<const MarkerLine> first, std::span<const MarkerLine> second,
+                         std::int32_t radius, MatchingBudget &budget)
 {
     // A radius of 0 pairs only markers at the same place; cells stay 1 wide.
     const std::int64_t side = std::max<std::int64_t>(radius, 1);
     struct Sorted {
         Cell cell;
-        std::size_t index;
+        std::uint32_t index;
     };
     std::vector<Sorted> grid;
     grid.reserve(second.size());
     for (std::size_t i = 0; i < second.size(); ++i)
-        grid.push_back({CellOf(second[i], side), i});
+        grid.push_back({CellOf(second[i], side), std::uint32_t(i)});
     std::sort(grid.begin(), grid.end(), [](const Sorted &l, const Sorted &r) {
         return l.cell != r.cell ? l.cell < r.cell : l.index < r.index;
     });
 
     // Both differences fit 33 bits, so their squares and sum fit 64 bits unsigned.
     const std::uint64_t reach = std::uint64_t(radius) * std::uint64_t(radius);
-    std::vector<NearbyPair> pairs;
-    std::vector<std::pair<std::size_t, double>> found;
-    for (std::size_t a = 0; a < first.size(); ++a) {
-        const Cell centre = CellOf(first[a], side);
-        found.clear();
+    start_.reserve(first.size() + 1);
+    for (const MarkerLine &a : first) {
+        start_.push_back(std::uint32_t(partners_.size()));
+        const Cell centre = CellOf(a, side);
         for (std::int64_t row = centre.row - 1; row <= centre.row + 1; ++row) {
             const Cell from{row, centre.column - 1};
             const Cell to{row, centre.column + 1};
             auto it = std::lower_bound(grid.begin(), grid.end(), from,
                                        [](const Sorted &s, const Cell &c) { return s.cell < c; });
+            const auto begin = it;
             for (; it != grid.end() && it->cell <= to; ++it) {
-                const std::int64_t dx = std::int64_t(first[a].x) - second[it->index].x;
-                const std::int64_t dy = std::int64_t(first[a].y) - second[it->index].y;
+                const std::int64_t dx = std::int64_t(a.x) - second[it->index].x;
+                const std::int64_t dy = std::int64_t(a.y) - second[it->index].y;
                 if (std::uint64_t(std::llabs(dx)) > std::uint64_t(radius)
                     || std::uint64_t(std::llabs(dy)) > std::uint64_t(radius))
                     continue;
-                const std::uint64_t squared = std::uint64_t(dx * dx) + std::uint64_t(dy * dy);
-                if (squared <= reach)
-                    found.push_back({it->index, std::sqrt(double(squared))});
+                if (std::uint64_t(dx * dx) + std::uint64_t(dy * dy) <= reach)
+                    partners_.push_back(it->index);
             }
+            budget.Spend(std::uint64_t(it - begin) + 1);
         }
-        std::sort(found.begin(), found.end());
-        for (const auto &[b, distance] : found)
-            pairs.push_back({a, b, distance});
+        budget.CheckPairs(partners_.size());
+        std::sort(partners_.begin() + start_.back(), partners_.end());
     }
-    return pairs;
+    start_.push_back(std::uint32_t(partners_.size()));
 }
 
 } // namespace tallyra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "markers/marker_line.h"
+#include "markers/matching_budget.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,19 +10,29 @@
 
 namespace tallyra {
 
-// A marker of the first set and one of the second whose centres lie at most
-// the radius apart.
-struct NearbyPair {
-    std::size_t a;
-    std::size_t b;
-    double distance;
-};
+// Every pair of a place of the first set and one of the second whose centres
+// lie at most the radius apart, as lists of partners, one list for each place
+// of the first set. The second set is sorted into a grid of cells one radius
+// wide, so each place of the first set meets only the places of its own and
+// the eight cells around it: the time grows with the places and their pairs,
+// not with the product of the counts. Each distance check is spent from the
+// budget, and the pairs are held within its bound.
+class NearbyPairs {
+public:
+    NearbyPairs(std::span<const MarkerLine> first, std::span<const MarkerLine> second, std::int32_t radius,
+                MatchingBudget &budget);
 
-// Every such pair, ordered by a, then b. The second set is sorted into a grid
-// of cells one radius wide, so each marker of the first set meets only the
-// markers of its own and the eight cells around it: the time grows with the
-// markers and their pairs, not with the product of the counts.
-std::vector<NearbyPair> NearbyPairs(std::span<const MarkerLine> first, std::span<const MarkerLine> second,
-                                    std::int32_t radius);
+    std::size_t size() const { return partners_.size(); }
+    // The pairs of the first set's place `a` are numbered Begin(a) ... End(a) - 1,
+    // ordered by partner.
+    std::uint32_t Begin(std::size_t a) const { return start_[a]; }
+    std::uint32_t End(std::size_t a) const { return start_[a + 1]; }
+    // The place of the second set in pair `pair`.
+    std::uint32_t Partner(std::uint32_t pair) const { return partners_[pair]; }
+
+private:
+    std::vector<std::uint32_t> start_;
+    std::vector<std::uint32_t> partners_;
+};
 
 } // namespace tallyra

@@ -92,6 +92,16 @@ inline void WriteFixtures(const ScratchFolder &folder)
     folder.Write("observer_a.txt", "; slide.bmp\r\nR 10 10\r\nG 50 50\r\nB 100 100\r\nK 300 300\r\n");
     folder.Write("observer_b.txt", "; slide.bmp\r\nR 12 10\r\nR 14 10\r\nB 51 50\r\nB 100 104\r\nR 500 500\r\n");
     folder.Write("header_only.txt", "; nothing counted\r\n");
+    folder.Write("stray.txt", "; slide.bmp\r\nG 10 10\r\nG 2147483647 2147483647\r\n");
+    // Two cells side by side that both observers count alike, each marker
+    // nearer the other class's in the other count.
+    folder.Write("touch_a.txt", "; slide.bmp\r\nR 100 100\r\nG 106 100\r\n");
+    folder.Write("touch_b.txt", "; slide.bmp\r\nR 104 102\r\nG 102 98\r\n");
+    // 2,100 places, each within a few thousand pixels of every other.
+    std::string crowd = "; crowd\r\n";
+    for (int i = 0; i < 2100; ++i)
+        crowd += "R " + std::to_string(i % 50) + ' ' + std::to_string(i / 50) + "\r\n";
+    folder.Write("crowd.txt", crowd);
     std::string many = "; many\r\n";
     for (int i = 0; i < kManyMarkers; ++i)
         many += "K 1 1\r\n";

@@ -50,7 +50,10 @@ TEST_F(ComparePicture, DrawsPairsAsMarkersAndTheMarkersLeftAloneAsRingsAndCrosse
     const Outcome outcome = Compare("compared.bmp");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    EXPECT_NE(outcome.out.find("\nTotal,2,2,1,0,1,1,0.5000\n"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find(std::string("\nTotal,2,2,1,0,1,1,0.5000,10,tallyra-batch ") + TALLYRA_PROJECT_VERSION
+                               + "\n"),
+              std::string::npos)
+        << outcome.out;
     const Raster pixels = ReadBmpFile(folder_ / "compared.bmp").pixels;
     ASSERT_EQ(pixels.width(), kPhotoWidth);
     ASSERT_EQ(pixels.height(), kPhotoHeight);
@@ -87,11 +90,12 @@ TEST_F(ComparePicture, WritesJpegForOtherNames)
     EXPECT_EQ(Slurp(folder_ / "compared.jpg").substr(0, 3), "\xFF\xD8\xFF");
 }
 
-TEST_F(ComparePicture, PrintsTheTableBeforeFailingToWrite)
+// A table printed beside a picture not written would pass for a finished run.
+TEST_F(ComparePicture, PrintsNoTableWhenThePictureCannotBeWritten)
 {
     const Outcome outcome = Compare("nowhere/compared.bmp");
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.out.find("\nTotal,"), std::string::npos);
+    EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "tallyra-batch: Cannot create file nowhere/compared.bmp.\n");
 }
 

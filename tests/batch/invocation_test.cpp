@@ -57,8 +57,21 @@ TEST_P(Invocations, PrintAndExitAsExpected)
 const std::string kHeader = "file,image,R,G,B,K,total,error\n";
 const std::string kMarksRow = "marks.txt,/data/slide 1.bmp,2,2,1,1,6,\n";
 const std::string kTallyHeader = "row,column,left,top,width,height,R,G,B,K,total\n";
-const std::string kCompareHeader = "class,A,B,matched,other_class,only_A,only_B,agreement\n";
+const std::string kCompareHeader = "class,A,B,matched,other_class,only_A,only_B,dice,radius,version\n";
 const std::string kSecondRow = "second.txt,\"C:\\pics\\a,b \"\"x\"\".bmp\",0,0,2,1,3,\n";
+
+// Rows of a compare table, each closed by the radius and the version.
+std::string Compared(const std::string &rows, const std::string &radius = "10", char separator = ',')
+{
+    const std::string origin = std::string(1, separator) + radius + separator + "tallyra-batch " + TALLYRA_PROJECT_VERSION;
+    std::string closed;
+    for (char c : rows) {
+        if (c == '\n')
+            closed += origin;
+        closed += c;
+    }
+    return closed;
+}
 
 std::string UsageError(const std::string &command, const std::string &message)
 {
@@ -122,6 +135,14 @@ const Invocation kInvocations[] = {
      "row\tcolumn\tleft\ttop\twidth\theight\tR\tG\tB\tK\ttotal\n1\t1\t0\t0\t50\t36\t2\t1\t1\t1\t5\n"
      "1\t2\t50\t0\t50\t36\t0\t0\t0\t0\t0\n1\t3\t100\t0\t1\t36\t0\t1\t0\t0\t1\n",
      ""},
+    {"TallyStrayMarkerWithoutPictureSize", {"tally", "stray.txt", "--grid", "50"}, 1, "",
+     "tallyra-batch: The markers reach to x 2147483647, y 2147483647: a grid of spacing 50 over them has "
+     "1844674410806929 fields, more than 16777216; give the picture with --image, or its size with --width and "
+     "--height.\n"},
+    {"TallyStrayMarkerOverAGivenSize", {"tally", "stray.txt", "--grid", "50", "--width", "100", "--height", "50"}, 0,
+     kTallyHeader + "1,1,0,0,50,50,0,1,0,0,1\n1,2,50,0,50,50,0,1,0,0,1\n", ""},
+    {"TallyGivenSizeBeyondTheFields", {"tally", "marks.txt", "--grid", "1", "--width", "5000", "--height", "5000"}, 1,
+     "", "tallyra-batch: A grid of spacing 1 over 5000 x 5000 pixels has 25000000 fields, more than 16777216.\n"},
     {"TallyOfNoMarkersWithoutAPicture", {"tally", "header_only.txt", "--grid", "10"}, 0, kTallyHeader, ""},
     {"TallyWithoutGrid", {"tally", "marks.txt"}, 2, "", UsageError("tally", "option --grid is required")},
     {"TallyGridZero", {"tally", "marks.txt", "--grid", "0"}, 2, "",
@@ -141,26 +162,50 @@ const Invocation kInvocations[] = {
 
     // compare
     {"CompareTwoObservers", {"compare", "observer_a.txt", "observer_b.txt"}, 0,
-     kCompareHeader + "R,1,3,1,0,0,2,0.5000\nG,1,0,0,1,0,0,0.0000\nB,1,2,1,1,0,0,0.6667\nK,1,0,0,0,1,0,0.0000\n"
-         "Total,4,5,2,1,1,2,0.4444\n",
+     kCompareHeader
+         + Compared("R,1,3,1,0,0,2,0.5000\nG,1,0,0,1,0,0,0.0000\nB,1,2,1,0,0,0,0.6667\nK,1,0,0,0,1,0,0.0000\n"
+                    "Total,4,5,2,1,1,2,0.4444\n"),
      ""},
     {"CompareWithinOnePixel", {"compare", "--radius", "1", "observer_a.txt", "observer_b.txt"}, 0,
-     kCompareHeader + "R,1,3,0,0,1,3,0.0000\nG,1,0,0,1,0,0,0.0000\nB,1,2,0,1,1,1,0.0000\nK,1,0,0,0,1,0,0.0000\n"
-         "Total,4,5,0,1,3,4,0.0000\n",
+     kCompareHeader
+         + Compared("R,1,3,0,0,1,3,0.0000\nG,1,0,0,1,0,0,0.0000\nB,1,2,0,0,1,1,0.0000\nK,1,0,0,0,1,0,0.0000\n"
+                    "Total,4,5,0,1,3,4,0.0000\n",
+                    "1"),
      ""},
     {"CompareIdenticalFiles", {"compare", "marks.txt", "marks.txt", "--tsv"}, 0,
-     "class\tA\tB\tmatched\tother_class\tonly_A\tonly_B\tagreement\nR\t2\t2\t2\t0\t0\t0\t1.0000\n"
-     "G\t2\t2\t2\t0\t0\t0\t1.0000\nB\t1\t1\t1\t0\t0\t0\t1.0000\nK\t1\t1\t1\t0\t0\t0\t1.0000\n"
-     "Total\t6\t6\t6\t0\t0\t0\t1.0000\n",
+     "class\tA\tB\tmatched\tother_class\tonly_A\tonly_B\tdice\tradius\tversion\n"
+         + Compared("R\t2\t2\t2\t0\t0\t0\t1.0000\nG\t2\t2\t2\t0\t0\t0\t1.0000\nB\t1\t1\t1\t0\t0\t0\t1.0000\n"
+                    "K\t1\t1\t1\t0\t0\t0\t1.0000\nTotal\t6\t6\t6\t0\t0\t0\t1.0000\n",
+                    "10", '\t'),
      ""},
     {"CompareEmptyFiles", {"compare", "header_only.txt", "header_only.txt"}, 0,
-     kCompareHeader + "R,0,0,0,0,0,0,1.0000\nG,0,0,0,0,0,0,1.0000\nB,0,0,0,0,0,0,1.0000\nK,0,0,0,0,0,0,1.0000\n"
-         "Total,0,0,0,0,0,0,1.0000\n",
+     kCompareHeader + Compared("R,0,0,0,0,0,0,\nG,0,0,0,0,0,0,\nB,0,0,0,0,0,0,\nK,0,0,0,0,0,0,\nTotal,0,0,0,0,0,0,\n"),
      ""},
     {"CompareAgainstAnEmptyFile", {"compare", "observer_a.txt", "header_only.txt"}, 0,
-     kCompareHeader + "R,1,0,0,0,1,0,0.0000\nG,1,0,0,0,1,0,0.0000\nB,1,0,0,0,1,0,0.0000\nK,1,0,0,0,1,0,0.0000\n"
-         "Total,4,0,0,0,4,0,0.0000\n",
+     kCompareHeader
+         + Compared("R,1,0,0,0,1,0,0.0000\nG,1,0,0,0,1,0,0.0000\nB,1,0,0,0,1,0,0.0000\nK,1,0,0,0,1,0,0.0000\n"
+                    "Total,4,0,0,0,4,0,0.0000\n"),
      ""},
+    // Nearer across than within each class: the pairs of one class win.
+    {"CompareWhereCellsTouch", {"compare", "touch_a.txt", "touch_b.txt"}, 0,
+     kCompareHeader
+         + Compared("R,1,1,1,0,0,0,1.0000\nG,1,1,1,0,0,0,1.0000\nB,0,0,0,0,0,0,\nK,0,0,0,0,0,0,\n"
+                    "Total,2,2,2,0,0,0,1.0000\n"),
+     ""},
+    {"CompareConfusion", {"compare", "observer_a.txt", "observer_b.txt", "--confusion"}, 0,
+     "A_class,B_R,B_G,B_B,B_K,B_none,radius,version\n"
+         + Compared("R,1,0,0,0,0\nG,0,0,1,0,0\nB,0,0,1,0,0\nK,0,0,0,0,1\nnone,2,0,0,0,\n"),
+     ""},
+    {"CompareManyAtOnePoint", {"compare", "many.txt", "many.txt"}, 0,
+     kCompareHeader
+         + Compared("R,0,0,0,0,0,0,\nG,0,0,0,0,0,0,\nB,0,0,0,0,0,0,\nK,70000,70000,70000,0,0,0,1.0000\n"
+                    "Total,70000,70000,70000,0,0,0,1.0000\n"),
+     ""},
+    {"CompareTooCrowded", {"compare", "crowd.txt", "crowd.txt", "--radius", "5000"}, 1, "",
+     "tallyra-batch: Too many markers lie within 5000 pixels of each other to match them; a smaller radius "
+     "helps.\n"},
+    {"CompareConfusionTakesNoValue", {"compare", "marks.txt", "one.txt", "--confusion=yes"}, 2, "",
+     UsageError("compare", "option --confusion takes no value")},
     {"CompareOneFile", {"compare", "marks.txt"}, 2, "", UsageError("compare", "compare takes two marker files, A and B")},
     {"CompareNegativeRadius", {"compare", "marks.txt", "one.txt", "--radius=-1"}, 2, "",
      UsageError("compare", "option --radius takes a whole number of at least 0, not '-1'")},

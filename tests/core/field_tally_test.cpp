@@ -1,5 +1,7 @@
 #include "markers/field_tally.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,6 +9,7 @@
 #include <vector>
 
 using namespace tallyra;
+using tallyra::testing::MessageOf;
 
 namespace {
 
@@ -99,6 +102,44 @@ const ExtentCase kExtentCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Grid, MarkerExtents, ::testing::ValuesIn(kExtentCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct BoundCase {
+    const char *name;
+    std::int32_t spacing;
+    std::int64_t width;
+    std::int64_t height;
+    // Empty when the tally is made.
+    std::string message;
+};
+
+void PrintTo(const BoundCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class FieldBounds : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(FieldBounds, RefuseMoreFieldsThanTheBound)
+{
+    const auto &c = GetParam();
+    const std::vector<MarkerLine> markers{{R, 1, 1}};
+    EXPECT_EQ(MessageOf([&] { FieldTally(c.spacing, c.width, c.height, markers); }), c.message);
+}
+
+const BoundCase kBoundCases[] = {
+    {"JustTheBound", 1, 4096, 4096, ""},
+    {"OneColumnMore", 1, 4097, 4096, "A grid of spacing 1 over 4097 x 4096 pixels has 16781312 fields, more than 16777216"},
+    // The narrower field at the right edge counts as one.
+    {"NarrowFieldCounts", 50, 204801, 204800,
+     "A grid of spacing 50 over 204801 x 204800 pixels has 16781312 fields, more than 16777216"},
+    {"LargestExtent", 50, std::int64_t(INT_MAX) + 1, std::int64_t(INT_MAX) + 1,
+     "A grid of spacing 50 over 2147483648 x 2147483648 pixels has 1844674410806929 fields, more than 16777216"},
+    {"LargestSizeAtSpacingOne", 1, INT_MAX, INT_MAX,
+     "A grid of spacing 1 over 2147483647 x 2147483647 pixels has 4611686014132420609 fields, more than 16777216"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Grid, FieldBounds, ::testing::ValuesIn(kBoundCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "batch/table_writer.h"
+#include "markers/count_agreement.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tallyra::batch {
+
+// How a table was made. Its fields close every row, so that a row still
+// tells it after tables are joined, and CSV readers need no option for it.
+struct TableOrigin {
+    std::int32_t radius;
+    // As --version prints it, "tallyra-batch 1.2": a word first, so that no
+    // reader takes it for a number.
+    std::string version;
+};
+
+// class,A,B,matched,other_class,only_A,only_B,dice,radius,version:
+// a row per class and a Total row.
+void WriteClassTable(TableWriter &table, const CountAgreement &agreement, const TableOrigin &origin);
+
+// A_class,B_R,B_G,B_B,B_K,B_none,radius,version: the pairs by A's
+// class (rows) and B's (columns), the markers without a partner in the
+// column and row "none".
+void WriteConfusionTable(TableWriter &table, const CountAgreement &agreement, const TableOrigin &origin);
+
+} // namespace tallyra::batch
