@@ -119,9 +119,11 @@ std::int32_t ReadNumber(ByteReader &reader)
     return *value;
 }
 
-MarkerLineHandler AddingTo(MarkerStore &store)
+// Adds the markers that `read` hands its handler as one batch.
+template <typename Read>
+void AddAll(MarkerStore &store, Read read)
 {
-    return [&store](MarkerClass c, std::int32_t x, std::int32_t y) { store.AddMarker(c, x, y); };
+    store.Batch([&] { read([&](MarkerClass c, std::int32_t x, std::int32_t y) { store.AddMarker(c, x, y); }); });
 }
 
 } // namespace
@@ -204,12 +206,12 @@ std::vector<MarkerLine> ReadMarkerLines(const std::string &path)
 
 void ReadMarkers(ByteReader &reader, MarkerStore &store)
 {
-    ForEachMarkerLine(reader, AddingTo(store));
+    AddAll(store, [&](const MarkerLineHandler &onMarker) { ForEachMarkerLine(reader, onMarker); });
 }
 
 void ImportMarkers(const std::string &path, MarkerStore &store)
 {
-    ForEachMarkerInFile(path, AddingTo(store));
+    AddAll(store, [&](const MarkerLineHandler &onMarker) { ForEachMarkerInFile(path, onMarker); });
 }
 
 } // namespace tallyra

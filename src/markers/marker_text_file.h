@@ -19,9 +19,9 @@ void ExportMarkers(const std::string &path, const std::string &imagePath, const 
 std::string MarkerFileText(const std::string &imagePath, const MarkerStore &store);
 
 // Adds a marker through AddMarker for every line that starts with a class
-// letter, as soon as the line is read. Markers read before a failure stay.
-// Raises "Invalid numeric input" for a malformed number, or a system error
-// message as ExportMarkers does.
+// letter, as soon as the line is read, all in one batch of the store.
+// Markers read before a failure stay. Raises "Invalid numeric input" for a
+// malformed number, or a system error message as ExportMarkers does.
 void ImportMarkers(const std::string &path, MarkerStore &store);
 void ReadMarkers(ByteReader &reader, MarkerStore &store);
 

@@ -66,19 +66,6 @@ public:
     // The pointer of the event being handled, in view pixels before scrolling.
     QPoint pointerInView() const { return pointerInView_; }
 
-    // While one lives, marker changes gather one repaint and one scroll
-    // range update, done when it goes: an import of thousands costs one.
-    class UpdatesHeld {
-    public:
-        explicit UpdatesHeld(PictureView &view) : view_(view) { ++view_.updatesHeld_; }
-        ~UpdatesHeld();
-        UpdatesHeld(const UpdatesHeld &) = delete;
-        UpdatesHeld &operator=(const UpdatesHeld &) = delete;
-
-    private:
-        PictureView &view_;
-    };
-
     // Ends a left-button capture, as after an error.
     void releaseCapture() { capture_.reset(); }
 
@@ -124,8 +111,6 @@ private:
     ZoomReadout *readout_;
     // The extent and the room the scroll bars were last set for.
     QRect scrollLayout_;
-    int updatesHeld_ = 0;
-    QRect heldRepaint_;
     long long markersRight_ = 0;
     long long markersBottom_ = 0;
     QImage buffer_;
