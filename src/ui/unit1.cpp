@@ -224,7 +224,10 @@ void TForm1::FileOpenTextFileClick()
     const auto path = dialogs_.RunFileDialog(this, OpenDialog);
     if (!path)
         return;
-    ImportMarkers(SystemPath(*path), store_);
+    // Yesterday's export read back into an empty store holds nothing that
+    // its file does not keep.
+    if (ImportMarkers(SystemPath(*path), store_))
+        history_.MarkClean();
 }
 
 void TForm1::FileSaveTextFileClick()

@@ -62,6 +62,8 @@ private slots:
     void editSequences();
     void questionBeforeMarkersGo_data();
     void questionBeforeMarkersGo();
+    void exactImportCountsAsExported_data();
+    void exactImportCountsAsExported();
     void classAndToolKeys_data();
     void classAndToolKeys();
     void plainKeysStayWithATextField();
@@ -289,6 +291,40 @@ void UndoKeysTest::questionBeforeMarkersGo()
     const bool exported = answers.contains(UnexportedAnswer::Export) && exportSucceeds;
     QCOMPARE(QFile::exists(text), exported);
     QCOMPARE(dialogs->messages.size(), answers.contains(UnexportedAnswer::Export) && !exportSucceeds ? 1 : 0);
+}
+
+void UndoKeysTest::exactImportCountsAsExported_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("asked");
+    const QByteArray exported("; /slides/a.jpg\r\n; Total markers: 2\r\n; R markers: 1\r\n; G markers: 1\r\n"
+                              "; B markers: 0\r\n; K markers: 0\r\n; Color   X   Y\r\nR 10 10\r\nG 20 30\r\n");
+    QTest::newRow("an export into an empty store") << Lines({"import"}) << exported << false;
+    QTest::newRow("an export into a cleared store") << Lines({"place", "clear", "import"}) << exported << false;
+    QTest::newRow("into a store with a marker") << Lines({"place", "import"}) << exported << true;
+    QTest::newRow("then a marker placed") << Lines({"import", "place"}) << exported << true;
+    QTest::newRow("a centre the picture clamps") << Lines({"import"}) << QByteArray("R 10 10\r\nG 9000 10\r\n") << true;
+    QTest::newRow("stopped by a bad line") << Lines({"import"}) << QByteArray("R 10 10\r\nG x 10\r\n") << true;
+}
+
+void UndoKeysTest::exactImportCountsAsExported()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, asked);
+    for (const QString &step : steps) {
+        if (step == QLatin1String("place")) {
+            click(10 + int(form->store().MarkerCount()) * 10, 10);
+        } else if (step == QLatin1String("clear")) {
+            form->findChild<QAction *>(QStringLiteral("ClearDynamic"))->trigger();
+        } else {
+            dialogs->AnswerFile(writeMarkerFile(file));
+            form->findChild<QAction *>(QStringLiteral("FileOpenTextFile"))->trigger();
+        }
+    }
+    form->findChild<QAction *>(QStringLiteral("FileOpenItem"))->trigger();
+    QCOMPARE(dialogs->questions.size(), asked ? 1 : 0);
 }
 
 void UndoKeysTest::classAndToolKeys_data()
