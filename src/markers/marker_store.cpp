@@ -65,6 +65,8 @@ void MarkerStore::EndBatch()
             if (counts_[ClassIndex(c)] != done.counts[ClassIndex(c)])
                 l.CountChanged(c);
         }
+        if (done.refused)
+            l.StoreFull();
     });
 }
 
@@ -81,6 +83,12 @@ Marker MarkerStore::BoxAround(MarkerClass markerClass, std::int32_t x, std::int3
 
 bool MarkerStore::AddMarker(MarkerClass markerClass, std::int32_t x, std::int32_t y)
 {
+    if (markers_.size() >= kCapacity) {
+        if (Batching())
+            batch_.refused = true;
+        TellListeners([](MarkerStoreListener &l) { l.StoreFull(); });
+        return false;
+    }
     const std::int32_t cx = std::clamp(x, 0, std::max(width_, 0));
     const std::int32_t cy = std::clamp(y, 0, std::max(height_, 0));
     return InsertMarker(markers_.size(), markerClass, cx, cy);

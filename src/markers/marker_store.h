@@ -33,6 +33,8 @@ public:
     // Resizes, clears, restores and batches may touch every marker.
     virtual void AllMarkersChanged() {}
     virtual void CountChanged(MarkerClass) {}
+    // An add found the store full and changed nothing.
+    virtual void StoreFull() {}
 };
 
 // The ordered list of dynamic markers, oldest first, with per-class counts.
@@ -63,13 +65,15 @@ public:
     // Runs `body` as one batch, also when it throws: listeners hear nothing
     // of each change inside it, and at its end one summary: MarkersReplaced
     // from the first place that changed and AllMarkersChanged, if anything
-    // changed; CountChanged for each class whose count changed. An import of thousands of markers is thus one
+    // changed; CountChanged for each class whose count changed; StoreFull,
+    // if an add was refused. An import of thousands of markers is thus one
     // repaint, one text per counter and one undo step. Batches may nest;
     // the outermost one tells.
     template <typename Body>
     void Batch(Body body);
 
-    // Returns false, changing nothing, when the store is full.
+    // Returns false, changing nothing, when the store is full; listeners
+    // then hear StoreFull.
     bool AddMarker(MarkerClass markerClass, std::int32_t x, std::int32_t y);
     void RemoveLast();
     void RemoveAt(std::size_t index);
@@ -109,6 +113,7 @@ private:
         std::vector<Marker> before;
         std::array<std::uint16_t, 4> counts{};
         std::int32_t pointSize = 0;
+        bool refused = false;
     };
 
     Marker BoxAround(MarkerClass markerClass, std::int32_t x, std::int32_t y) const;

@@ -5,6 +5,7 @@
 #include "ui/zoom_readout.h"
 
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -294,6 +295,12 @@ void PictureView::AllMarkersChanged()
 void PictureView::MarkerClassChanged(std::size_t index, MarkerClass)
 {
     updateBox(store_.At(index));
+}
+
+void PictureView::StoreFull()
+{
+    readout_->show(QLocale(QLocale::English).toString(qulonglong(MarkerStore::kCapacity))
+                   + QStringLiteral(" markers: the store is full"));
 }
 
 void PictureView::updateCursor(QPoint viewportPos)

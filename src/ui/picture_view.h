@@ -20,7 +20,8 @@ class ZoomReadout;
 // decides which layer or marker each pointer event reaches. Markers are
 // painted and hit-tested here, through the store's spatial index, so 65,535 of
 // them cost no more than the few in sight. The picture is shown at a scale,
-// 100 % unless the user zooms; the scroll bars count screen pixels.
+// 100 % unless the user zooms; the scroll bars count screen pixels. Its
+// read-out shows the scale after a zoom and the store's news of being full.
 class PictureView : public QAbstractScrollArea, private tallyra::MarkerStoreListener {
     Q_OBJECT
 
@@ -86,6 +87,7 @@ private:
     void MarkerMoved(std::size_t index, const tallyra::Marker &before) override;
     void AllMarkersChanged() override;
     void MarkerClassChanged(std::size_t index, tallyra::MarkerClass before) override;
+    void StoreFull() override;
 
     void paint(const QRect &area);
     tallyra::DrawnMarkers drawnMarkers() const { return tallyra::DrawnMarkers(store_, scale_); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <stdexcept>
@@ -40,6 +41,7 @@ public:
     }
     void AllMarkersChanged() override { log << "all; "; }
     void CountChanged(MarkerClass c) override { log << "count " << ClassLetter(c) << "; "; }
+    void StoreFull() override { log << "full; "; }
 
     std::ostringstream log;
 
@@ -155,6 +157,46 @@ TEST(StoreBatchFailure, TellsWhatWasDoneBeforeTheBodyFailed)
     // The store is out of the batch: the next change is told at once.
     store.AddMarker(MarkerClass::B, 2, 2);
     EXPECT_EQ(log.log.str(), "replaced from 0; all; count B; added 1; count B; ");
+}
+
+class FullStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store.SetBounds(640, 480);
+        store.Batch([&] {
+            for (std::size_t i = 0; i + 1 < MarkerStore::kCapacity; ++i)
+                store.AddMarker(MarkerClass::K, int(i % 640), int(i % 480));
+        });
+        store.AddListener(&log.emplace(store));
+    }
+
+    MarkerStore store;
+    std::optional<NoticeLog> log;
+};
+
+TEST_F(FullStore, EveryRefusedClickIsTold)
+{
+    EXPECT_TRUE(store.AddMarker(MarkerClass::R, 1, 1));
+    EXPECT_FALSE(store.AddMarker(MarkerClass::R, 2, 2));
+    EXPECT_FALSE(store.AddMarker(MarkerClass::R, 3, 3));
+    EXPECT_EQ(log->log.str(), "added 65534; count R; full; full; ");
+}
+
+TEST_F(FullStore, ABatchThatFillsItTellsTheRefusalOnceAfterTheChange)
+{
+    store.Batch([&] {
+        for (int i = 0; i < 3; ++i)
+            store.AddMarker(MarkerClass::G, i, i);
+    });
+    EXPECT_EQ(store.MarkerCount(), MarkerStore::kCapacity);
+    EXPECT_EQ(log->log.str(), "replaced from 65534; all; count G; full; ");
+}
+
+TEST_F(FullStore, ABatchThatJustFillsItTellsNoRefusal)
+{
+    store.Batch([&] { store.AddMarker(MarkerClass::G, 1, 1); });
+    EXPECT_EQ(log->log.str(), "replaced from 65534; all; count G; ");
 }
 
 } // namespace

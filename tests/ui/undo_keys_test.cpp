@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -64,6 +65,8 @@ private slots:
     void questionBeforeMarkersGo();
     void exactImportCountsAsExported_data();
     void exactImportCountsAsExported();
+    void fullStoreIsShown_data();
+    void fullStoreIsShown();
     void classAndToolKeys_data();
     void classAndToolKeys();
     void plainKeysStayWithATextField();
@@ -325,6 +328,46 @@ void UndoKeysTest::exactImportCountsAsExported()
     }
     form->findChild<QAction *>(QStringLiteral("FileOpenItem"))->trigger();
     QCOMPARE(dialogs->questions.size(), asked ? 1 : 0);
+}
+
+void UndoKeysTest::fullStoreIsShown_data()
+{
+    QTest::addColumn<int>("markersBefore");
+    // "click", or the marker lines of a file to import.
+    QTest::addColumn<QByteArray>("action");
+    QTest::addColumn<bool>("shown");
+    const int full = int(MarkerStore::kCapacity);
+    QTest::newRow("a click that fills the store") << full - 1 << QByteArray("click") << false;
+    QTest::newRow("a click on a full store") << full << QByteArray("click") << true;
+    QTest::newRow("an import that just fills the store") << full - 1 << QByteArray("R 1 1\r\n") << false;
+    QTest::newRow("an import that stopped at the limit") << full - 1 << QByteArray("R 1 1\r\nG 2 2\r\n") << true;
+    QTest::newRow("an import into a full store") << full << QByteArray("R 1 1\r\n") << true;
+}
+
+void UndoKeysTest::fullStoreIsShown()
+{
+    QFETCH(int, markersBefore);
+    QFETCH(QByteArray, action);
+    QFETCH(bool, shown);
+    auto &store = const_cast<MarkerStore &>(form->store());
+    // Stacked away from the click, so that it lands on the picture.
+    store.Batch([&] {
+        for (int i = 0; i < markersBefore; ++i)
+            store.AddMarker(MarkerClass::K, 400, 300);
+    });
+    const auto *readout = form->view()->findChild<QLabel *>(QStringLiteral("ZoomReadout"));
+    QVERIFY(!readout->isVisible());
+    if (action == "click") {
+        click(30, 30);
+    } else {
+        dialogs->AnswerFile(writeMarkerFile(action));
+        form->findChild<QAction *>(QStringLiteral("FileOpenTextFile"))->trigger();
+    }
+    QCOMPARE(int(form->store().MarkerCount()), int(MarkerStore::kCapacity));
+    QCOMPARE(readout->isVisible(), shown);
+    if (shown)
+        QCOMPARE(readout->text(), QStringLiteral("65,535 markers: the store is full"));
+    QVERIFY(dialogs->messages.isEmpty());
 }
 
 void UndoKeysTest::classAndToolKeys_data()
