@@ -21,8 +21,8 @@ void Backward(const MarkerMove &c, MarkerStore &store) { store.MoveMarker(c.inde
 void Forward(const MarkerRecolouring &c, MarkerStore &store) { store.SetMarkerClass(c.index, c.to); }
 void Backward(const MarkerRecolouring &c, MarkerStore &store) { store.SetMarkerClass(c.index, c.from); }
 
-void Forward(const ListReplacement &c, MarkerStore &store) { store.ReplaceMarkers(c.lists->after.Unpack()); }
-void Backward(const ListReplacement &c, MarkerStore &store) { store.ReplaceMarkers(c.lists->before.Unpack()); }
+void Forward(const ListReplacement &c, MarkerStore &store) { store.ReplaceMarkers(c.lists->after.Unpack(), c.from); }
+void Backward(const ListReplacement &c, MarkerStore &store) { store.ReplaceMarkers(c.lists->before.Unpack(), c.from); }
 
 } // namespace
 

@@ -35,7 +35,9 @@ struct MarkerRecolouring {
     MarkerClass from, to;
 };
 
+// A clear, a restore or a batch: the markers from `from` on, before and after.
 struct ListReplacement {
+    std::uint16_t from;
     struct Lists {
         PackedPlaces before;
         PackedPlaces after;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 
 namespace tallyra {
 
@@ -128,12 +129,13 @@ void MarkerHistory::MarkerClassChanged(std::size_t index, MarkerClass before)
     Record(MarkerRecolouring{std::uint16_t(index), before, store_.At(index).markerClass});
 }
 
-void MarkerHistory::MarkersReplaced(const std::vector<Marker> &before)
+void MarkerHistory::MarkersReplaced(std::size_t from, const std::vector<Marker> &before)
 {
-    if (applying_ || before == store_.Markers())
+    const std::span<const Marker> after = std::span(store_.Markers()).subspan(from);
+    if (applying_ || std::ranges::equal(before, after))
         return;
-    Record(ListReplacement{std::make_unique<const ListReplacement::Lists>(
-        ListReplacement::Lists{PackedPlaces(before), PackedPlaces(store_.Markers())})});
+    Record(ListReplacement{std::uint16_t(from), std::make_unique<const ListReplacement::Lists>(
+                                                    ListReplacement::Lists{PackedPlaces(before), PackedPlaces(after)})});
 }
 
 void MarkerHistory::Record(MarkerChange change)

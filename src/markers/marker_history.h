@@ -15,7 +15,8 @@ namespace tallyra {
 // do for any edit. A restored marker takes the point size of the moment
 // around its centre; point-size changes are not steps.
 //
-// A cleared list is kept packed, at 9 bytes a marker.
+// A cleared list, and the markers of a batch, are kept packed, at 9 bytes a
+// marker.
 class MarkerHistory : private MarkerStoreListener {
 public:
     // Listens to `store` until destroyed; the store must outlive it.
@@ -25,27 +26,14 @@ public:
     MarkerHistory &operator=(const MarkerHistory &) = delete;
 
     // The changes from BeginStep to the matching EndStep are one step: a
-    // drag from press to release, an import, a command. Pairs may nest; the
-    // outermost pair makes the step. A change outside any pair is a step of
-    // its own. A pair that left the list as it was (a click on a marker, a
+    // drag from press to release, a command. Pairs may nest; the outermost
+    // pair makes the step. A change outside any pair is a step of its own,
+    // and so is a batch of the store: an import, also one that a bad line
+    // stopped. A pair that left the list as it was (a click on a marker, a
     // marker dragged back to its place) makes no step. The first step made
     // after an undo drops the steps that could have been redone.
     void BeginStep();
     void EndStep();
-
-    // BeginStep and EndStep around a scope, also when an exception leaves
-    // it: an import that stops at a bad line is one step of the markers it
-    // added.
-    class StepScope {
-    public:
-        explicit StepScope(MarkerHistory &history) : history_(history) { history_.BeginStep(); }
-        ~StepScope() { history_.EndStep(); }
-        StepScope(const StepScope &) = delete;
-        StepScope &operator=(const StepScope &) = delete;
-
-    private:
-        MarkerHistory &history_;
-    };
 
     // Never while a step is open: a drag in progress is not yet a step.
     bool CanUndo() const;
@@ -71,7 +59,7 @@ private:
     void MarkerRemoved(std::size_t index, const Marker &removed) override;
     void MarkerMoved(std::size_t index, const Marker &before) override;
     void MarkerClassChanged(std::size_t index, MarkerClass before) override;
-    void MarkersReplaced(const std::vector<Marker> &before) override;
+    void MarkersReplaced(std::size_t from, const std::vector<Marker> &before) override;
 
     void Record(MarkerChange change);
     void CloseStep();

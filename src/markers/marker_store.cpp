@@ -23,8 +23,51 @@ void MarkerStore::RemoveListener(MarkerStoreListener *listener)
 template <typename Tell>
 void MarkerStore::TellListeners(Tell tell)
 {
+    // The end of a batch tells what its changes did.
+    if (Batching())
+        return;
     for (MarkerStoreListener *listener : listeners_)
         tell(*listener);
+}
+
+void MarkerStore::BeginBatch()
+{
+    if (batch_.depth++ > 0)
+        return;
+    batch_.from = markers_.size();
+    batch_.counts = counts_;
+    batch_.pointSize = pointSize_;
+}
+
+void MarkerStore::Replacing(std::size_t index)
+{
+    if (!Batching() || index >= batch_.from)
+        return;
+    // The markers between are still as they were when the batch began.
+    batch_.before.insert(batch_.before.begin(), markers_.begin() + std::ptrdiff_t(index),
+                         markers_.begin() + std::ptrdiff_t(batch_.from));
+    batch_.from = index;
+}
+
+void MarkerStore::EndBatch()
+{
+    if (--batch_.depth > 0)
+        return;
+    const OpenBatch done = std::exchange(batch_, OpenBatch{});
+    // Markers added and removed again inside the batch leave nothing to tell.
+    const bool replaced = !done.before.empty() || markers_.size() != done.from;
+    TellListeners([&](MarkerStoreListener &l) {
+        if (replaced)
+            l.MarkersReplaced(done.from, done.before);
+        if (replaced || pointSize_ != done.pointSize)
+            l.AllMarkersChanged();
+        for (MarkerClass c : kMarkerClasses) {
+            if (counts_[ClassIndex(c)] != done.counts[ClassIndex(c)])
+                l.CountChanged(c);
+        }
+        if (done.refused)
+            l.StoreFull();
+    });
 }
 
 void MarkerStore::SetBounds(std::int32_t width, std::int32_t height)
@@ -40,6 +83,12 @@ Marker MarkerStore::BoxAround(MarkerClass markerClass, std::int32_t x, std::int3
 
 bool MarkerStore::AddMarker(MarkerClass markerClass, std::int32_t x, std::int32_t y)
 {
+    if (markers_.size() >= kCapacity) {
+        if (Batching())
+            batch_.refused = true;
+        TellListeners([](MarkerStoreListener &l) { l.StoreFull(); });
+        return false;
+    }
     const std::int32_t cx = std::clamp(x, 0, std::max(width_, 0));
     const std::int32_t cy = std::clamp(y, 0, std::max(height_, 0));
     return InsertMarker(markers_.size(), markerClass, cx, cy);
@@ -49,6 +98,7 @@ bool MarkerStore::InsertMarker(std::size_t index, MarkerClass markerClass, std::
 {
     if (markers_.size() >= kCapacity || index > markers_.size())
         return false;
+    Replacing(index);
     const Marker &m = *markers_.insert(markers_.begin() + std::ptrdiff_t(index), BoxAround(markerClass, x, y));
     ++counts_[ClassIndex(markerClass)];
     // Appending, the common case, leaves every other entry of the index alone.
@@ -73,6 +123,7 @@ void MarkerStore::RemoveAt(std::size_t index)
 {
     if (index >= markers_.size())
         return;
+    Replacing(index);
     const Marker removed = markers_[index];
     index_.Remove(index, removed);
     markers_.erase(markers_.begin() + std::ptrdiff_t(index));
@@ -88,22 +139,30 @@ void MarkerStore::ClearMarkers()
     ReplaceMarkers({});
 }
 
-void MarkerStore::ReplaceMarkers(const std::vector<MarkerPlace> &places)
+void MarkerStore::ReplaceMarkers(const std::vector<MarkerPlace> &places, std::size_t from)
 {
-    // The old list goes to the listeners as it was; the new one gets a table
-    // of the full capacity again.
+    from = std::min(from, markers_.size());
+    Replacing(from);
+    // The old markers go to the listeners as they were; a whole new list
+    // gets a table of the full capacity again.
     std::vector<Marker> before;
-    before.swap(markers_);
-    markers_.reserve(kCapacity);
-    counts_ = {};
-    const std::size_t count = std::min(places.size(), kCapacity);
+    if (from == 0) {
+        before.swap(markers_);
+        markers_.reserve(kCapacity);
+    } else {
+        before.assign(markers_.begin() + std::ptrdiff_t(from), markers_.end());
+        markers_.resize(from);
+    }
+    for (const Marker &m : before)
+        --counts_[ClassIndex(m.markerClass)];
+    const std::size_t count = std::min(places.size(), kCapacity - from);
     for (std::size_t i = 0; i < count; ++i) {
         markers_.push_back(BoxAround(places[i].markerClass, places[i].x, places[i].y));
         ++counts_[ClassIndex(places[i].markerClass)];
     }
     index_.Rebuild(markers_);
     TellListeners([&](MarkerStoreListener &l) {
-        l.MarkersReplaced(before);
+        l.MarkersReplaced(from, before);
         l.AllMarkersChanged();
         for (MarkerClass c : kMarkerClasses)
             l.CountChanged(c);
@@ -129,6 +188,7 @@ void MarkerStore::SetBox(std::size_t index, const Marker &box)
     const Marker before = markers_[index];
     if (box == before)
         return;
+    Replacing(index);
     markers_[index] = box;
     index_.Move(index, before, box);
     TellListeners([&](MarkerStoreListener &l) { l.MarkerMoved(index, before); });
@@ -154,6 +214,7 @@ void MarkerStore::SetMarkerClass(std::size_t index, MarkerClass markerClass)
 {
     if (index >= markers_.size() || markers_[index].markerClass == markerClass)
         return;
+    Replacing(index);
     const MarkerClass before = std::exchange(markers_[index].markerClass, markerClass);
     --counts_[ClassIndex(before)];
     ++counts_[ClassIndex(markerClass)];

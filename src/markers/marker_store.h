@@ -15,7 +15,9 @@ namespace tallyra {
 // Told of every change so that the view repaints only what changed, the
 // counters rewrite only the counts that changed and the history can record
 // each change. Every call comes after the store has changed; indices are
-// those after the change (for a removal, the place the marker left).
+// those after the change (for a removal, the place the marker left). Inside
+// a batch (MarkerStore::Batch) the per-marker calls are held back and its
+// end tells a summary instead.
 class MarkerStoreListener {
 public:
     virtual ~MarkerStoreListener() = default;
@@ -25,11 +27,14 @@ public:
     virtual void MarkerMoved(std::size_t /*index*/, const Marker & /*before*/) {}
     // The box stays; the figure's colour and two counts change.
     virtual void MarkerClassChanged(std::size_t /*index*/, MarkerClass /*before*/) {}
-    // A clear or a restore replaced the whole list; AllMarkersChanged follows.
-    virtual void MarkersReplaced(const std::vector<Marker> & /*before*/) {}
-    // Resizes, clears and restores touch every marker.
+    // A clear, a restore or a batch replaced the markers from `from` on;
+    // `before` holds them as they were. AllMarkersChanged follows.
+    virtual void MarkersReplaced(std::size_t /*from*/, const std::vector<Marker> & /*before*/) {}
+    // Resizes, clears, restores and batches may touch every marker.
     virtual void AllMarkersChanged() {}
     virtual void CountChanged(MarkerClass) {}
+    // An add found the store full and changed nothing.
+    virtual void StoreFull() {}
 };
 
 // The ordered list of dynamic markers, oldest first, with per-class counts.
@@ -57,7 +62,18 @@ public:
     const Marker &At(std::size_t index) const { return markers_[index]; }
     const std::vector<Marker> &Markers() const { return markers_; }
 
-    // Returns false, changing nothing, when the store is full.
+    // Runs `body` as one batch, also when it throws: listeners hear nothing
+    // of each change inside it, and at its end one summary: MarkersReplaced
+    // from the first place that changed and AllMarkersChanged, if anything
+    // changed; CountChanged for each class whose count changed; StoreFull,
+    // if an add was refused. An import of thousands of markers is thus one
+    // repaint, one text per counter and one undo step. Batches may nest;
+    // the outermost one tells.
+    template <typename Body>
+    void Batch(Body body);
+
+    // Returns false, changing nothing, when the store is full; listeners
+    // then hear StoreFull.
     bool AddMarker(MarkerClass markerClass, std::int32_t x, std::int32_t y);
     void RemoveLast();
     void RemoveAt(std::size_t index);
@@ -78,17 +94,37 @@ public:
     // Keeps the marker's place in the order; both class counts follow.
     void SetMarkerClass(std::size_t index, MarkerClass markerClass);
     void MoveMarker(std::size_t index, std::int32_t x, std::int32_t y);
-    // Replaces the whole list, as a clear does, by the first kCapacity places.
-    void ReplaceMarkers(const std::vector<MarkerPlace> &places);
+    // Replaces the markers from `from` on (the whole list, as a clear does,
+    // by default) by the places, as many as there is room for. Tells
+    // CountChanged for all four classes.
+    void ReplaceMarkers(const std::vector<MarkerPlace> &places, std::size_t from = 0);
 
     std::optional<std::size_t> TopmostAt(std::int32_t x, std::int32_t y) const;
     std::vector<std::size_t> Within(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const;
 
 private:
+    // An open batch: how deep it is nested and what the store held when it
+    // began, to tell at its end what changed.
+    struct OpenBatch {
+        int depth = 0;
+        // The markers before `from` are as they were; `before` holds the
+        // rest as they were.
+        std::size_t from = 0;
+        std::vector<Marker> before;
+        std::array<std::uint16_t, 4> counts{};
+        std::int32_t pointSize = 0;
+        bool refused = false;
+    };
+
     Marker BoxAround(MarkerClass markerClass, std::int32_t x, std::int32_t y) const;
     void SetBox(std::size_t index, const Marker &box);
     template <typename Tell>
     void TellListeners(Tell tell);
+    void BeginBatch();
+    void EndBatch();
+    bool Batching() const { return batch_.depth > 0; }
+    // Called before the markers from `index` on change.
+    void Replacing(std::size_t index);
 
     std::vector<Marker> markers_;
     std::array<std::uint16_t, 4> counts_{};
@@ -97,6 +133,21 @@ private:
     std::int32_t height_ = 0;
     MarkerIndex index_;
     std::vector<MarkerStoreListener *> listeners_;
+    OpenBatch batch_;
 };
+
+template <typename Body>
+void MarkerStore::Batch(Body body)
+{
+    BeginBatch();
+    try {
+        body();
+    } catch (...) {
+        // What the body changed before it failed stays and is told.
+        EndBatch();
+        throw;
+    }
+    EndBatch();
+}
 
 } // namespace tallyra

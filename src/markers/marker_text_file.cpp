@@ -119,9 +119,19 @@ std::int32_t ReadNumber(ByteReader &reader)
     return *value;
 }
 
-MarkerLineHandler AddingTo(MarkerStore &store)
+// Adds the markers that `read` hands its handler as one batch; returns
+// whether the store holds exactly those markers.
+template <typename Read>
+bool AddAll(MarkerStore &store, Read read)
 {
-    return [&store](MarkerClass c, std::int32_t x, std::int32_t y) { store.AddMarker(c, x, y); };
+    bool exact = store.MarkerCount() == 0;
+    store.Batch([&] {
+        read([&](MarkerClass c, std::int32_t x, std::int32_t y) {
+            const bool added = store.AddMarker(c, x, y);
+            exact = exact && added && PlaceOf(store.At(store.MarkerCount() - 1u)) == MarkerPlace{c, x, y};
+        });
+    });
+    return exact;
 }
 
 } // namespace
@@ -202,14 +212,14 @@ std::vector<MarkerLine> ReadMarkerLines(const std::string &path)
     return lines;
 }
 
-void ReadMarkers(ByteReader &reader, MarkerStore &store)
+bool ReadMarkers(ByteReader &reader, MarkerStore &store)
 {
-    ForEachMarkerLine(reader, AddingTo(store));
+    return AddAll(store, [&](const MarkerLineHandler &onMarker) { ForEachMarkerLine(reader, onMarker); });
 }
 
-void ImportMarkers(const std::string &path, MarkerStore &store)
+bool ImportMarkers(const std::string &path, MarkerStore &store)
 {
-    ForEachMarkerInFile(path, AddingTo(store));
+    return AddAll(store, [&](const MarkerLineHandler &onMarker) { ForEachMarkerInFile(path, onMarker); });
 }
 
 } // namespace tallyra

@@ -19,11 +19,14 @@ void ExportMarkers(const std::string &path, const std::string &imagePath, const 
 std::string MarkerFileText(const std::string &imagePath, const MarkerStore &store);
 
 // Adds a marker through AddMarker for every line that starts with a class
-// letter, as soon as the line is read. Markers read before a failure stay.
-// Raises "Invalid numeric input" for a malformed number, or a system error
-// message as ExportMarkers does.
-void ImportMarkers(const std::string &path, MarkerStore &store);
-void ReadMarkers(ByteReader &reader, MarkerStore &store);
+// letter, as soon as the line is read, all in one batch of the store.
+// Markers read before a failure stay. Returns whether the store now holds
+// exactly the file's markers, in its order and at its centres: it was empty,
+// and none was clamped or refused. Such a store has nothing that the file
+// does not keep. Raises "Invalid numeric input" for a malformed number, or a
+// system error message as ExportMarkers does.
+bool ImportMarkers(const std::string &path, MarkerStore &store);
+bool ReadMarkers(ByteReader &reader, MarkerStore &store);
 
 // The reading of the import without a store: `onMarker` is called for every
 // marker line, in file order, as soon as the line is read, so counts are

@@ -2,7 +2,7 @@
 
 namespace tallyra {
 
-PackedPlaces::PackedPlaces(const std::vector<Marker> &markers)
+PackedPlaces::PackedPlaces(std::span<const Marker> markers)
 {
     xs_.reserve(markers.size());
     ys_.reserve(markers.size());

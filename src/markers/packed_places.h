@@ -4,15 +4,16 @@
 #include "markers/marker_place.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace tallyra {
 
-// The classes and centres of a whole marker list in 9 bytes a marker, so
-// that undo can keep every cleared list of a session.
+// The classes and centres of markers in 9 bytes a marker, so that undo can
+// keep every cleared list and every import of a session.
 class PackedPlaces {
 public:
-    explicit PackedPlaces(const std::vector<Marker> &markers);
+    explicit PackedPlaces(std::span<const Marker> markers);
 
     std::vector<MarkerPlace> Unpack() const;
 

@@ -5,11 +5,11 @@
 #include "ui/zoom_readout.h"
 
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
-#include <utility>
 
 using namespace tallyra;
 
@@ -208,18 +208,8 @@ void PictureView::measureExtent()
     markersBottom_ = std::min<long long>(extent.y1, kFarthestEdge);
 }
 
-PictureView::UpdatesHeld::~UpdatesHeld()
-{
-    if (--view_.updatesHeld_ > 0)
-        return;
-    view_.viewport()->update(std::exchange(view_.heldRepaint_, QRect()));
-    view_.updateScrollRanges();
-}
-
 void PictureView::updateScrollRanges()
 {
-    if (updatesHeld_ > 0)
-        return;
     // Boxes past the right or bottom edge widen the range; those past the
     // left or top edge do not.
     const int right = int(std::max<long long>(ToInt(scale_.ViewLength(layers_.width())), markersRight_));
@@ -255,11 +245,7 @@ void PictureView::updateBox(const Marker &marker)
     const IntRect drawn = DrawnMarkers::Box(marker, scale_);
     if (drawn.empty())
         return;
-    const QRect box = ToQRect(drawn).translated(-scrollPosition());
-    if (updatesHeld_ > 0)
-        heldRepaint_ |= box & viewport()->rect();
-    else
-        viewport()->update(box);
+    viewport()->update(ToQRect(drawn).translated(-scrollPosition()));
 }
 
 void PictureView::MarkerAdded(std::size_t index)
@@ -309,6 +295,12 @@ void PictureView::AllMarkersChanged()
 void PictureView::MarkerClassChanged(std::size_t index, MarkerClass)
 {
     updateBox(store_.At(index));
+}
+
+void PictureView::StoreFull()
+{
+    readout_->show(QLocale(QLocale::English).toString(qulonglong(MarkerStore::kCapacity))
+                   + QStringLiteral(" markers: the store is full"));
 }
 
 void PictureView::updateCursor(QPoint viewportPos)

@@ -20,7 +20,8 @@ class ZoomReadout;
 // decides which layer or marker each pointer event reaches. Markers are
 // painted and hit-tested here, through the store's spatial index, so 65,535 of
 // them cost no more than the few in sight. The picture is shown at a scale,
-// 100 % unless the user zooms; the scroll bars count screen pixels.
+// 100 % unless the user zooms; the scroll bars count screen pixels. Its
+// read-out shows the scale after a zoom and the store's news of being full.
 class PictureView : public QAbstractScrollArea, private tallyra::MarkerStoreListener {
     Q_OBJECT
 
@@ -66,19 +67,6 @@ public:
     // The pointer of the event being handled, in view pixels before scrolling.
     QPoint pointerInView() const { return pointerInView_; }
 
-    // While one lives, marker changes gather one repaint and one scroll
-    // range update, done when it goes: an import of thousands costs one.
-    class UpdatesHeld {
-    public:
-        explicit UpdatesHeld(PictureView &view) : view_(view) { ++view_.updatesHeld_; }
-        ~UpdatesHeld();
-        UpdatesHeld(const UpdatesHeld &) = delete;
-        UpdatesHeld &operator=(const UpdatesHeld &) = delete;
-
-    private:
-        PictureView &view_;
-    };
-
     // Ends a left-button capture, as after an error.
     void releaseCapture() { capture_.reset(); }
 
@@ -99,6 +87,7 @@ private:
     void MarkerMoved(std::size_t index, const tallyra::Marker &before) override;
     void AllMarkersChanged() override;
     void MarkerClassChanged(std::size_t index, tallyra::MarkerClass before) override;
+    void StoreFull() override;
 
     void paint(const QRect &area);
     tallyra::DrawnMarkers drawnMarkers() const { return tallyra::DrawnMarkers(store_, scale_); }
@@ -124,8 +113,6 @@ private:
     ZoomReadout *readout_;
     // The extent and the room the scroll bars were last set for.
     QRect scrollLayout_;
-    int updatesHeld_ = 0;
-    QRect heldRepaint_;
     long long markersRight_ = 0;
     long long markersBottom_ = 0;
     QImage buffer_;

@@ -105,8 +105,8 @@ void PointerTools::Image3MouseUp(Qt::MouseButton button, int x, int y)
         return;
     ButtonDown = false;
     if (button == Qt::LeftButton) {
-        if (store_.MarkerCount() < MarkerStore::kCapacity)
-            store_.AddMarker(CurrentClass, x, y);
+        // A full store refuses the marker and says so.
+        store_.AddMarker(CurrentClass, x, y);
     } else if (button == Qt::RightButton) {
         store_.RemoveLast();
     }

@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include <utility>
-
 using namespace tallyra;
 
 namespace {
@@ -87,20 +85,7 @@ ToolPanel::~ToolPanel()
 
 void ToolPanel::CountChanged(MarkerClass markerClass)
 {
-    if (countsHeld_ > 0)
-        countPending_[ClassIndex(markerClass)] = true;
-    else
-        counter(markerClass)->setCount(store_.ClassCount(markerClass));
-}
-
-ToolPanel::CountsHeld::~CountsHeld()
-{
-    if (--panel_.countsHeld_ > 0)
-        return;
-    for (MarkerClass c : kMarkerClasses) {
-        if (std::exchange(panel_.countPending_[ClassIndex(c)], false))
-            panel_.CountChanged(c);
-    }
+    counter(markerClass)->setCount(store_.ClassCount(markerClass));
 }
 
 void ToolPanel::chainTabOrder(QWidget *view)

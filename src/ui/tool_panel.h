@@ -25,19 +25,6 @@ public:
     ~ToolPanel() override;
 
     CounterEdit *counter(tallyra::MarkerClass markerClass) const { return counters_[tallyra::ClassIndex(markerClass)]; }
-    // While one lives, counters are rewritten once when it goes rather than
-    // on every marker: an import of thousands writes each counter once.
-    class CountsHeld {
-    public:
-        explicit CountsHeld(ToolPanel &panel) : panel_(panel) { ++panel_.countsHeld_; }
-        ~CountsHeld();
-        CountsHeld(const CountsHeld &) = delete;
-        CountsHeld &operator=(const CountsHeld &) = delete;
-
-    private:
-        ToolPanel &panel_;
-    };
-
     // The keyboard order: the view, then these four, then back to the view.
     void chainTabOrder(QWidget *view);
 
@@ -55,6 +42,4 @@ private:
 
     tallyra::MarkerStore &store_;
     std::array<CounterEdit *, 4> counters_;
-    int countsHeld_ = 0;
-    std::array<bool, 4> countPending_{};
 };

@@ -224,11 +224,10 @@ void TForm1::FileOpenTextFileClick()
     const auto path = dialogs_.RunFileDialog(this, OpenDialog);
     if (!path)
         return;
-    // Every marker an import adds is one step, also when a bad line stops it.
-    const MarkerHistory::StepScope step(history_);
-    const ToolPanel::CountsHeld counts(*Panel1);
-    const PictureView::UpdatesHeld updates(*ScrollBox1);
-    ImportMarkers(SystemPath(*path), store_);
+    // Yesterday's export read back into an empty store holds nothing that
+    // its file does not keep.
+    if (ImportMarkers(SystemPath(*path), store_))
+        history_.MarkClean();
 }
 
 void TForm1::FileSaveTextFileClick()

@@ -10,7 +10,8 @@ class QTimer;
 
 // A small read-out of the scale, such as "25 %", over the view's top-left
 // corner for about a second after each change of zoom, then fading away:
-// nothing covers the picture at rest.
+// nothing covers the picture at rest. Other short news of the view, such as
+// a full store, shows the same way.
 class ZoomReadout : public QLabel {
     Q_OBJECT
 
@@ -18,6 +19,7 @@ public:
     explicit ZoomReadout(QWidget *view);
 
     void show(const tallyra::ViewScale &scale);
+    void show(const QString &text);
 
 private:
     QGraphicsOpacityEffect *opacity_;

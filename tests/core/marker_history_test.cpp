@@ -123,11 +123,7 @@ Action Import(std::string file, std::string message)
 {
     return [=](Editing &e) {
         auto reader = StringReader(file);
-        EXPECT_EQ(MessageOf([&] {
-                      MarkerHistory::StepScope step(e.history);
-                      ReadMarkers(reader, e.store);
-                  }),
-                  message);
+        EXPECT_EQ(MessageOf([&] { ReadMarkers(reader, e.store); }), message);
     };
 }
 
@@ -146,11 +142,18 @@ Action ImportFailingAfter(std::string file, std::size_t good)
                 return n;
             },
             4);
-        EXPECT_EQ(MessageOf([&] {
-                      MarkerHistory::StepScope step(e.history);
-                      ReadMarkers(reader, e.store);
-                  }),
-                  "I/O error 5");
+        EXPECT_EQ(MessageOf([&] { ReadMarkers(reader, e.store); }), "I/O error 5");
+    };
+}
+
+// The actions as one batch of the store.
+Action Batched(std::vector<Action> actions)
+{
+    return [=](Editing &e) {
+        e.store.Batch([&] {
+            for (const Action &action : actions)
+                action(e);
+        });
     };
 }
 
@@ -283,6 +286,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {ImportFailingAfter(kBadLineFile, 40), "B 9 9;R 1 2;G 3 4;"},
                   {Undo(), "B 9 9;"},
                   {Redo(), "B 9 9;R 1 2;G 3 4;"}}},
+        Sequence{"ABatchIsOneStep",
+                 {{Place(MarkerClass::R, 1, 1), "R 1 1;"},
+                  {Place(MarkerClass::G, 2, 2), "R 1 1;G 2 2;"},
+                  {Place(MarkerClass::B, 3, 3), "R 1 1;G 2 2;B 3 3;"},
+                  {Batched({RemoveAt(0), SetClass(0, MarkerClass::K), Place(MarkerClass::R, 4, 4), Resize(9)}),
+                   "K 2 2;B 3 3;R 4 4;"},
+                  {Undo(), "R 1 1;G 2 2;B 3 3;"},
+                  {Redo(), "K 2 2;B 3 3;R 4 4;"},
+                  {Undo(), "R 1 1;G 2 2;B 3 3;"},
+                  {Undo(), "R 1 1;G 2 2;"}}},
+        Sequence{"ABatchThatAppendsIsOneStep",
+                 {{Place(MarkerClass::R, 1, 1), "R 1 1;"},
+                  {Batched({Place(MarkerClass::G, 2, 2), Place(MarkerClass::B, 3, 3)}), "R 1 1;G 2 2;B 3 3;"},
+                  {RemoveAt(0), "G 2 2;B 3 3;"},
+                  {Undo(), "R 1 1;G 2 2;B 3 3;"},
+                  {Undo(), "R 1 1;"},
+                  {Redo(), "R 1 1;G 2 2;B 3 3;"}}},
         Sequence{"Clearing",
                  {{Place(MarkerClass::R, 1, 2), "R 1 2;"},
                   {Place(MarkerClass::K, 3, 4), "R 1 2;K 3 4;"},

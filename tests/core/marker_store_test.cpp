@@ -308,7 +308,7 @@ TEST_F(MarkerStoreTest, ListenersAreToldInTheOrderAdded)
 TEST_F(MarkerStoreTest, ClearHandsTheListenersTheMarkersItRemoved)
 {
     struct : MarkerStoreListener {
-        void MarkersReplaced(const std::vector<Marker> &before) override { removed = before; }
+        void MarkersReplaced(std::size_t, const std::vector<Marker> &before) override { removed = before; }
         std::vector<Marker> removed;
     } replaced;
     store.AddMarker(MarkerClass::R, 1, 1);

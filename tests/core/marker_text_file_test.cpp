@@ -81,6 +81,52 @@ const ReadCase kReadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lines, ReadMarkersTable, ::testing::ValuesIn(kReadCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+struct ExactCase {
+    const char *name;
+    int markersBefore; // placed before the import
+    std::string file;
+    bool exact; // whether the store then holds exactly the file's markers
+};
+
+void PrintTo(const ExactCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ExactImport : public ::testing::TestWithParam<ExactCase> {};
+
+TEST_P(ExactImport, TellsWhetherTheStoreHoldsJustTheFile)
+{
+    const auto &c = GetParam();
+    MarkerStore store;
+    store.SetBounds(640, 480);
+    for (int i = 0; i < c.markersBefore; ++i)
+        store.AddMarker(MarkerClass::K, i, i);
+    auto reader = StringReader(c.file);
+    EXPECT_EQ(ReadMarkers(reader, store), c.exact);
+}
+
+std::string LinesOfG(std::size_t count)
+{
+    std::string file;
+    for (std::size_t i = 0; i < count; ++i)
+        file += "G " + std::to_string(i % 640) + ' ' + std::to_string(i % 480) + "\r\n";
+    return file;
+}
+
+const ExactCase kExactCases[] = {
+    {"AnExportIntoAnEmptyStore", 0, "; /a.jpg\r\n; Total markers: 2\r\nR 1 2\r\nk 640 480\r\n", true},
+    {"AnEmptyFileIntoAnEmptyStore", 0, "", true},
+    {"IntoAStoreWithMarkers", 1, "R 1 2\r\n", false},
+    {"ACentreClampedToThePicture", 0, "R 1 2\r\nG 641 5\r\n", false},
+    {"ACentreAboveThePicture", 0, "R 1 -1\r\n", false},
+    {"JustFillingTheStore", 0, LinesOfG(MarkerStore::kCapacity), true},
+    {"OneLineMoreThanTheStoreHolds", 0, LinesOfG(MarkerStore::kCapacity + 1), false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ExactImport, ::testing::ValuesIn(kExactCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 class MarkerFileOnDisk : public ::testing::Test {
 protected:
     void SetUp() override { store.SetBounds(640, 480); }

@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -62,6 +63,10 @@ private slots:
     void editSequences();
     void questionBeforeMarkersGo_data();
     void questionBeforeMarkersGo();
+    void exactImportCountsAsExported_data();
+    void exactImportCountsAsExported();
+    void fullStoreIsShown_data();
+    void fullStoreIsShown();
     void classAndToolKeys_data();
     void classAndToolKeys();
     void plainKeysStayWithATextField();
@@ -289,6 +294,80 @@ void UndoKeysTest::questionBeforeMarkersGo()
     const bool exported = answers.contains(UnexportedAnswer::Export) && exportSucceeds;
     QCOMPARE(QFile::exists(text), exported);
     QCOMPARE(dialogs->messages.size(), answers.contains(UnexportedAnswer::Export) && !exportSucceeds ? 1 : 0);
+}
+
+void UndoKeysTest::exactImportCountsAsExported_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("asked");
+    const QByteArray exported("; /slides/a.jpg\r\n; Total markers: 2\r\n; R markers: 1\r\n; G markers: 1\r\n"
+                              "; B markers: 0\r\n; K markers: 0\r\n; Color   X   Y\r\nR 10 10\r\nG 20 30\r\n");
+    QTest::newRow("an export into an empty store") << Lines({"import"}) << exported << false;
+    QTest::newRow("an export into a cleared store") << Lines({"place", "clear", "import"}) << exported << false;
+    QTest::newRow("into a store with a marker") << Lines({"place", "import"}) << exported << true;
+    QTest::newRow("then a marker placed") << Lines({"import", "place"}) << exported << true;
+    QTest::newRow("a centre the picture clamps") << Lines({"import"}) << QByteArray("R 10 10\r\nG 9000 10\r\n") << true;
+    QTest::newRow("stopped by a bad line") << Lines({"import"}) << QByteArray("R 10 10\r\nG x 10\r\n") << true;
+}
+
+void UndoKeysTest::exactImportCountsAsExported()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, asked);
+    for (const QString &step : steps) {
+        if (step == QLatin1String("place")) {
+            click(10 + int(form->store().MarkerCount()) * 10, 10);
+        } else if (step == QLatin1String("clear")) {
+            form->findChild<QAction *>(QStringLiteral("ClearDynamic"))->trigger();
+        } else {
+            dialogs->AnswerFile(writeMarkerFile(file));
+            form->findChild<QAction *>(QStringLiteral("FileOpenTextFile"))->trigger();
+        }
+    }
+    form->findChild<QAction *>(QStringLiteral("FileOpenItem"))->trigger();
+    QCOMPARE(dialogs->questions.size(), asked ? 1 : 0);
+}
+
+void UndoKeysTest::fullStoreIsShown_data()
+{
+    QTest::addColumn<int>("markersBefore");
+    // "click", or the marker lines of a file to import.
+    QTest::addColumn<QByteArray>("action");
+    QTest::addColumn<bool>("shown");
+    const int full = int(MarkerStore::kCapacity);
+    QTest::newRow("a click that fills the store") << full - 1 << QByteArray("click") << false;
+    QTest::newRow("a click on a full store") << full << QByteArray("click") << true;
+    QTest::newRow("an import that just fills the store") << full - 1 << QByteArray("R 1 1\r\n") << false;
+    QTest::newRow("an import that stopped at the limit") << full - 1 << QByteArray("R 1 1\r\nG 2 2\r\n") << true;
+    QTest::newRow("an import into a full store") << full << QByteArray("R 1 1\r\n") << true;
+}
+
+void UndoKeysTest::fullStoreIsShown()
+{
+    QFETCH(int, markersBefore);
+    QFETCH(QByteArray, action);
+    QFETCH(bool, shown);
+    auto &store = const_cast<MarkerStore &>(form->store());
+    // Stacked away from the click, so that it lands on the picture.
+    store.Batch([&] {
+        for (int i = 0; i < markersBefore; ++i)
+            store.AddMarker(MarkerClass::K, 400, 300);
+    });
+    const auto *readout = form->view()->findChild<QLabel *>(QStringLiteral("ZoomReadout"));
+    QVERIFY(!readout->isVisible());
+    if (action == "click") {
+        click(30, 30);
+    } else {
+        dialogs->AnswerFile(writeMarkerFile(action));
+        form->findChild<QAction *>(QStringLiteral("FileOpenTextFile"))->trigger();
+    }
+    QCOMPARE(int(form->store().MarkerCount()), int(MarkerStore::kCapacity));
+    QCOMPARE(readout->isVisible(), shown);
+    if (shown)
+        QCOMPARE(readout->text(), QStringLiteral("65,535 markers: the store is full"));
+    QVERIFY(dialogs->messages.isEmpty());
 }
 
 void UndoKeysTest::classAndToolKeys_data()
