@@ -42,7 +42,12 @@ ZoomReadout::ZoomReadout(QWidget *view)
 
 void ZoomReadout::show(const tallyra::ViewScale &scale)
 {
-    setText(PercentText(scale));
+    show(PercentText(scale));
+}
+
+void ZoomReadout::show(const QString &text)
+{
+    setText(text);
     adjustSize();
     move(kMargin, kMargin);
     fade_->stop();

@@ -18,6 +18,7 @@ public:
     explicit ZoomReadout(QWidget *view);
 
     void show(const tallyra::ViewScale &scale);
+    void show(const QString &text);
 
 private:
     QGraphicsOpacityEffect *opacity_;
