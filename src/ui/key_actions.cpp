@@ -43,5 +43,7 @@ KeyActions BuildKeyActions(QWidget *window)
     k.ZoomToFit = AddKeys(window, "ZoomToFitKey", {Keys("Ctrl+0")});
     k.ActualSize = AddKeys(window, "ActualSizeKey", {Keys("Ctrl+1")});
     k.KeyList = AddKeys(window, "KeyListKey", {Keys("F1")});
+    k.NextPicture = AddKeys(window, "NextPictureKey", {Keys("Ctrl+PgDown")});
+    k.PreviousPicture = AddKeys(window, "PreviousPictureKey", {Keys("Ctrl+PgUp")});
     return k;
 }

@@ -21,6 +21,8 @@ struct KeyActions {
     QAction *ZoomToFit = nullptr;
     QAction *ActualSize = nullptr;
     QAction *KeyList = nullptr;
+    QAction *NextPicture = nullptr;
+    QAction *PreviousPicture = nullptr;
 };
 
 KeyActions BuildKeyActions(QWidget *window);

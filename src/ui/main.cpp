@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 int main(int argc, char *argv[])
 {
@@ -19,5 +21,9 @@ int main(int argc, char *argv[])
     QtDialogs dialogs;
     TForm1 form(ApplicationTitle(QString::fromLocal8Bit(argv[0])), dialogs);
     form.show();
+    // The toolkit has taken its own options out of argv by now; the rest
+    // name the pictures, or the folder, of the series to count.
+    if (argc > 1)
+        form.OpenSeries(std::vector<std::string>(argv + 1, argv + argc));
     return app.exec();
 }

@@ -102,6 +102,11 @@ void PictureView::resetScale()
     measureExtent();
 }
 
+void PictureView::showNote(const QString &text)
+{
+    readout_->show(text);
+}
+
 ViewScale PictureView::fittingScale() const
 {
     const QSize room = maximumViewportSize();

@@ -47,6 +47,8 @@ public:
     void setScale(const tallyra::ViewScale &scale, QPoint anchor);
     // Back to 100 %, as for a picture just opened, with no read-out.
     void resetScale();
+    // Shows a short note where the zoom read-out shows the scale.
+    void showNote(const QString &text);
     // The largest scale at which the whole picture fits in the view.
     tallyra::ViewScale fittingScale() const;
 

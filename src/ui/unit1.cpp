@@ -6,6 +6,7 @@
 #include "layers/picture_commands.h"
 #include "base/error.h"
 #include "markers/marker_text_file.h"
+#include "series/picture_series.h"
 #include "ui/about.h"
 #include "ui/counter_edit.h"
 #include "ui/cursors.h"
@@ -25,6 +26,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -167,6 +169,8 @@ void TForm1::ConnectControls()
     bind(keys_.ZoomOut, &TForm1::ZoomOutExecute);
     bind(keys_.ZoomToFit, &TForm1::ZoomToFitExecute);
     bind(keys_.ActualSize, &TForm1::ActualSizeExecute);
+    bind(keys_.NextPicture, &TForm1::NextPictureExecute);
+    bind(keys_.PreviousPicture, &TForm1::PreviousPictureExecute);
     for (MarkerClass c : kMarkerClasses)
         connect(keys_.ChooseClass[ClassIndex(c)], &QAction::triggered, this,
                 guard_->Guarded([this, c] { CounterClick(c); }));
@@ -198,16 +202,85 @@ void TForm1::FileOpen1Execute()
     if (!path)
         return;
     const std::string name = SystemPath(*path);
-    OpenPicture(name, Panel1->GridSpacingSpinEdit->value(), layers_, store_);
+    LoadPicture(name);
+    // The folder of the picture opened last is the series that Ctrl+Page
+    // Down and Up go through; one that cannot be listed leaves none.
+    try {
+        series_ = PictureSeries::OfFolder(std::filesystem::path(name).parent_path());
+    } catch (const Error &) {
+        series_ = PictureSeries();
+    }
+}
+
+void TForm1::LoadPicture(const std::string &path)
+{
+    OpenPicture(path, Panel1->GridSpacingSpinEdit->value(), layers_, store_);
     // Named only once loaded, so that a failed open leaves the exported
     // marker files naming the picture that is shown.
-    imageFileName_ = name;
+    imageFileName_ = path;
     // The steps so far were of the old picture's markers.
     history_.Clear();
     // Every picture opens at 100 %.
     ScrollBox1->resetScale();
     ScrollBox1->layersChanged();
-    setWindowTitle(*path + QStringLiteral(" - ") + applicationTitle_);
+    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(path)) + QStringLiteral(" - ") + applicationTitle_);
+}
+
+void TForm1::OpenSeries(const std::vector<std::string> &arguments)
+{
+    guard_->Run([this, &arguments] {
+        const SeriesStart start = SeriesFromArguments(arguments);
+        series_ = start.series;
+        OpenSeriesPicture(start.first);
+    });
+}
+
+void TForm1::NextPictureExecute()
+{
+    MoveInSeries(1);
+}
+
+void TForm1::PreviousPictureExecute()
+{
+    MoveInSeries(-1);
+}
+
+void TForm1::MoveInSeries(int step)
+{
+    if (series_.empty()) {
+        ScrollBox1->showNote(QStringLiteral("No series: open a picture first"));
+        return;
+    }
+    const auto target = series_.Step(imageFileName_, step);
+    if (!target) {
+        ScrollBox1->showNote(step > 0 ? QStringLiteral("The last picture of the series")
+                                      : QStringLiteral("The first picture of the series"));
+        return;
+    }
+    if (MayDiscardMarkers(imageFileName_.empty() ? std::string() : CountFileOf(imageFileName_).string()))
+        OpenSeriesPicture(*target);
+}
+
+void TForm1::OpenSeriesPicture(std::size_t index)
+{
+    const std::filesystem::path &picture = series_.at(index);
+    LoadPicture(picture.string());
+    const std::filesystem::path count = CountFileOf(picture);
+    QString state = QStringLiteral("not counted yet");
+    if (std::filesystem::is_regular_file(count)) {
+        ImportMarkers(count.string(), store_);
+        // The count arrives as it was saved: nothing to export, nothing to undo.
+        history_.Clear();
+        const int markers = store_.MarkerCount();
+        state = QStringLiteral("%1 %2 from %3")
+                    .arg(QLocale(QLocale::English).toString(markers),
+                         markers == 1 ? QStringLiteral("marker") : QStringLiteral("markers"),
+                         QFile::decodeName(QByteArray::fromStdString(count.filename().string())));
+    }
+    ScrollBox1->showNote(QStringLiteral("%1 / %2 · %3 · %4")
+                             .arg(index + 1)
+                             .arg(series_.size())
+                             .arg(QFile::decodeName(QByteArray::fromStdString(picture.filename().string())), state));
 }
 
 void TForm1::FileOpenMaskItemClick()
@@ -235,8 +308,10 @@ void TForm1::FileSaveTextFileClick()
     ExportMarkersToText();
 }
 
-bool TForm1::ExportMarkersToText()
+bool TForm1::ExportMarkersToText(const std::string &proposed)
 {
+    if (!proposed.empty())
+        SaveDialog.fileName = QFile::decodeName(QByteArray::fromStdString(proposed));
     const auto path = dialogs_.RunFileDialog(this, SaveDialog);
     if (!path)
         return false;
@@ -245,7 +320,7 @@ bool TForm1::ExportMarkersToText()
     return true;
 }
 
-bool TForm1::MayDiscardMarkers()
+bool TForm1::MayDiscardMarkers(const std::string &proposedExport)
 {
     if (!history_.IsDirty())
         return true;
@@ -254,7 +329,7 @@ bool TForm1::MayDiscardMarkers()
     case UnexportedAnswer::Export:
         // A failed export raises its error past here: the handler asking
         // ends, and the markers stay.
-        return ExportMarkersToText();
+        return ExportMarkersToText(proposedExport);
     case UnexportedAnswer::Discard:
         return true;
     case UnexportedAnswer::Cancel:

@@ -4,13 +4,16 @@
 #include "markers/marker_figure.h"
 #include "markers/marker_history.h"
 #include "markers/marker_store.h"
+#include "series/picture_series.h"
 #include "ui/dialogs.h"
 #include "ui/key_actions.h"
 #include "ui/main_menu.h"
 
 #include <QMainWindow>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 class HandlerGuard;
 class PictureView;
@@ -33,6 +36,12 @@ public:
     const QString &applicationTitle() const { return applicationTitle_; }
     // The full path of the picture last opened, as the system's bytes.
     const std::string &ImageFileName() const { return imageFileName_; }
+    const tallyra::PictureSeries &series() const { return series_; }
+
+    // Opens the picture the program was started with and its count, the
+    // pictures named or those of the folder named forming the series. A bad
+    // argument shows its error, and the window stays empty.
+    void OpenSeries(const std::vector<std::string> &arguments);
 
     const tallyra::MarkerStore &store() const { return store_; }
     const tallyra::MarkerHistory &history() const { return history_; }
@@ -68,6 +77,8 @@ public slots:
     void ZoomOutExecute();
     void ZoomToFitExecute();
     void ActualSizeExecute();
+    void NextPictureExecute();
+    void PreviousPictureExecute();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,10 +90,17 @@ private:
     void FormResize();
     void ShowError(const std::string &message);
     // Whether markers not exported since the last export may go: asks when
-    // there are such markers, and exports them if the user says so.
-    bool MayDiscardMarkers();
+    // there are such markers, and exports them if the user says so, the
+    // export dialog proposing `proposedExport` when one is given.
+    bool MayDiscardMarkers(const std::string &proposedExport = {});
     // Whether a file was written.
-    bool ExportMarkersToText();
+    bool ExportMarkersToText(const std::string &proposed = {});
+    // Makes the picture at `path` the photo, as the open command does.
+    void LoadPicture(const std::string &path);
+    // Goes `step` pictures along the series, asking first for markers not
+    // exported, and brings the count beside the new picture with it.
+    void MoveInSeries(int step);
+    void OpenSeriesPicture(std::size_t index);
     // The viewport point a zoom keeps in place: the pointer's, when it is
     // over the view, else the view's centre.
     QPoint ZoomAnchor() const;
@@ -101,6 +119,7 @@ private:
     tallyra::MarkerHistory history_;
     tallyra::MarkerFigureCache figures_;
     std::string imageFileName_;
+    tallyra::PictureSeries series_;
 
     FileDialogSettings OpenPictureDialog;
     FileDialogSettings SavePictureDialog;

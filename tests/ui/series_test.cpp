@@ -1,0 +1,237 @@
+#include "active_window.h"
+#include "scripted_dialogs.h"
+
+#include "base/raster.h"
+#include "export/bmp_writer.h"
+#include "render/row_source.h"
+#include "ui/picture_view.h"
+#include "ui/speed_button_group.h"
+#include "ui/tool_panel.h"
+#include "ui/unit1.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace tallyra;
+
+// A folder counted picture by picture: the start arguments, the keys that
+// go through the series, the count that travels with each picture and the
+// question before a count is left behind.
+class SeriesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startArguments_data();
+    void startArguments();
+    void nextPictureBringsItsCountAsExported();
+    void leavingUnexportedMarkersProposesTheCountBesideThePicture();
+    void cancelledQuestionStaysOnThePicture();
+    void endsOfTheSeriesOnlySaySo_data();
+    void endsOfTheSeriesOnlySaySo();
+    void openedPictureMakesItsFolderTheSeries();
+
+private:
+    QString path(const char *name) const { return dir->filePath(QLatin1String(name)); }
+    std::string systemPath(const char *name) const { return QFile::encodeName(path(name)).toStdString(); }
+    void writePicture(const char *name, int width) const;
+    void writeText(const char *name, const QByteArray &text) const;
+    void key(QKeyCombination combination);
+    QString note() const;
+    QString shownPicture() const;
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TForm1> form;
+};
+
+void SeriesTest::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    // Widths tell the pictures apart; cells10 sorts after cells2.
+    writePicture("cells1.bmp", 40);
+    writePicture("cells2.bmp", 50);
+    writePicture("cells10.bmp", 60);
+    writeText("cells2.txt", "; cells2.bmp\r\nR 5 5\r\nG 10 10\r\n");
+    writeText("notes.txt", "not a picture");
+    dialogs = std::make_unique<ScriptedDialogs>();
+    form = std::make_unique<TForm1>(QStringLiteral("Tallyra"), *dialogs);
+    QVERIFY(ShowActive(form.get()));
+    form->panel()->Tools->markerButton()->click();
+}
+
+void SeriesTest::cleanup()
+{
+    form.reset();
+    dialogs.reset();
+    dir.reset();
+}
+
+void SeriesTest::writePicture(const char *name, int width) const
+{
+    WriteBmpFile(RasterRows(Raster(width, 30, Rgb{90, 120, 150})), systemPath(name));
+}
+
+void SeriesTest::writeText(const char *name, const QByteArray &text) const
+{
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+void SeriesTest::key(QKeyCombination combination)
+{
+    QTest::keyClick(form->view(), combination.key(), combination.keyboardModifiers());
+}
+
+QString SeriesTest::note() const
+{
+    const auto *readout = form->view()->findChild<QLabel *>(QStringLiteral("ZoomReadout"));
+    return readout && readout->isVisible() ? readout->text() : QString();
+}
+
+QString SeriesTest::shownPicture() const
+{
+    return QFile::decodeName(QByteArray::fromStdString(form->ImageFileName()));
+}
+
+void SeriesTest::startArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("picture"); // empty: the window stays empty
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a folder opens its first picture")
+        << QStringList{QStringLiteral(".")} << QStringLiteral("cells1.bmp")
+        << QStringLiteral("1 / 3 · cells1.bmp · not counted yet") << QString();
+    QTest::newRow("pictures named open the first named, with its count")
+        << QStringList{QStringLiteral("cells2.bmp"), QStringLiteral("cells10.bmp")} << QStringLiteral("cells2.bmp")
+        << QStringLiteral("1 / 2 · cells2.bmp · 2 markers from cells2.txt") << QString();
+    QTest::newRow("a missing picture") << QStringList{QStringLiteral("gone.bmp")} << QString() << QString()
+                                       << QStringLiteral("Cannot open @/gone.bmp: no such file or folder.");
+    QTest::newRow("not a picture")
+        << QStringList{QStringLiteral("notes.txt")} << QString() << QString()
+        << QStringLiteral("Cannot open @/notes.txt: not a picture (.bmp, .jpg, .jpeg, .tif, .tiff or .png).");
+}
+
+void SeriesTest::startArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, picture);
+    QFETCH(QString, note);
+    QFETCH(QString, error);
+    std::vector<std::string> words;
+    for (const QString &argument : arguments)
+        words.push_back(QFile::encodeName(dir->filePath(argument)).toStdString());
+    form->OpenSeries(words);
+    if (picture.isEmpty()) {
+        QVERIFY(form->ImageFileName().empty());
+        QCOMPARE(form->windowTitle(), QStringLiteral("[Empty] - Tallyra"));
+        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(dialogs->messages[0].text, QString(error).replace(QLatin1Char('@'), dir->path()));
+        return;
+    }
+    QVERIFY(dialogs->messages.isEmpty());
+    QCOMPARE(shownPicture(), path(picture.toLatin1().constData()));
+    QCOMPARE(this->note(), note);
+    QVERIFY(!form->history().IsDirty());
+}
+
+void SeriesTest::nextPictureBringsItsCountAsExported()
+{
+    form->OpenSeries({systemPath(".")});
+    key(Qt::ControlModifier | Qt::Key_PageDown);
+    QCOMPARE(shownPicture(), path("cells2.bmp"));
+    QCOMPARE(form->layers().width(), 50);
+    QCOMPARE(form->store().MarkerCount(), 2);
+    QCOMPARE(note(), QStringLiteral("2 / 3 · cells2.bmp · 2 markers from cells2.txt"));
+    // Nothing changed since the count was read: going on asks nothing.
+    key(Qt::ControlModifier | Qt::Key_PageDown);
+    QVERIFY(dialogs->questions.isEmpty());
+    QCOMPARE(shownPicture(), path("cells10.bmp"));
+    QCOMPARE(form->store().MarkerCount(), 0);
+    key(Qt::ControlModifier | Qt::Key_PageUp);
+    QCOMPARE(shownPicture(), path("cells2.bmp"));
+    QCOMPARE(form->store().MarkerCount(), 2);
+}
+
+void SeriesTest::leavingUnexportedMarkersProposesTheCountBesideThePicture()
+{
+    form->OpenSeries({systemPath(".")});
+    QTest::mouseClick(form->view()->viewport(), Qt::LeftButton, {}, form->view()->toView(QPoint(12, 14)));
+    QCOMPARE(form->store().MarkerCount(), 1);
+    dialogs->exportAnswers.push_back(UnexportedAnswer::Export);
+    // Enter in the dialog confirms the name it proposes.
+    dialogs->AnswerFile(path("cells1.txt"));
+    key(Qt::ControlModifier | Qt::Key_PageDown);
+    QCOMPARE(dialogs->questions.size(), 1);
+    QCOMPARE(dialogs->fileDialogs.size(), 1);
+    QCOMPARE(dialogs->fileDialogs[0].fileName, path("cells1.txt"));
+    QFile written(path("cells1.txt"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().endsWith("R 12 14\r\n"));
+    QCOMPARE(shownPicture(), path("cells2.bmp"));
+    // Back again, the count just written comes with the picture.
+    key(Qt::ControlModifier | Qt::Key_PageUp);
+    QCOMPARE(form->store().MarkerCount(), 1);
+    QCOMPARE(note(), QStringLiteral("1 / 3 · cells1.bmp · 1 marker from cells1.txt"));
+}
+
+void SeriesTest::cancelledQuestionStaysOnThePicture()
+{
+    form->OpenSeries({systemPath(".")});
+    QTest::mouseClick(form->view()->viewport(), Qt::LeftButton, {}, form->view()->toView(QPoint(12, 14)));
+    dialogs->exportAnswers.push_back(UnexportedAnswer::Cancel);
+    key(Qt::ControlModifier | Qt::Key_PageDown);
+    QCOMPARE(shownPicture(), path("cells1.bmp"));
+    QCOMPARE(form->store().MarkerCount(), 1);
+    QVERIFY(!QFile::exists(path("cells1.txt")));
+}
+
+void SeriesTest::endsOfTheSeriesOnlySaySo_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("past the last") << QStringLiteral("cells10.bmp") << int(Qt::Key_PageDown)
+                                   << QStringLiteral("The last picture of the series");
+    QTest::newRow("before the first") << QStringLiteral("cells1.bmp") << int(Qt::Key_PageUp)
+                                      << QStringLiteral("The first picture of the series");
+}
+
+void SeriesTest::endsOfTheSeriesOnlySaySo()
+{
+    QFETCH(QString, start);
+    QFETCH(int, key);
+    QFETCH(QString, note);
+    form->OpenSeries({QFile::encodeName(dir->filePath(start)).toStdString()});
+    QTest::mouseClick(form->view()->viewport(), Qt::LeftButton, {}, form->view()->toView(QPoint(3, 3)));
+    this->key(Qt::ControlModifier | Qt::Key(key));
+    QCOMPARE(shownPicture(), dir->filePath(start));
+    QCOMPARE(this->note(), note);
+    QVERIFY(dialogs->questions.isEmpty());
+    QCOMPARE(form->store().MarkerCount(), 1);
+}
+
+void SeriesTest::openedPictureMakesItsFolderTheSeries()
+{
+    key(Qt::ControlModifier | Qt::Key_PageDown);
+    QCOMPARE(note(), QStringLiteral("No series: open a picture first"));
+    dialogs->AnswerFile(path("cells2.bmp"));
+    form->FileOpen1Execute();
+    // The open command reads no count: the picture comes as the open command brings it.
+    QCOMPARE(form->store().MarkerCount(), 0);
+    key(Qt::ControlModifier | Qt::Key_PageDown);
+    QCOMPARE(shownPicture(), path("cells10.bmp"));
+    QCOMPARE(note(), QStringLiteral("3 / 3 · cells10.bmp · not counted yet"));
+}
+
+QTEST_MAIN(SeriesTest)
+#include "series_test.moc"
