@@ -1,15 +1,17 @@
 #include "layers/picture_commands.h"
 
-#include "picture_files/bmp_reader.h"
-#include "base/file_extension.h"
-#include "picture_files/jpeg_reader.h"
 #include "base/error.h"
+#include "base/file_extension.h"
+#include "microscope_files/picture_file_reader.h"
+#include "picture_files/bmp_reader.h"
 
 namespace tallyra {
 
 void OpenPicture(const std::string &path, int gridValue, LayerStack &layers, MarkerStore &store)
 {
-    Raster photo = ConvertTo24Bit(UpperExtension(path) == ".BMP" ? ReadBmpFile(path) : ReadJpegFile(path));
+    // A 12-bit camera fills a sixteenth of 16 bits: such pictures show
+    // stretched, or they would be almost black.
+    Raster photo = ConvertTo24Bit(ReadPictureFile(path, DepthScaling::Stretch));
     // A picture without pixels would leave nothing to count on.
     if (photo.empty())
         throw Error("Bitmap image is not valid");

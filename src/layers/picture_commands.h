@@ -7,8 +7,8 @@
 
 namespace tallyra {
 
-// Reads the picture at `path` (a BMP file when its extension is ".BMP" in any
-// case, JPEG otherwise) and makes it the photo: the other layers take its
+// Reads the picture at `path` (by its extension, see ReadPictureFile; 16-bit
+// samples stretched to the picture's range) and makes it the photo: the other layers take its
 // size, the static markers go, and the marker store is emptied. A picture that
 // fails to load changes nothing. `gridValue` is the grid spacing control's
 // value.

@@ -40,7 +40,8 @@ constexpr int kClientWidth = 712;
 constexpr int kClientHeight = 453;
 
 const QString kPictureFilter = QStringLiteral(
-    "All files (*.*)|*.*|All supported formats (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|"
+    "All files (*.*)|*.*|All supported formats (*.jpg;*.jpeg;*.bmp;*.tif;*.tiff;*.png)|"
+    "*.jpg;*.jpeg;*.bmp;*.tif;*.tiff;*.png|"
     "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
 const QString kSavePictureFilter =
     QStringLiteral("Windows Bitmap (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg");

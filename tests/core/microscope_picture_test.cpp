@@ -1,10 +1,12 @@
 // TIFF and PNG pictures written by tifffile, Pillow and a PNG writer of the
 // test's own, read pixel for pixel against what those libraries and numpy
 // say the pixels are.
+#include "layers/picture_commands.h"
 #include "microscope_files/png_reader.h"
 #include "microscope_files/tiff_reader.h"
 
 #include "microscope_pictures.h"
+#include "raster_compare.h"
 #include "writer_test_support.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +159,31 @@ const RefusalCase kRefusalCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, MicroscopeRefusal, ::testing::ValuesIn(kRefusalCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+class OpenedInTheProgram : public ::testing::TestWithParam<const char *> {};
+
+// The program opens microscope pictures as `convert --stretch` writes them:
+// a 12-bit camera's picture would otherwise be almost black.
+TEST_P(OpenedInTheProgram, ShowsSixteenBitsStretchedAndEightAsStored)
+{
+    const MicroscopePictures &pictures = MicroscopePictures::Get();
+    ASSERT_TRUE(pictures.made());
+    LayerStack layers(50);
+    MarkerStore store;
+    OpenPicture(pictures / GetParam(), 50, layers, store);
+    ExpectSamePixels(layers.Photo(), pictures.Expected(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenedInTheProgram,
+                         ::testing::Values("camera12_stretch.tif", "camera12_rgb_stretch.tif", "camera12_stretch.png",
+                                           "grey8_stretch.tif", "rgb8.png"),
+                         [](const auto &info) {
+                             std::string name = info.param;
+                             for (char &c : name)
+                                 if (c == '.')
+                                     c = '_';
+                             return name;
+                         });
 
 TEST(MicroscopeReaders, RefuseAMissingFile)
 {
