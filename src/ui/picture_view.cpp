@@ -1,13 +1,15 @@
 #include "ui/picture_view.h"
 
+#include "base/control_values.h"
 #include "ui/handler_guard.h"
-#include "ui/pointer_tools.h"
+#include "ui/pointer_tool.h"
 #include "ui/zoom_readout.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <utility>
 
@@ -131,6 +133,41 @@ void PictureView::setHorizontalScroll(int value)
 void PictureView::setVerticalScroll(int value)
 {
     verticalScrollBar()->setValue(value);
+}
+
+void PictureView::panToPointer()
+{
+    setHorizontalScroll(panGrab_.x() - pointer_.x());
+    setVerticalScroll(panGrab_.y() - pointer_.y());
+}
+
+void PictureView::wheel(const QWheelEvent &event)
+{
+    // The toolkit reports a notch turned with Alt held as a sideways one; it
+    // is the same notch and scrolls the same way.
+    int delta = event.angleDelta().y();
+    if (delta == 0 && (event.modifiers() & Qt::AltModifier))
+        delta = event.angleDelta().x();
+    wheelTotal_ += delta;
+    while (wheelTotal_ >= kWheelNotch || wheelTotal_ <= -kWheelNotch) {
+        if (wheelTotal_ > 0) {
+            wheelTotal_ -= kWheelNotch;
+            ScrollBox1MouseWheelUp();
+        } else {
+            wheelTotal_ += kWheelNotch;
+            ScrollBox1MouseWheelDown();
+        }
+    }
+}
+
+void PictureView::ScrollBox1MouseWheelUp()
+{
+    setVerticalScroll(scrollPosition().y() - kWheelScrollPixels);
+}
+
+void PictureView::ScrollBox1MouseWheelDown()
+{
+    setVerticalScroll(scrollPosition().y() + kWheelScrollPixels);
 }
 
 std::optional<std::size_t> PictureView::markerAt(QPoint viewportPos) const
@@ -323,15 +360,15 @@ void PictureView::mousePressEvent(QMouseEvent *event)
 {
     guard_.Run([&] {
         const QPoint pos = event->position().toPoint();
-        pointerInView_ = pos + scrollPosition();
+        pointer_ = pos;
         // A left press always starts a capture of its own: one left over from a
         // release that went to another window must not swallow it.
         const bool left = event->button() == Qt::LeftButton;
         const PointerTarget target = capture_ && !left ? *capture_ : targetAt(pos);
         if (left)
             capture_ = target;
-        if (tools_)
-            tools_->press(target, event->button(), toImage(pos));
+        if (tool_)
+            tool_->press(target, event->button(), toImage(pos));
     });
 }
 
@@ -345,12 +382,12 @@ void PictureView::mouseMoveEvent(QMouseEvent *event)
 {
     guard_.Run([&] {
         const QPoint pos = event->position().toPoint();
-        pointerInView_ = pos + scrollPosition();
+        pointer_ = pos;
         const PointerTarget target = capture_ ? *capture_ : targetAt(pos);
         if (!capture_)
             updateCursor(pos);
-        if (tools_)
-            tools_->move(target, event->buttons(), toImage(pos));
+        if (tool_)
+            tool_->move(target, event->buttons(), toImage(pos));
     });
 }
 
@@ -358,13 +395,13 @@ void PictureView::mouseReleaseEvent(QMouseEvent *event)
 {
     guard_.Run([&] {
         const QPoint pos = event->position().toPoint();
-        pointerInView_ = pos + scrollPosition();
+        pointer_ = pos;
         // While a left press holds the capture, every release goes to its control.
         const PointerTarget target = capture_ ? *capture_ : targetAt(pos);
         if (event->button() == Qt::LeftButton)
             capture_.reset();
-        if (tools_)
-            tools_->release(target, event->button(), toImage(pos));
+        if (tool_)
+            tool_->release(target, event->button(), toImage(pos));
         updateCursor(pos);
     });
 }
@@ -383,6 +420,7 @@ void PictureView::keyPressEvent(QKeyEvent *event)
 
 void PictureView::wheelEvent(QWheelEvent *event)
 {
-    // Wheel input is taken by the main window for whichever control has the focus.
+    // The wheel reaches the view through wheel(), from the window, only
+    // while the view has the focus, wherever the pointer is.
     event->ignore();
 }

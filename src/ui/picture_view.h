@@ -12,15 +12,18 @@
 #include <optional>
 
 class HandlerGuard;
-class PointerTools;
+class PointerTool;
+class QWheelEvent;
 class ZoomReadout;
 
 // The scrolling view `ScrollBox1`. It paints the visible part of the picture
 // (photo, grid, static markers, markers) from the core's composition and
-// decides which layer or marker each pointer event reaches. Markers are
-// painted and hit-tested here, through the store's spatial index, so 65,535 of
-// them cost no more than the few in sight. The picture is shown at a scale,
-// 100 % unless the user zooms; the scroll bars count screen pixels.
+// decides which layer or marker each pointer event reaches, then passes the
+// event to the pointer tool. Markers are painted and hit-tested here, through
+// the store's spatial index, so 65,535 of them cost no more than the few in
+// sight. The picture is shown at a scale, 100 % unless the user zooms; the
+// scroll bars count screen pixels. The view alone scrolls: by its bars and
+// keys, by the wheel, by zooming and by panning for the hand tool.
 class PictureView : public QAbstractScrollArea, private tallyra::MarkerStoreListener {
     Q_OBJECT
 
@@ -29,7 +32,7 @@ public:
                HandlerGuard &guard, QWidget *parent = nullptr);
     ~PictureView() override;
 
-    void setPointerTools(PointerTools *tools) { tools_ = tools; }
+    void setPointerTool(PointerTool *tool) { tool_ = tool; }
     void setOpenHandCursor(const QCursor &cursor) { openHand_ = cursor; }
 
     // The pan layer `Image4` lies over the picture while the hand tool is active.
@@ -53,6 +56,16 @@ public:
     void setHorizontalScroll(int value);
     void setVerticalScroll(int value);
 
+    // Wheel input that the window passes on while the view has the focus.
+    void wheel(const QWheelEvent &event);
+    void ScrollBox1MouseWheelUp();
+    void ScrollBox1MouseWheelDown();
+
+    // Panning: the view point under the pointer of the press being handled
+    // is grabbed, and each later move scrolls it back under the pointer.
+    void grabForPan() { panGrab_ = pointer_ + scrollPosition(); }
+    void panToPointer();
+
     // The control a press at a point of the viewport reaches.
     PointerTarget targetAt(QPoint viewportPos) const;
     // The topmost marker drawn at a point of the viewport, whatever lies over it.
@@ -63,8 +76,6 @@ public:
     QRect toImage(const QRect &viewportRect) const;
     QPoint toView(QPoint imagePos) const;
     QRect toView(const QRect &imageRect) const;
-    // The pointer of the event being handled, in view pixels before scrolling.
-    QPoint pointerInView() const { return pointerInView_; }
 
     // While one lives, marker changes gather one repaint and one scroll
     // range update, done when it goes: an import of thousands costs one.
@@ -115,12 +126,15 @@ private:
     tallyra::MarkerStore &store_;
     tallyra::Scene scene_;
     HandlerGuard &guard_;
-    PointerTools *tools_ = nullptr;
+    PointerTool *tool_ = nullptr;
     bool panLayerShown_ = true;
     // The control that a left press captured until the left release.
     std::optional<PointerTarget> capture_;
     tallyra::ViewScale scale_;
-    QPoint pointerInView_;
+    // The pointer of the event being handled, in viewport pixels.
+    QPoint pointer_;
+    QPoint panGrab_;
+    int wheelTotal_ = 0;
     ZoomReadout *readout_;
     // The extent and the room the scroll bars were last set for.
     QRect scrollLayout_;

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <string>
 
 class HandlerGuard;
@@ -40,7 +41,7 @@ public:
     PictureView *view() const { return ScrollBox1; }
     ToolPanel *panel() const { return Panel1; }
     StatusPanels *statusPanels() const { return StatusBar; }
-    PointerTools *tools() const { return tools_; }
+    PointerTools *tools() const { return tools_.get(); }
 
 public slots:
     void FileOpen1Execute();
@@ -113,7 +114,7 @@ private:
     ToolPanel *Panel1;
     PictureView *ScrollBox1;
     StatusPanels *StatusBar;
-    PointerTools *tools_;
+    std::unique_ptr<PointerTools> tools_;
     MenuHints *hints_;
     TAboutBox *AboutBox;
 };

@@ -189,7 +189,7 @@ void UndoKeysTest::editSequences()
         const QStringList words = step.split(QLatin1Char(' '));
         if (words[0] == QLatin1String("place")) {
             const MarkerClass c = *ClassFromLetter(words[1].at(0).toLatin1());
-            form->tools()->CurrentClass = c;
+            form->tools()->markerTool().setCurrentClass(c);
             click(words[2].toInt(), words[3].toInt());
         } else if (words[0] == QLatin1String("right")) {
             click(words[1].toInt(), words[2].toInt(), Qt::RightButton);
@@ -312,7 +312,7 @@ void UndoKeysTest::classAndToolKeys()
     QFETCH(bool, handTool);
     for (const QString &k : keys.split(QLatin1Char(',')))
         key(k);
-    QCOMPARE(int(form->tools()->CurrentClass), currentClass);
+    QCOMPARE(int(form->tools()->markerTool().currentClass()), currentClass);
     for (MarkerClass c : kMarkerClasses)
         QCOMPARE(form->panel()->counter(c)->font().bold(), int(c) == currentClass);
     QCOMPARE(form->view()->panLayerShown(), handTool);
@@ -329,7 +329,7 @@ void UndoKeysTest::plainKeysStayWithATextField()
     QTest::keyClick(spin, Qt::Key_3);
     QTest::keyClick(spin, Qt::Key_H);
     QCOMPARE(spin->text(), QStringLiteral("3"));
-    QCOMPARE(form->tools()->CurrentClass, MarkerClass::R);
+    QCOMPARE(form->tools()->markerTool().currentClass(), MarkerClass::R);
     QVERIFY(!form->view()->panLayerShown());
 }
 
@@ -338,7 +338,7 @@ void UndoKeysTest::giveClassKeyRecoloursTheMarkerUnderThePointer()
     click(50, 50);
     click(60, 60);
     click(200, 100);
-    form->tools()->CurrentClass = MarkerClass::K;
+    form->tools()->markerTool().setCurrentClass(MarkerClass::K);
     QCursor::setPos(form->view()->viewport()->mapToGlobal(form->view()->toView(QPoint(55, 55))));
     key(QStringLiteral("C"));
     // The newest of the two overlapping markers takes the class, in its place.

@@ -197,8 +197,8 @@ void ZoomTest::halfSizeViewIsTheAreaAverage()
 void ZoomTest::savesDoNotDependOnTheZoom()
 {
     for (const QPoint p : {QPoint(10, 10), QPoint(300, 200), QPoint(599, 399)}) {
-        form->tools()->Image3MouseDown(Qt::LeftButton, p.x(), p.y());
-        form->tools()->Image3MouseUp(Qt::LeftButton, p.x(), p.y());
+        form->tools()->markerTool().Image3MouseDown(Qt::LeftButton, p.x(), p.y());
+        form->tools()->markerTool().Image3MouseUp(Qt::LeftButton, p.x(), p.y());
     }
     QByteArray reference;
     for (const auto &[name, level] : kLevels) {
