@@ -154,6 +154,8 @@ void TForm1::ConnectControls()
     bindControl(Panel1->GridCheckBox, &QCheckBox::clicked, &TForm1::GridCheckBoxClick);
     bindControl(Panel1->GridSpacingSpinEdit, &SpinEdit::changed, &TForm1::GridSpacingSpinEditChange);
     bindControl(Panel1->SizeSpinEdit, &SpinEdit::changed, &TForm1::SizeSpinEditChange);
+    for (SpinEdit *spin : {Panel1->GridSpacingSpinEdit, Panel1->SizeSpinEdit})
+        bindControl(spin, &SpinEdit::doneTyping, &TForm1::SpinEditDoneTyping);
     bindControl(Panel1->InvertButton, &QPushButton::clicked, &TForm1::InvertButtonClick);
     bindControl(Panel1->Tools, &SpeedButtonGroup::handClicked, &TForm1::HandSpeedButtonClick);
     bindControl(Panel1->Tools, &SpeedButtonGroup::markerClicked, &TForm1::MarkerSpeedButtonClick);
@@ -415,6 +417,13 @@ void TForm1::SizeSpinEditChange()
     store_.ResizeAll(Panel1->SizeSpinEdit->value());
     // Leaving the spin edit makes it correct an out-of-range value, which
     // runs this handler once more, nested, with the corrected size.
+    ScrollBox1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::SpinEditDoneTyping()
+{
+    // Class and tool keys then reach their shortcuts again, not the edit;
+    // leaving it brings a typed value into range.
     ScrollBox1->setFocus(Qt::OtherFocusReason);
 }
 

@@ -57,6 +57,7 @@ public slots:
     void GridCheckBoxClick();
     void GridSpacingSpinEditChange();
     void SizeSpinEditChange();
+    void SpinEditDoneTyping();
     void InvertButtonClick();
     void CounterClick(tallyra::MarkerClass markerClass);
     void HandSpeedButtonClick();

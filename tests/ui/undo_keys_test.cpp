@@ -65,6 +65,8 @@ private slots:
     void classAndToolKeys_data();
     void classAndToolKeys();
     void plainKeysStayWithATextField();
+    void enterOrEscapeInASpinEditGivesTheKeysBack_data();
+    void enterOrEscapeInASpinEditGivesTheKeysBack();
     void giveClassKeyRecoloursTheMarkerUnderThePointer();
     void errorInAPointerHandlerIsShownAndEndsTheCapture();
     void errorInAControlHandlerIsShown();
@@ -331,6 +333,53 @@ void UndoKeysTest::plainKeysStayWithATextField()
     QCOMPARE(spin->text(), QStringLiteral("3"));
     QCOMPARE(form->tools()->markerTool().currentClass(), MarkerClass::R);
     QVERIFY(!form->view()->panLayerShown());
+}
+
+void UndoKeysTest::enterOrEscapeInASpinEditGivesTheKeysBack_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("finish");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("grid spacing, Enter") << "GridSpacingSpinEdit" << "25" << int(Qt::Key_Return) << "25";
+    QTest::newRow("grid spacing, keypad Enter") << "GridSpacingSpinEdit" << "120" << int(Qt::Key_Enter) << "120";
+    QTest::newRow("grid spacing below its minimum, Escape")
+        << "GridSpacingSpinEdit" << "2" << int(Qt::Key_Escape) << "4";
+    // At the top of its range the up arrow changes nothing and leaves the
+    // focus in the edit.
+    QTest::newRow("point size at its maximum, Enter") << "SizeSpinEdit" << "up" << int(Qt::Key_Return) << "100";
+}
+
+void UndoKeysTest::enterOrEscapeInASpinEditGivesTheKeysBack()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(int, finish);
+    QFETCH(QString, text);
+
+    auto *spin = form->findChild<SpinEdit *>(control);
+    QVERIFY(spin);
+    if (typed == u"up")
+        spin->setValue(spin->maximum());
+    spin->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(spin->hasFocus());
+    spin->selectAll();
+    if (typed == u"up") {
+        QTest::keyClick(spin, Qt::Key_Up);
+    } else {
+        for (const QChar digit : typed)
+            QTest::keyClick(spin, digit.toLatin1());
+    }
+    QVERIFY(spin->hasFocus());
+    QTest::keyClick(spin, Qt::Key(finish));
+    QVERIFY(form->view()->hasFocus());
+    QCOMPARE(spin->text(), text);
+
+    // The next class key chooses the class and types nothing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+    QCOMPARE(form->tools()->markerTool().currentClass(), MarkerClass::G);
+    QCOMPARE(spin->text(), text);
 }
 
 void UndoKeysTest::giveClassKeyRecoloursTheMarkerUnderThePointer()
