@@ -79,28 +79,29 @@ QPoint PictureView::scrollPosition() const
 
 QPoint PictureView::toImage(QPoint viewportPos) const
 {
-    const QPoint v = viewportPos + scrollPosition();
+    const QPoint v = viewportPos + origin();
     return {ToInt(scale_.ToPicture(v.x())), ToInt(scale_.ToPicture(v.y()))};
 }
 
 QRect PictureView::toImage(const QRect &viewportRect) const
 {
-    return ToQRect(scale_.ToPicture(ToIntRect(viewportRect.translated(scrollPosition()))));
+    return ToQRect(scale_.ToPicture(ToIntRect(viewportRect.translated(origin()))));
 }
 
 QPoint PictureView::toView(QPoint imagePos) const
 {
-    return QPoint(ToInt(scale_.ToView(imagePos.x())), ToInt(scale_.ToView(imagePos.y()))) - scrollPosition();
+    return QPoint(ToInt(scale_.ToView(imagePos.x())), ToInt(scale_.ToView(imagePos.y()))) - origin();
 }
 
 QRect PictureView::toView(const QRect &imageRect) const
 {
-    return ToQRect(scale_.ToView(ToIntRect(imageRect))).translated(-scrollPosition());
+    return ToQRect(scale_.ToView(ToIntRect(imageRect))).translated(-origin());
 }
 
 void PictureView::resetScale()
 {
     scale_ = ViewScale();
+    aim_.reset();
     measureExtent();
 }
 
@@ -113,13 +114,16 @@ ViewScale PictureView::fittingScale() const
 void PictureView::setScale(const ViewScale &scale, QPoint anchor)
 {
     if (scale != scale_) {
-        const ViewScale before = scale_;
-        const QPoint anchored = scrollPosition() + anchor;
+        // The view as the last step left it, with the pointer where it was.
+        if (!aim_ || aim_->anchor != anchor || aim_->origin != origin())
+            aim_ = ZoomAim{anchor, origin() + anchor, scale_, {}};
         scale_ = scale;
         measureExtent();
         updateScrollRanges();
-        setHorizontalScroll(ToInt(scale_.Rescale(anchored.x(), before) - anchor.x()));
-        setVerticalScroll(ToInt(scale_.Rescale(anchored.y(), before) - anchor.y()));
+        const QPoint aimed(ToInt(scale_.Rescale(aim_->view.x(), aim_->scale)),
+                           ToInt(scale_.Rescale(aim_->view.y(), aim_->scale)));
+        setOrigin(aimed - anchor);
+        aim_->origin = origin();
         viewport()->update();
     }
     readout_->show(scale_);
@@ -135,10 +139,15 @@ void PictureView::setVerticalScroll(int value)
     verticalScrollBar()->setValue(value);
 }
 
+void PictureView::setOrigin(QPoint origin)
+{
+    setHorizontalScroll(origin.x() + margin_.x());
+    setVerticalScroll(origin.y() + margin_.y());
+}
+
 void PictureView::panToPointer()
 {
-    setHorizontalScroll(panGrab_.x() - pointer_.x());
-    setVerticalScroll(panGrab_.y() - pointer_.y());
+    setOrigin(panGrab_ - pointer_);
 }
 
 void PictureView::wheel(const QWheelEvent &event)
@@ -174,7 +183,7 @@ std::optional<std::size_t> PictureView::markerAt(QPoint viewportPos) const
 {
     if (!viewport()->rect().contains(viewportPos))
         return std::nullopt;
-    const QPoint v = viewportPos + scrollPosition();
+    const QPoint v = viewportPos + origin();
     return drawnMarkers().TopmostAt(v.x(), v.y());
 }
 
@@ -204,7 +213,7 @@ void PictureView::paint(const QRect &area)
         buffer_ = QImage(viewport()->size().expandedTo(area.size()), QImage::Format_RGB888);
     const QColor face = palette().color(QPalette::Button);
     const Rgb background{std::uint8_t(face.red()), std::uint8_t(face.green()), std::uint8_t(face.blue())};
-    ComposeView(scene_, scale_, ToIntRect(area.translated(scrollPosition())), background, buffer_.bits(),
+    ComposeView(scene_, scale_, ToIntRect(area.translated(origin())), background, buffer_.bits(),
                 std::size_t(buffer_.bytesPerLine()));
     QPainter painter(viewport());
     painter.drawImage(area.topLeft(), buffer_, QRect(QPoint(0, 0), area.size()));
@@ -257,32 +266,47 @@ void PictureView::updateScrollRanges()
 {
     if (updatesHeld_ > 0)
         return;
+    const QPoint picture(ToInt(scale_.ViewLength(layers_.width())), ToInt(scale_.ViewLength(layers_.height())));
     // Boxes past the right or bottom edge widen the range; those past the
     // left or top edge do not.
-    const int right = int(std::max<long long>(ToInt(scale_.ViewLength(layers_.width())), markersRight_));
-    const int bottom = int(std::max<long long>(ToInt(scale_.ViewLength(layers_.height())), markersBottom_));
+    const QPoint extent(int(std::max<long long>(picture.x(), markersRight_)),
+                        int(std::max<long long>(picture.y(), markersBottom_)));
     const QSize room = maximumViewportSize();
     // Most marker edits leave the extent as it was: an import of thousands
     // then costs no pass through the scroll bars for each marker.
-    const QRect laidOut(QPoint(right, bottom), room);
+    const auto laidOut = std::tuple(picture, extent, room);
     if (laidOut == scrollLayout_)
         return;
     scrollLayout_ = laidOut;
+    // At 100 % the picture keeps the viewport's top-left corner, as it
+    // always has; at other scales one smaller than the viewport sits centred.
+    const bool centred = scale_ != ViewScale();
+    const auto marginIn = [centred](int length, int pictureLength) {
+        return centred ? std::max(0, (length - pictureLength) / 2) : 0;
+    };
+    const auto overflows = [&marginIn](int length, int pictureLength, int extentLength) {
+        return marginIn(length, pictureLength) + extentLength > length;
+    };
     // Each bar is needed only if the extent overflows the room left by the
     // other, so bars shown for a smaller view do not keep each other up.
     const int barWidth = verticalScrollBar()->sizeHint().width();
     const int barHeight = horizontalScrollBar()->sizeHint().height();
-    bool horizontal = right > room.width();
-    bool vertical = bottom > room.height();
-    horizontal = horizontal || (vertical && right > room.width() - barWidth);
-    vertical = vertical || (horizontal && bottom > room.height() - barHeight);
+    bool horizontal = overflows(room.width(), picture.x(), extent.x());
+    bool vertical = overflows(room.height(), picture.y(), extent.y());
+    horizontal = horizontal || (vertical && overflows(room.width() - barWidth, picture.x(), extent.x()));
+    vertical = vertical || (horizontal && overflows(room.height() - barHeight, picture.y(), extent.y()));
     const QSize visible(room.width() - (vertical ? barWidth : 0), room.height() - (horizontal ? barHeight : 0));
-    for (auto [bar, extent, page] : {std::tuple{horizontalScrollBar(), right, visible.width()},
-                                     std::tuple{verticalScrollBar(), bottom, visible.height()}}) {
+    const QPoint margin(marginIn(visible.width(), picture.x()), marginIn(visible.height(), picture.y()));
+    if (margin != margin_) {
+        margin_ = margin;
+        viewport()->update();
+    }
+    for (auto [bar, length, page] : {std::tuple{horizontalScrollBar(), margin.x() + extent.x(), visible.width()},
+                                     std::tuple{verticalScrollBar(), margin.y() + extent.y(), visible.height()}}) {
         const int pageStep = std::max(1, page * 9 / 10);
         bar->setPageStep(pageStep);
         bar->setSingleStep(std::max(1, pageStep / 10));
-        bar->setRange(0, std::max(0, extent - page));
+        bar->setRange(0, std::max(0, length - page));
     }
 }
 
@@ -292,7 +316,7 @@ void PictureView::updateBox(const Marker &marker)
     const IntRect drawn = DrawnMarkers::Box(marker, scale_);
     if (drawn.empty())
         return;
-    const QRect box = ToQRect(drawn).translated(-scrollPosition());
+    const QRect box = ToQRect(drawn).translated(-origin());
     if (updatesHeld_ > 0)
         heldRepaint_ |= box & viewport()->rect();
     else

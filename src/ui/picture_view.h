@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QImage>
 #include <optional>
+#include <tuple>
 
 class HandlerGuard;
 class PointerTool;
@@ -46,6 +47,9 @@ public:
     const tallyra::ViewScale &scale() const { return scale_; }
     // Shows the picture at `scale`, keeping the picture point under the
     // viewport point `anchor` where it is, and shows the new scale briefly.
+    // Zooming on from where the last zoom left the view keeps the point first
+    // aimed at, so that one that could not stay (the picture being centred)
+    // comes back under the anchor once the picture fills the view.
     void setScale(const tallyra::ViewScale &scale, QPoint anchor);
     // Back to 100 %, as for a picture just opened, with no read-out.
     void resetScale();
@@ -55,6 +59,10 @@ public:
     QPoint scrollPosition() const;
     void setHorizontalScroll(int value);
     void setVerticalScroll(int value);
+    // The view point at the viewport's top-left corner: the scroll position,
+    // less the margin that centres a picture smaller than the viewport at
+    // any scale but 100 %.
+    QPoint origin() const { return scrollPosition() - margin_; }
 
     // Wheel input that the window passes on while the view has the focus.
     void wheel(const QWheelEvent &event);
@@ -63,7 +71,7 @@ public:
 
     // Panning: the view point under the pointer of the press being handled
     // is grabbed, and each later move scrolls it back under the pointer.
-    void grabForPan() { panGrab_ = pointer_ + scrollPosition(); }
+    void grabForPan() { panGrab_ = pointer_ + origin(); }
     void panToPointer();
 
     // The control a press at a point of the viewport reaches.
@@ -120,6 +128,7 @@ private:
     bool reachesExtent(const tallyra::Marker &marker) const;
     void measureExtent();
     void updateScrollRanges();
+    void setOrigin(QPoint origin);
     void updateCursor(QPoint viewportPos);
 
     tallyra::LayerStack &layers_;
@@ -131,13 +140,25 @@ private:
     // The control that a left press captured until the left release.
     std::optional<PointerTarget> capture_;
     tallyra::ViewScale scale_;
+    // The point a run of zoom steps aims at, in view pixels at the scale it
+    // was aimed at, and where in the viewport and at what origin the last
+    // step left it.
+    struct ZoomAim {
+        QPoint anchor;
+        QPoint view;
+        tallyra::ViewScale scale;
+        QPoint origin;
+    };
+    std::optional<ZoomAim> aim_;
     // The pointer of the event being handled, in viewport pixels.
     QPoint pointer_;
     QPoint panGrab_;
     int wheelTotal_ = 0;
     ZoomReadout *readout_;
-    // The extent and the room the scroll bars were last set for.
-    QRect scrollLayout_;
+    // The picture's length, the extent with the markers and the room that
+    // the scroll bars and the margin were last set for.
+    std::tuple<QPoint, QPoint, QSize> scrollLayout_;
+    QPoint margin_;
     int updatesHeld_ = 0;
     QRect heldRepaint_;
     long long markersRight_ = 0;
