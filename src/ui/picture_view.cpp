@@ -125,6 +125,7 @@ void PictureView::setScale(const ViewScale &scale, QPoint anchor)
         setOrigin(aimed - anchor);
         aim_->origin = origin();
         viewport()->update();
+        hoverWherePointerIs();
     }
     readout_->show(scale_);
 }
@@ -378,6 +379,19 @@ void PictureView::updateCursor(QPoint viewportPos)
         viewport()->setCursor(openHand_);
     else
         viewport()->unsetCursor();
+}
+
+void PictureView::hoverWherePointerIs()
+{
+    const QPoint pos = viewport()->mapFromGlobal(QCursor::pos());
+    // A held left button sends its moves to the control it captured; they
+    // come with the next real move.
+    if (capture_ || !viewport()->rect().contains(pos))
+        return;
+    pointer_ = pos;
+    updateCursor(pos);
+    if (tool_)
+        tool_->move(targetAt(pos), Qt::NoButton, toImage(pos));
 }
 
 void PictureView::mousePressEvent(QMouseEvent *event)

@@ -130,6 +130,9 @@ private:
     void updateScrollRanges();
     void setOrigin(QPoint origin);
     void updateCursor(QPoint viewportPos);
+    // What a move of the pointer to where it stands would do, after the
+    // picture moved under it: the read-out and the pointer shape follow.
+    void hoverWherePointerIs();
 
     tallyra::LayerStack &layers_;
     tallyra::MarkerStore &store_;

@@ -65,6 +65,8 @@ private slots:
     void zoomingInKeepsTheAimedPoint();
     void aPictureSmallerThanTheViewSitsCentred_data();
     void aPictureSmallerThanTheViewSitsCentred();
+    void aZoomByKeyRefreshesTheReadout_data();
+    void aZoomByKeyRefreshesTheReadout();
 
 private:
     QPoint onScreen(QPoint picture) const;
@@ -395,6 +397,43 @@ void ZoomTest::aPictureSmallerThanTheViewSitsCentred()
     QCOMPARE(int(form->store().MarkerCount()), 1);
     QCOMPARE(QPoint(form->store().At(0).CentreX(), form->store().At(0).CentreY()), picture);
     QCOMPARE(view->toView(QPoint(0, 0)), QPoint(left, top));
+}
+
+void ZoomTest::aZoomByKeyRefreshesTheReadout_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("keys");
+
+    for (const char *tool : {"marker", "hand"}) {
+        const QString t = QLatin1String(tool);
+        QTest::newRow(qPrintable(t + QStringLiteral(", in"))) << t << QStringList{QStringLiteral("Ctrl++")};
+        QTest::newRow(qPrintable(t + QStringLiteral(", out"))) << t << QStringList{QStringLiteral("Ctrl+-")};
+        QTest::newRow(qPrintable(t + QStringLiteral(", fit"))) << t << QStringList{QStringLiteral("Ctrl+0")};
+        QTest::newRow(qPrintable(t + QStringLiteral(", out and back to 100 %")))
+            << t << QStringList{QStringLiteral("Ctrl+-"), QStringLiteral("Ctrl+1")};
+    }
+}
+
+void ZoomTest::aZoomByKeyRefreshesTheReadout()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, keys);
+    PictureView *view = form->view();
+    (tool == u"hand" ? form->panel()->Tools->handButton() : form->panel()->Tools->markerButton())->click();
+    const QPoint pointer(250, 150);
+    QCursor::setPos(view->viewport()->mapToGlobal(pointer));
+    Send(view->viewport(), QEvent::MouseMove, pointer, Qt::NoButton, Qt::NoButton);
+    const QString before = form->statusPanels()->panelText(StatusPanels::Position);
+    QCOMPARE(before, QStringLiteral("250,150"));
+
+    pressKeys(keys);
+    const QPoint p = view->toImage(pointer);
+    const Rgb c = form->layers().PhotoPixel(p.x(), p.y());
+    QCOMPARE(form->statusPanels()->panelText(StatusPanels::Position), QStringLiteral("%1,%2").arg(p.x()).arg(p.y()));
+    QCOMPARE(form->statusPanels()->panelText(StatusPanels::Red), QStringLiteral("R: %1").arg(c.r));
+    QCOMPARE(form->statusPanels()->panelText(StatusPanels::Green), QStringLiteral("G: %1").arg(c.g));
+    QCOMPARE(form->statusPanels()->panelText(StatusPanels::Blue), QStringLiteral("B: %1").arg(c.b));
+    QCOMPARE(int(form->store().MarkerCount()), 0);
 }
 
 QTEST_MAIN(ZoomTest)
