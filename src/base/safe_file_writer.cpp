@@ -79,7 +79,6 @@ SafeFileWriter::SafeFileWriter(std::string path) : path_(FinalTarget(std::move(p
         group_ = existing.st_gid;
     }
     mode_ = exists ? existing.st_mode & 07777 : (0666 & ~CurrentUmask());
-    stage_ = Stage::Write;
     buffer_.reserve(kBufferSize);
 }
 
@@ -94,7 +93,6 @@ void SafeFileWriter::OpenInPlace()
     fd_.Reset(::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     if (!fd_.valid())
         Fail(errno);
-    stage_ = Stage::Write;
     buffer_.reserve(kBufferSize);
 }
 

@@ -29,9 +29,6 @@ public:
     // Flushes, closes and renames over the target.
     void Commit();
 
-    enum class Stage { Create, Write };
-    Stage stage() const { return stage_; }
-
 private:
     // What fchown reads as "leave as it is"; a new file keeps what it got.
     static constexpr uid_t kUnchangedOwner = static_cast<uid_t>(-1);
@@ -47,7 +44,6 @@ private:
     uid_t owner_ = kUnchangedOwner;
     gid_t group_ = kUnchangedGroup;
     mode_t mode_ = 0;
-    Stage stage_ = Stage::Create;
     std::string buffer_;
     long long flushed_ = 0;
 };

@@ -23,7 +23,6 @@ public:
     int height() const { return height_; }
     int DrawnGridSpacing() const { return spacing_; }
 
-    bool IsGridPixel(int x, int y) const { return x % spacing_ == 0 || y % spacing_ == 0; }
     // The colour of a grid pixel; grey (the key colour) elsewhere.
     Rgb Pixel(int x, int y) const;
     // Draws the grid pixels of row y, columns [x0, x1) of the layer, onto

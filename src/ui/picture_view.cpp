@@ -1,7 +1,8 @@
 #include "ui/picture_view.h"
 
+#include "base/control_values.h"
 #include "ui/handler_guard.h"
-#include "ui/pointer_tools.h"
+#include "ui/pointer_tool.h"
 #include "ui/zoom_readout.h"
 
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 using namespace tallyra;
@@ -77,28 +79,29 @@ QPoint PictureView::scrollPosition() const
 
 QPoint PictureView::toImage(QPoint viewportPos) const
 {
-    const QPoint v = viewportPos + scrollPosition();
+    const QPoint v = viewportPos + origin();
     return {ToInt(scale_.ToPicture(v.x())), ToInt(scale_.ToPicture(v.y()))};
 }
 
 QRect PictureView::toImage(const QRect &viewportRect) const
 {
-    return ToQRect(scale_.ToPicture(ToIntRect(viewportRect.translated(scrollPosition()))));
+    return ToQRect(scale_.ToPicture(ToIntRect(viewportRect.translated(origin()))));
 }
 
 QPoint PictureView::toView(QPoint imagePos) const
 {
-    return QPoint(ToInt(scale_.ToView(imagePos.x())), ToInt(scale_.ToView(imagePos.y()))) - scrollPosition();
+    return QPoint(ToInt(scale_.ToView(imagePos.x())), ToInt(scale_.ToView(imagePos.y()))) - origin();
 }
 
 QRect PictureView::toView(const QRect &imageRect) const
 {
-    return ToQRect(scale_.ToView(ToIntRect(imageRect))).translated(-scrollPosition());
+    return ToQRect(scale_.ToView(ToIntRect(imageRect))).translated(-origin());
 }
 
 void PictureView::resetScale()
 {
     scale_ = ViewScale();
+    aim_.reset();
     measureExtent();
 }
 
@@ -116,14 +119,18 @@ ViewScale PictureView::fittingScale() const
 void PictureView::setScale(const ViewScale &scale, QPoint anchor)
 {
     if (scale != scale_) {
-        const ViewScale before = scale_;
-        const QPoint anchored = scrollPosition() + anchor;
+        // The view as the last step left it, with the pointer where it was.
+        if (!aim_ || aim_->anchor != anchor || aim_->origin != origin())
+            aim_ = ZoomAim{anchor, origin() + anchor, scale_, {}};
         scale_ = scale;
         measureExtent();
         updateScrollRanges();
-        setHorizontalScroll(ToInt(scale_.Rescale(anchored.x(), before) - anchor.x()));
-        setVerticalScroll(ToInt(scale_.Rescale(anchored.y(), before) - anchor.y()));
+        const QPoint aimed(ToInt(scale_.Rescale(aim_->view.x(), aim_->scale)),
+                           ToInt(scale_.Rescale(aim_->view.y(), aim_->scale)));
+        setOrigin(aimed - anchor);
+        aim_->origin = origin();
         viewport()->update();
+        hoverWherePointerIs();
     }
     readout_->show(scale_);
 }
@@ -138,11 +145,51 @@ void PictureView::setVerticalScroll(int value)
     verticalScrollBar()->setValue(value);
 }
 
+void PictureView::setOrigin(QPoint origin)
+{
+    setHorizontalScroll(origin.x() + margin_.x());
+    setVerticalScroll(origin.y() + margin_.y());
+}
+
+void PictureView::panToPointer()
+{
+    setOrigin(panGrab_ - pointer_);
+}
+
+void PictureView::wheel(const QWheelEvent &event)
+{
+    // The toolkit reports a notch turned with Alt held as a sideways one; it
+    // is the same notch and scrolls the same way.
+    int delta = event.angleDelta().y();
+    if (delta == 0 && (event.modifiers() & Qt::AltModifier))
+        delta = event.angleDelta().x();
+    wheelTotal_ += delta;
+    while (wheelTotal_ >= kWheelNotch || wheelTotal_ <= -kWheelNotch) {
+        if (wheelTotal_ > 0) {
+            wheelTotal_ -= kWheelNotch;
+            ScrollBox1MouseWheelUp();
+        } else {
+            wheelTotal_ += kWheelNotch;
+            ScrollBox1MouseWheelDown();
+        }
+    }
+}
+
+void PictureView::ScrollBox1MouseWheelUp()
+{
+    setVerticalScroll(scrollPosition().y() - kWheelScrollPixels);
+}
+
+void PictureView::ScrollBox1MouseWheelDown()
+{
+    setVerticalScroll(scrollPosition().y() + kWheelScrollPixels);
+}
+
 std::optional<std::size_t> PictureView::markerAt(QPoint viewportPos) const
 {
     if (!viewport()->rect().contains(viewportPos))
         return std::nullopt;
-    const QPoint v = viewportPos + scrollPosition();
+    const QPoint v = viewportPos + origin();
     return drawnMarkers().TopmostAt(v.x(), v.y());
 }
 
@@ -172,7 +219,7 @@ void PictureView::paint(const QRect &area)
         buffer_ = QImage(viewport()->size().expandedTo(area.size()), QImage::Format_RGB888);
     const QColor face = palette().color(QPalette::Button);
     const Rgb background{std::uint8_t(face.red()), std::uint8_t(face.green()), std::uint8_t(face.blue())};
-    ComposeView(scene_, scale_, ToIntRect(area.translated(scrollPosition())), background, buffer_.bits(),
+    ComposeView(scene_, scale_, ToIntRect(area.translated(origin())), background, buffer_.bits(),
                 std::size_t(buffer_.bytesPerLine()));
     QPainter painter(viewport());
     painter.drawImage(area.topLeft(), buffer_, QRect(QPoint(0, 0), area.size()));
@@ -215,32 +262,47 @@ void PictureView::measureExtent()
 
 void PictureView::updateScrollRanges()
 {
+    const QPoint picture(ToInt(scale_.ViewLength(layers_.width())), ToInt(scale_.ViewLength(layers_.height())));
     // Boxes past the right or bottom edge widen the range; those past the
     // left or top edge do not.
-    const int right = int(std::max<long long>(ToInt(scale_.ViewLength(layers_.width())), markersRight_));
-    const int bottom = int(std::max<long long>(ToInt(scale_.ViewLength(layers_.height())), markersBottom_));
+    const QPoint extent(int(std::max<long long>(picture.x(), markersRight_)),
+                        int(std::max<long long>(picture.y(), markersBottom_)));
     const QSize room = maximumViewportSize();
     // Most marker edits leave the extent as it was: an import of thousands
     // then costs no pass through the scroll bars for each marker.
-    const QRect laidOut(QPoint(right, bottom), room);
+    const auto laidOut = std::tuple(picture, extent, room);
     if (laidOut == scrollLayout_)
         return;
     scrollLayout_ = laidOut;
+    // At 100 % the picture keeps the viewport's top-left corner, as it
+    // always has; at other scales one smaller than the viewport sits centred.
+    const bool centred = scale_ != ViewScale();
+    const auto marginIn = [centred](int length, int pictureLength) {
+        return centred ? std::max(0, (length - pictureLength) / 2) : 0;
+    };
+    const auto overflows = [&marginIn](int length, int pictureLength, int extentLength) {
+        return marginIn(length, pictureLength) + extentLength > length;
+    };
     // Each bar is needed only if the extent overflows the room left by the
     // other, so bars shown for a smaller view do not keep each other up.
     const int barWidth = verticalScrollBar()->sizeHint().width();
     const int barHeight = horizontalScrollBar()->sizeHint().height();
-    bool horizontal = right > room.width();
-    bool vertical = bottom > room.height();
-    horizontal = horizontal || (vertical && right > room.width() - barWidth);
-    vertical = vertical || (horizontal && bottom > room.height() - barHeight);
+    bool horizontal = overflows(room.width(), picture.x(), extent.x());
+    bool vertical = overflows(room.height(), picture.y(), extent.y());
+    horizontal = horizontal || (vertical && overflows(room.width() - barWidth, picture.x(), extent.x()));
+    vertical = vertical || (horizontal && overflows(room.height() - barHeight, picture.y(), extent.y()));
     const QSize visible(room.width() - (vertical ? barWidth : 0), room.height() - (horizontal ? barHeight : 0));
-    for (auto [bar, extent, page] : {std::tuple{horizontalScrollBar(), right, visible.width()},
-                                     std::tuple{verticalScrollBar(), bottom, visible.height()}}) {
+    const QPoint margin(marginIn(visible.width(), picture.x()), marginIn(visible.height(), picture.y()));
+    if (margin != margin_) {
+        margin_ = margin;
+        viewport()->update();
+    }
+    for (auto [bar, length, page] : {std::tuple{horizontalScrollBar(), margin.x() + extent.x(), visible.width()},
+                                     std::tuple{verticalScrollBar(), margin.y() + extent.y(), visible.height()}}) {
         const int pageStep = std::max(1, page * 9 / 10);
         bar->setPageStep(pageStep);
         bar->setSingleStep(std::max(1, pageStep / 10));
-        bar->setRange(0, std::max(0, extent - page));
+        bar->setRange(0, std::max(0, length - page));
     }
 }
 
@@ -250,7 +312,7 @@ void PictureView::updateBox(const Marker &marker)
     const IntRect drawn = DrawnMarkers::Box(marker, scale_);
     if (drawn.empty())
         return;
-    viewport()->update(ToQRect(drawn).translated(-scrollPosition()));
+    viewport()->update(ToQRect(drawn).translated(-origin()));
 }
 
 void PictureView::MarkerAdded(std::size_t index)
@@ -316,19 +378,32 @@ void PictureView::updateCursor(QPoint viewportPos)
         viewport()->unsetCursor();
 }
 
+void PictureView::hoverWherePointerIs()
+{
+    const QPoint pos = viewport()->mapFromGlobal(QCursor::pos());
+    // A held left button sends its moves to the control it captured; they
+    // come with the next real move.
+    if (capture_ || !viewport()->rect().contains(pos))
+        return;
+    pointer_ = pos;
+    updateCursor(pos);
+    if (tool_)
+        tool_->move(targetAt(pos), Qt::NoButton, toImage(pos));
+}
+
 void PictureView::mousePressEvent(QMouseEvent *event)
 {
     guard_.Run([&] {
         const QPoint pos = event->position().toPoint();
-        pointerInView_ = pos + scrollPosition();
+        pointer_ = pos;
         // A left press always starts a capture of its own: one left over from a
         // release that went to another window must not swallow it.
         const bool left = event->button() == Qt::LeftButton;
         const PointerTarget target = capture_ && !left ? *capture_ : targetAt(pos);
         if (left)
             capture_ = target;
-        if (tools_)
-            tools_->press(target, event->button(), toImage(pos));
+        if (tool_)
+            tool_->press(target, event->button(), toImage(pos));
     });
 }
 
@@ -342,12 +417,12 @@ void PictureView::mouseMoveEvent(QMouseEvent *event)
 {
     guard_.Run([&] {
         const QPoint pos = event->position().toPoint();
-        pointerInView_ = pos + scrollPosition();
+        pointer_ = pos;
         const PointerTarget target = capture_ ? *capture_ : targetAt(pos);
         if (!capture_)
             updateCursor(pos);
-        if (tools_)
-            tools_->move(target, event->buttons(), toImage(pos));
+        if (tool_)
+            tool_->move(target, event->buttons(), toImage(pos));
     });
 }
 
@@ -355,13 +430,13 @@ void PictureView::mouseReleaseEvent(QMouseEvent *event)
 {
     guard_.Run([&] {
         const QPoint pos = event->position().toPoint();
-        pointerInView_ = pos + scrollPosition();
+        pointer_ = pos;
         // While a left press holds the capture, every release goes to its control.
         const PointerTarget target = capture_ ? *capture_ : targetAt(pos);
         if (event->button() == Qt::LeftButton)
             capture_.reset();
-        if (tools_)
-            tools_->release(target, event->button(), toImage(pos));
+        if (tool_)
+            tool_->release(target, event->button(), toImage(pos));
         updateCursor(pos);
     });
 }
@@ -380,6 +455,7 @@ void PictureView::keyPressEvent(QKeyEvent *event)
 
 void PictureView::wheelEvent(QWheelEvent *event)
 {
-    // Wheel input is taken by the main window for whichever control has the focus.
+    // The wheel reaches the view through wheel(), from the window, only
+    // while the view has the focus, wherever the pointer is.
     event->ignore();
 }

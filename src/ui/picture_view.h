@@ -10,18 +10,22 @@
 #include <QCursor>
 #include <QImage>
 #include <optional>
+#include <tuple>
 
 class HandlerGuard;
-class PointerTools;
+class PointerTool;
+class QWheelEvent;
 class ZoomReadout;
 
 // The scrolling view `ScrollBox1`. It paints the visible part of the picture
 // (photo, grid, static markers, markers) from the core's composition and
-// decides which layer or marker each pointer event reaches. Markers are
-// painted and hit-tested here, through the store's spatial index, so 65,535 of
-// them cost no more than the few in sight. The picture is shown at a scale,
-// 100 % unless the user zooms; the scroll bars count screen pixels. Its
-// read-out shows the scale after a zoom and the store's news of being full.
+// decides which layer or marker each pointer event reaches, then passes the
+// event to the pointer tool. Markers are painted and hit-tested here, through
+// the store's spatial index, so 65,535 of them cost no more than the few in
+// sight. The picture is shown at a scale, 100 % unless the user zooms; the
+// scroll bars count screen pixels. The view alone scrolls: by its bars and
+// keys, by the wheel, by zooming and by panning for the hand tool.
+// Its read-out shows the scale after a zoom and short notes such as a full store.
 class PictureView : public QAbstractScrollArea, private tallyra::MarkerStoreListener {
     Q_OBJECT
 
@@ -30,7 +34,7 @@ public:
                HandlerGuard &guard, QWidget *parent = nullptr);
     ~PictureView() override;
 
-    void setPointerTools(PointerTools *tools) { tools_ = tools; }
+    void setPointerTool(PointerTool *tool) { tool_ = tool; }
     void setOpenHandCursor(const QCursor &cursor) { openHand_ = cursor; }
 
     // The pan layer `Image4` lies over the picture while the hand tool is active.
@@ -44,6 +48,9 @@ public:
     const tallyra::ViewScale &scale() const { return scale_; }
     // Shows the picture at `scale`, keeping the picture point under the
     // viewport point `anchor` where it is, and shows the new scale briefly.
+    // Zooming on from where the last zoom left the view keeps the point first
+    // aimed at, so that one that could not stay (the picture being centred)
+    // comes back under the anchor once the picture fills the view.
     void setScale(const tallyra::ViewScale &scale, QPoint anchor);
     // Back to 100 %, as for a picture just opened, with no read-out.
     void resetScale();
@@ -55,6 +62,20 @@ public:
     QPoint scrollPosition() const;
     void setHorizontalScroll(int value);
     void setVerticalScroll(int value);
+    // The view point at the viewport's top-left corner: the scroll position,
+    // less the margin that centres a picture smaller than the viewport at
+    // any scale but 100 %.
+    QPoint origin() const { return scrollPosition() - margin_; }
+
+    // Wheel input that the window passes on while the view has the focus.
+    void wheel(const QWheelEvent &event);
+    void ScrollBox1MouseWheelUp();
+    void ScrollBox1MouseWheelDown();
+
+    // Panning: the view point under the pointer of the press being handled
+    // is grabbed, and each later move scrolls it back under the pointer.
+    void grabForPan() { panGrab_ = pointer_ + origin(); }
+    void panToPointer();
 
     // The control a press at a point of the viewport reaches.
     PointerTarget targetAt(QPoint viewportPos) const;
@@ -66,8 +87,6 @@ public:
     QRect toImage(const QRect &viewportRect) const;
     QPoint toView(QPoint imagePos) const;
     QRect toView(const QRect &imageRect) const;
-    // The pointer of the event being handled, in view pixels before scrolling.
-    QPoint pointerInView() const { return pointerInView_; }
 
     // Ends a left-button capture, as after an error.
     void releaseCapture() { capture_.reset(); }
@@ -100,21 +119,40 @@ private:
     bool reachesExtent(const tallyra::Marker &marker) const;
     void measureExtent();
     void updateScrollRanges();
+    void setOrigin(QPoint origin);
     void updateCursor(QPoint viewportPos);
+    // What a move of the pointer to where it stands would do, after the
+    // picture moved under it: the read-out and the pointer shape follow.
+    void hoverWherePointerIs();
 
     tallyra::LayerStack &layers_;
     tallyra::MarkerStore &store_;
     tallyra::Scene scene_;
     HandlerGuard &guard_;
-    PointerTools *tools_ = nullptr;
+    PointerTool *tool_ = nullptr;
     bool panLayerShown_ = true;
     // The control that a left press captured until the left release.
     std::optional<PointerTarget> capture_;
     tallyra::ViewScale scale_;
-    QPoint pointerInView_;
+    // The point a run of zoom steps aims at, in view pixels at the scale it
+    // was aimed at, and where in the viewport and at what origin the last
+    // step left it.
+    struct ZoomAim {
+        QPoint anchor;
+        QPoint view;
+        tallyra::ViewScale scale;
+        QPoint origin;
+    };
+    std::optional<ZoomAim> aim_;
+    // The pointer of the event being handled, in viewport pixels.
+    QPoint pointer_;
+    QPoint panGrab_;
+    int wheelTotal_ = 0;
     ZoomReadout *readout_;
-    // The extent and the room the scroll bars were last set for.
-    QRect scrollLayout_;
+    // The picture's length, the extent with the markers and the room that
+    // the scroll bars and the margin were last set for.
+    std::tuple<QPoint, QPoint, QSize> scrollLayout_;
+    QPoint margin_;
     long long markersRight_ = 0;
     long long markersBottom_ = 0;
     QImage buffer_;

@@ -111,6 +111,11 @@ void SpinEdit::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down:
         stepBy(-1);
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        emit doneTyping();
+        return;
     default:
         break;
     }

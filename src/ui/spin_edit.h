@@ -34,6 +34,9 @@ signals:
     // Raised on every change of the text, at once, also from inside a handler
     // of an earlier change (moving the focus away may correct the text).
     void changed();
+    // Raised by Enter and Escape: the user is done typing and the keyboard
+    // should go back to where it was needed.
+    void doneTyping();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -105,8 +105,8 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
     StatusBar = new StatusPanels(this);
     setStatusBar(StatusBar);
     hints_ = new MenuHints(menuBar(), StatusBar);
-    tools_ = new PointerTools(layers_, store_, history_, *ScrollBox1, this);
-    ScrollBox1->setPointerTools(tools_);
+    tools_ = std::make_unique<PointerTools>(layers_, store_, history_, *ScrollBox1);
+    ScrollBox1->setPointerTool(tools_.get());
     Panel1->chainTabOrder(ScrollBox1);
 
     FormCreate();
@@ -131,7 +131,7 @@ void TForm1::FormCreate()
 {
     store_.SetBounds(layers_.width(), layers_.height());
     ScrollBox1->setOpenHandCursor(MakeOpenHandCursor());
-    tools_->setClosedHandCursor(MakeClosedHandCursor());
+    tools_->handTool().setClosedHandCursor(MakeClosedHandCursor());
     setWindowTitle(QStringLiteral("[Empty] - ") + applicationTitle_);
 }
 
@@ -157,6 +157,8 @@ void TForm1::ConnectControls()
     bindControl(Panel1->GridCheckBox, &QCheckBox::clicked, &TForm1::GridCheckBoxClick);
     bindControl(Panel1->GridSpacingSpinEdit, &SpinEdit::changed, &TForm1::GridSpacingSpinEditChange);
     bindControl(Panel1->SizeSpinEdit, &SpinEdit::changed, &TForm1::SizeSpinEditChange);
+    for (SpinEdit *spin : {Panel1->GridSpacingSpinEdit, Panel1->SizeSpinEdit})
+        bindControl(spin, &SpinEdit::doneTyping, &TForm1::SpinEditDoneTyping);
     bindControl(Panel1->InvertButton, &QPushButton::clicked, &TForm1::InvertButtonClick);
     bindControl(Panel1->Tools, &SpeedButtonGroup::handClicked, &TForm1::HandSpeedButtonClick);
     bindControl(Panel1->Tools, &SpeedButtonGroup::markerClicked, &TForm1::MarkerSpeedButtonClick);
@@ -178,7 +180,7 @@ void TForm1::ConnectControls()
     // Exactly as a click on the button: it goes down and its handler runs.
     connect(keys_.MarkerTool, &QAction::triggered, Panel1->Tools->markerButton(), &QToolButton::click);
     connect(keys_.HandTool, &QAction::triggered, Panel1->Tools->handButton(), &QToolButton::click);
-    connect(tools_, &PointerTools::readout, this,
+    connect(&tools_->readout(), &PixelReadout::readout, this,
             guard_->Guarded([this](const QString &red, const QString &green, const QString &blue,
                                    const QString &position) {
                 StatusBar->setPanelText(StatusPanels::Red, red);
@@ -191,7 +193,7 @@ void TForm1::ConnectControls()
 void TForm1::ShowError(const std::string &message)
 {
     ScrollBox1->releaseCapture();
-    tools_->endDrag();
+    tools_->markerDrag().endDrag();
     dialogs_.ShowError(this, applicationTitle_, QString::fromLocal8Bit(WithFullStop(message)));
 }
 
@@ -413,7 +415,7 @@ void TForm1::GiveClassExecute()
 {
     const QPoint pointer = ScrollBox1->viewport()->mapFromGlobal(QCursor::pos());
     if (const auto marker = ScrollBox1->markerAt(pointer))
-        store_.SetMarkerClass(*marker, tools_->CurrentClass);
+        store_.SetMarkerClass(*marker, tools_->markerTool().currentClass());
 }
 
 QPoint TForm1::ZoomAnchor() const
@@ -493,6 +495,13 @@ void TForm1::SizeSpinEditChange()
     ScrollBox1->setFocus(Qt::OtherFocusReason);
 }
 
+void TForm1::SpinEditDoneTyping()
+{
+    // Class and tool keys then reach their shortcuts again, not the edit;
+    // leaving it brings a typed value into range.
+    ScrollBox1->setFocus(Qt::OtherFocusReason);
+}
+
 void TForm1::InvertButtonClick()
 {
     layers_.InvertPhoto();
@@ -502,8 +511,8 @@ void TForm1::InvertButtonClick()
 
 void TForm1::CounterClick(MarkerClass markerClass)
 {
-    const MarkerClass old = tools_->CurrentClass;
-    tools_->CurrentClass = markerClass;
+    const MarkerClass old = tools_->markerTool().currentClass();
+    tools_->markerTool().setCurrentClass(markerClass);
     if (old == markerClass)
         return;
     Panel1->counter(old)->setBold(false);
@@ -542,24 +551,19 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         && static_cast<QWidget *>(watched)->window() == this
         && IsMenuShortcut(menuBar(), *static_cast<QKeyEvent *>(event)))
         return true;
-    // The wheel belongs to the focused control, wherever the pointer is, and
-    // only the view reacts to it.
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched == ScrollBox1) {
         bool taken = false;
         guard_->Run([&] { taken = SpaceKey(*static_cast<QKeyEvent *>(event)); });
         if (taken)
             return true;
     }
+    // The wheel belongs to the focused control, wherever the pointer is, and
+    // only the view reacts to it.
     if (event->type() == QEvent::Wheel && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->window() == this) {
         if (ScrollBox1->hasFocus()) {
-            // The toolkit reports a notch turned with Alt held as a sideways
-            // one; it is the same notch and scrolls the same way.
-            const auto *wheel = static_cast<QWheelEvent *>(event);
-            int delta = wheel->angleDelta().y();
-            if (delta == 0 && (wheel->modifiers() & Qt::AltModifier))
-                delta = wheel->angleDelta().x();
-            guard_->Run([this, delta] { tools_->wheel(delta); });
+            const auto &wheel = *static_cast<QWheelEvent *>(event);
+            guard_->Run([this, &wheel] { ScrollBox1->wheel(wheel); });
         }
         return true;
     }

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ public:
     PictureView *view() const { return ScrollBox1; }
     ToolPanel *panel() const { return Panel1; }
     StatusPanels *statusPanels() const { return StatusBar; }
-    PointerTools *tools() const { return tools_; }
+    PointerTools *tools() const { return tools_.get(); }
 
 public slots:
     void FileOpen1Execute();
@@ -65,6 +66,7 @@ public slots:
     void GridCheckBoxClick();
     void GridSpacingSpinEditChange();
     void SizeSpinEditChange();
+    void SpinEditDoneTyping();
     void InvertButtonClick();
     void CounterClick(tallyra::MarkerClass markerClass);
     void HandSpeedButtonClick();
@@ -132,7 +134,7 @@ private:
     ToolPanel *Panel1;
     PictureView *ScrollBox1;
     StatusPanels *StatusBar;
-    PointerTools *tools_;
+    std::unique_ptr<PointerTools> tools_;
     MenuHints *hints_;
     TAboutBox *AboutBox;
 };

@@ -171,11 +171,12 @@ window_named "^$large - " >/dev/null || fail "the large picture did not open"
 xdotool key ctrl+0
 sleep 0.5
 targets=("500 400" "1500 1000" "2600 1700")
+# The view is 710 x 391 inside its frame; the fitting scale is set by the
+# picture's height, and the narrower picture sits centred across.
+fitted_left=$(((710 - (3000 * 391 + 1999) / 2000) / 2))
 for target in "${targets[@]}"; do
     read -r px py <<<"$target"
-    # The view is 710 x 391 inside its frame; the fitting scale is set by
-    # the picture's height.
-    at_picture $((px * 391 / 2000)) $((py * 391 / 2000))
+    at_picture $((fitted_left + px * 391 / 2000)) $((py * 391 / 2000))
 done
 xdotool key ctrl+1
 large_text="$work/large.txt"

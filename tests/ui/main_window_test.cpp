@@ -74,9 +74,9 @@ QString MainWindowTest::writePicture(const QString &name, int width, int height)
 
 void MainWindowTest::addMarker(MarkerClass markerClass, int x, int y)
 {
-    form->tools()->CurrentClass = markerClass;
-    form->tools()->Image3MouseDown(Qt::LeftButton, x, y);
-    form->tools()->Image3MouseUp(Qt::LeftButton, x, y);
+    form->tools()->markerTool().setCurrentClass(markerClass);
+    form->tools()->markerTool().Image3MouseDown(Qt::LeftButton, x, y);
+    form->tools()->markerTool().Image3MouseUp(Qt::LeftButton, x, y);
 }
 
 void MainWindowTest::init()
@@ -469,7 +469,7 @@ void MainWindowTest::counterClickMovesTheBoldStyle()
 {
     CounterEdit *g = form->panel()->counter(MarkerClass::G);
     QTest::mouseClick(g->label(), Qt::LeftButton);
-    QCOMPARE(form->tools()->CurrentClass, MarkerClass::G);
+    QCOMPARE(form->tools()->markerTool().currentClass(), MarkerClass::G);
     QVERIFY(g->font().bold());
     QVERIFY(!form->panel()->counter(MarkerClass::R)->font().bold());
     addMarker(MarkerClass::G, 1, 1);

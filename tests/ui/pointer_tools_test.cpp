@@ -145,15 +145,15 @@ void PointerToolsTest::chooseTool(const QString &tool)
 
 void PointerToolsTest::placeMarkers(const QString &markers)
 {
-    PointerTools *tools = form->tools();
-    const MarkerClass current = tools->CurrentClass;
+    MarkerTool &tool = form->tools()->markerTool();
+    const MarkerClass current = tool.currentClass();
     for (const QString &marker : markers.split(u';', Qt::SkipEmptyParts)) {
         const QStringList f = marker.split(u' ', Qt::SkipEmptyParts);
-        tools->CurrentClass = ClassOf(f[0]);
-        tools->Image3MouseDown(Qt::LeftButton, f[1].toInt(), f[2].toInt());
-        tools->Image3MouseUp(Qt::LeftButton, f[1].toInt(), f[2].toInt());
+        tool.setCurrentClass(ClassOf(f[0]));
+        tool.Image3MouseDown(Qt::LeftButton, f[1].toInt(), f[2].toInt());
+        tool.Image3MouseUp(Qt::LeftButton, f[1].toInt(), f[2].toInt());
     }
-    tools->CurrentClass = current;
+    tool.setCurrentClass(current);
 }
 
 void PointerToolsTest::runSteps(const QString &steps)
@@ -314,7 +314,7 @@ void PointerToolsTest::pointerScenarios()
     runSteps(steps);
     QCOMPARE(storeText(), markers);
     QCOMPARE(counterTexts(), counters);
-    QCOMPARE(form->tools()->ButtonDown, buttonDown);
+    QCOMPARE(form->tools()->buttonDown(), buttonDown);
     QCOMPARE(readoutTexts(), readout);
     QCOMPARE(form->view()->scrollPosition(), QPoint(0, 0));
     if (steps.contains(QStringLiteral("press")))
@@ -376,7 +376,7 @@ void PointerToolsTest::panning()
     QCOMPARE(form->view()->toImage(press + moves.last()) == grabbed, followsPointer);
     QTest::mouseRelease(viewport(), Qt::LeftButton, {}, press + moves.last());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
-    QVERIFY(!form->tools()->ButtonDown);
+    QVERIFY(!form->tools()->buttonDown());
     QCOMPARE(form->store().MarkerCount(), 0);
 }
 
@@ -571,7 +571,7 @@ void PointerToolsTest::counterClicks()
                                                                    : counter,
                           Qt::LeftButton);
     }
-    QCOMPARE(form->tools()->CurrentClass, ClassOf(bold));
+    QCOMPARE(form->tools()->markerTool().currentClass(), ClassOf(bold));
     for (MarkerClass c : kMarkerClasses) {
         CounterEdit *counter = form->panel()->counter(c);
         QCOMPARE(counter->font().bold(), c == ClassOf(bold));
@@ -628,7 +628,7 @@ void PointerToolsTest::aFullStoreTakesNoMoreMarkers()
     QCOMPARE(form->store().MarkerCount(), MarkerStore::kCapacity);
     QCOMPARE(counterTexts(), counters);
     QVERIFY(dialogs->messages.isEmpty());
-    QVERIFY(!form->tools()->ButtonDown);
+    QVERIFY(!form->tools()->buttonDown());
 }
 
 void PointerToolsTest::transientSizesHaveNoHitAreaAndNoPixels_data()

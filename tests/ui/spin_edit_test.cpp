@@ -26,6 +26,8 @@ private slots:
     void valueReadsTheText();
     void keystrokeWithMovingHandler_data();
     void keystrokeWithMovingHandler();
+    void doneTypingKeys_data();
+    void doneTypingKeys();
     void spinButtonClick_data();
     void spinButtonClick();
     void spinButtonPressTakesFocus();
@@ -175,10 +177,10 @@ void SpinEditTest::keystrokeWithMovingHandler_data()
                                    << QStringLiteral("20") << false;
     QTest::newRow("comma refused on C locale") << QStringLiteral("20") << 2 << int(Qt::Key_Comma)
                                                << QList<int>{} << QStringLiteral("20") << false;
-    QTest::newRow("enter refused") << QStringLiteral("20") << 2 << int(Qt::Key_Return) << QList<int>{}
-                                   << QStringLiteral("20") << false;
-    QTest::newRow("keypad enter refused") << QStringLiteral("20") << 2 << int(Qt::Key_Enter) << QList<int>{}
-                                          << QStringLiteral("20") << false;
+    QTest::newRow("enter types nothing") << QStringLiteral("20") << 2 << int(Qt::Key_Return) << QList<int>{}
+                                         << QStringLiteral("20") << false;
+    QTest::newRow("keypad enter types nothing") << QStringLiteral("20") << 2 << int(Qt::Key_Enter) << QList<int>{}
+                                                << QStringLiteral("20") << false;
 }
 
 void SpinEditTest::keystrokeWithMovingHandler()
@@ -198,6 +200,40 @@ void SpinEditTest::keystrokeWithMovingHandler()
     QCOMPARE(edit_->text(), after);
     QCOMPARE(view_->hasFocus(), focusOnView);
     QCOMPARE(edit_->hasFocus(), !focusOnView);
+}
+
+void SpinEditTest::doneTypingKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("doneSignals");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("enter") << int(Qt::Key_Return) << QStringLiteral("35") << 1 << QStringLiteral("35");
+    QTest::newRow("keypad enter below the range") << int(Qt::Key_Enter) << QStringLiteral("5") << 1
+                                                  << QStringLiteral("8");
+    QTest::newRow("escape above the range") << int(Qt::Key_Escape) << QStringLiteral("500") << 1
+                                            << QStringLiteral("100");
+    QTest::newRow("escape on no number") << int(Qt::Key_Escape) << QString() << 1 << QString();
+    QTest::newRow("a digit is no such key") << int(Qt::Key_7) << QStringLiteral("3") << 0 << QStringLiteral("37");
+}
+
+// The window hands the focus to the view when the user is done typing.
+void SpinEditTest::doneTypingKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, before);
+    QFETCH(int, doneSignals);
+    QFETCH(QString, after);
+
+    FocusEdit(before, int(before.size()));
+    connect(edit_, &SpinEdit::doneTyping, view_, [this] { view_->setFocus(); });
+    QSignalSpy done(edit_, &SpinEdit::doneTyping);
+    QTest::keyClick(edit_, Qt::Key(key));
+
+    QCOMPARE(done.count(), doneSignals);
+    QCOMPARE(view_->hasFocus(), doneSignals > 0);
+    QCOMPARE(edit_->text(), after);
 }
 
 void SpinEditTest::spinButtonClick_data()

@@ -70,6 +70,8 @@ private slots:
     void classAndToolKeys_data();
     void classAndToolKeys();
     void plainKeysStayWithATextField();
+    void enterOrEscapeInASpinEditGivesTheKeysBack_data();
+    void enterOrEscapeInASpinEditGivesTheKeysBack();
     void giveClassKeyRecoloursTheMarkerUnderThePointer();
     void errorInAPointerHandlerIsShownAndEndsTheCapture();
     void errorInAControlHandlerIsShown();
@@ -194,7 +196,7 @@ void UndoKeysTest::editSequences()
         const QStringList words = step.split(QLatin1Char(' '));
         if (words[0] == QLatin1String("place")) {
             const MarkerClass c = *ClassFromLetter(words[1].at(0).toLatin1());
-            form->tools()->CurrentClass = c;
+            form->tools()->markerTool().setCurrentClass(c);
             click(words[2].toInt(), words[3].toInt());
         } else if (words[0] == QLatin1String("right")) {
             click(words[1].toInt(), words[2].toInt(), Qt::RightButton);
@@ -391,7 +393,7 @@ void UndoKeysTest::classAndToolKeys()
     QFETCH(bool, handTool);
     for (const QString &k : keys.split(QLatin1Char(',')))
         key(k);
-    QCOMPARE(int(form->tools()->CurrentClass), currentClass);
+    QCOMPARE(int(form->tools()->markerTool().currentClass()), currentClass);
     for (MarkerClass c : kMarkerClasses)
         QCOMPARE(form->panel()->counter(c)->font().bold(), int(c) == currentClass);
     QCOMPARE(form->view()->panLayerShown(), handTool);
@@ -408,8 +410,55 @@ void UndoKeysTest::plainKeysStayWithATextField()
     QTest::keyClick(spin, Qt::Key_3);
     QTest::keyClick(spin, Qt::Key_H);
     QCOMPARE(spin->text(), QStringLiteral("3"));
-    QCOMPARE(form->tools()->CurrentClass, MarkerClass::R);
+    QCOMPARE(form->tools()->markerTool().currentClass(), MarkerClass::R);
     QVERIFY(!form->view()->panLayerShown());
+}
+
+void UndoKeysTest::enterOrEscapeInASpinEditGivesTheKeysBack_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("finish");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("grid spacing, Enter") << "GridSpacingSpinEdit" << "25" << int(Qt::Key_Return) << "25";
+    QTest::newRow("grid spacing, keypad Enter") << "GridSpacingSpinEdit" << "120" << int(Qt::Key_Enter) << "120";
+    QTest::newRow("grid spacing below its minimum, Escape")
+        << "GridSpacingSpinEdit" << "2" << int(Qt::Key_Escape) << "4";
+    // At the top of its range the up arrow changes nothing and leaves the
+    // focus in the edit.
+    QTest::newRow("point size at its maximum, Enter") << "SizeSpinEdit" << "up" << int(Qt::Key_Return) << "100";
+}
+
+void UndoKeysTest::enterOrEscapeInASpinEditGivesTheKeysBack()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(int, finish);
+    QFETCH(QString, text);
+
+    auto *spin = form->findChild<SpinEdit *>(control);
+    QVERIFY(spin);
+    if (typed == u"up")
+        spin->setValue(spin->maximum());
+    spin->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(spin->hasFocus());
+    spin->selectAll();
+    if (typed == u"up") {
+        QTest::keyClick(spin, Qt::Key_Up);
+    } else {
+        for (const QChar digit : typed)
+            QTest::keyClick(spin, digit.toLatin1());
+    }
+    QVERIFY(spin->hasFocus());
+    QTest::keyClick(spin, Qt::Key(finish));
+    QVERIFY(form->view()->hasFocus());
+    QCOMPARE(spin->text(), text);
+
+    // The next class key chooses the class and types nothing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+    QCOMPARE(form->tools()->markerTool().currentClass(), MarkerClass::G);
+    QCOMPARE(spin->text(), text);
 }
 
 void UndoKeysTest::giveClassKeyRecoloursTheMarkerUnderThePointer()
@@ -417,7 +466,7 @@ void UndoKeysTest::giveClassKeyRecoloursTheMarkerUnderThePointer()
     click(50, 50);
     click(60, 60);
     click(200, 100);
-    form->tools()->CurrentClass = MarkerClass::K;
+    form->tools()->markerTool().setCurrentClass(MarkerClass::K);
     QCursor::setPos(form->view()->viewport()->mapToGlobal(form->view()->toView(QPoint(55, 55))));
     key(QStringLiteral("C"));
     // The newest of the two overlapping markers takes the class, in its place.

@@ -1,0 +1,38 @@
+#include "ui/marker_tool.h"
+
+#include "ui/pixel_readout.h"
+
+#include <QWidget>
+
+using namespace tallyra;
+
+MarkerTool::MarkerTool(MarkerStore &store, QWidget &view, PixelReadout &readout, bool &buttonDown)
+    : store_(store), view_(view), readout_(readout), ButtonDown(buttonDown)
+{
+}
+
+void MarkerTool::Image3MouseDown(Qt::MouseButton, int, int)
+{
+    view_.setFocus(Qt::MouseFocusReason);
+    ButtonDown = true;
+}
+
+void MarkerTool::Image3MouseMove(Qt::MouseButtons, int x, int y)
+{
+    readout_.show(QPoint(x, y));
+}
+
+void MarkerTool::Image3MouseUp(Qt::MouseButton button, int x, int y)
+{
+    // Only a release that follows a press on the layer acts, so the release
+    // of a double click that closed a dialog places nothing.
+    if (!ButtonDown)
+        return;
+    ButtonDown = false;
+    if (button == Qt::LeftButton) {
+        // A full store refuses the marker and says so.
+        store_.AddMarker(CurrentClass, x, y);
+    } else if (button == Qt::RightButton) {
+        store_.RemoveLast();
+    }
+}

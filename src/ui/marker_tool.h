@@ -1,0 +1,44 @@
+#pragma once
+
+#include "markers/marker_store.h"
+#include "ui/pointer_tool.h"
+
+class PixelReadout;
+class QWidget;
+
+// The marker tool on the static marker layer `Image3`: a release places a
+// marker of the current class (left) or removes the newest (right), and
+// only after a press that the layer, or the pan layer, saw.
+class MarkerTool : public PointerTool {
+public:
+    // `buttonDown` is shared with the pan layer: a press on either is pending
+    // until a release on either acts.
+    MarkerTool(tallyra::MarkerStore &store, QWidget &view, PixelReadout &readout, bool &buttonDown);
+
+    tallyra::MarkerClass currentClass() const { return CurrentClass; }
+    void setCurrentClass(tallyra::MarkerClass markerClass) { CurrentClass = markerClass; }
+
+    void press(const PointerTarget &, Qt::MouseButton button, QPoint picture) override
+    {
+        Image3MouseDown(button, picture.x(), picture.y());
+    }
+    void move(const PointerTarget &, Qt::MouseButtons buttons, QPoint picture) override
+    {
+        Image3MouseMove(buttons, picture.x(), picture.y());
+    }
+    void release(const PointerTarget &, Qt::MouseButton button, QPoint picture) override
+    {
+        Image3MouseUp(button, picture.x(), picture.y());
+    }
+
+    void Image3MouseDown(Qt::MouseButton button, int x, int y);
+    void Image3MouseMove(Qt::MouseButtons buttons, int x, int y);
+    void Image3MouseUp(Qt::MouseButton button, int x, int y);
+
+private:
+    tallyra::MarkerStore &store_;
+    QWidget &view_;
+    PixelReadout &readout_;
+    bool &ButtonDown;
+    tallyra::MarkerClass CurrentClass = tallyra::MarkerClass::R;
+};
