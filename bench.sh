@@ -103,7 +103,9 @@ printf "%s\n" "${rows[@]}"
 # the reference, measured in the same run.
 compare_bench=$build/bench/compare_bench
 rows=()
+read_both_ms=$(benchmark_min_ms "$compare_bench" ReadTwoFullFiles)
 add_row "compare 65,535 vs 65,535 markers, ms (ref: read both)" \
-    "$(benchmark_min_ms "$compare_bench" MatchFullCounts/10)" \
-    "$(benchmark_min_ms "$compare_bench" ReadTwoFullFiles)" 8.00
+    "$(benchmark_min_ms "$compare_bench" MatchFullCounts/10)" "$read_both_ms" 8.00
+add_row "compare 65,535 vs 65,535 at one point, ms (ref: read both)" \
+    "$(benchmark_min_ms "$compare_bench" MatchFullCountsAtOnePoint/10)" "$read_both_ms" 2.00
 printf "%s\n" "${rows[@]}"

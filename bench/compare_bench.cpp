@@ -101,4 +101,23 @@ BENCHMARK(MatchFullCounts)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(
     ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 BENCHMARK(MatchFullCounts)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The worst case of pairing every marker with every other: 65,535 against
+// 65,535 markers of all classes at one point, as when a count is clamped into
+// a corner or imported twice onto one spot.
+void MatchFullCountsAtOnePoint(benchmark::State &state)
+{
+    std::vector<MarkerLine> first;
+    std::vector<MarkerLine> second;
+    for (std::size_t i = 0; i < kFullCount; ++i) {
+        first.push_back({kMarkerClasses[i % 4], 100, 100});
+        second.push_back({kMarkerClasses[i / 3 % 4], 100, 100});
+    }
+    std::size_t pairs = 0;
+    for (auto _ : state)
+        pairs = MatchMarkers(first, second, std::int32_t(state.range(0))).size();
+    state.counters["pairs"] = double(pairs);
+}
+BENCHMARK(MatchFullCountsAtOnePoint)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+
 } // namespace

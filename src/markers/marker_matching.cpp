@@ -18,6 +18,8 @@ std::vector<MarkerPair> Match(std::span<const MarkerLine> first, std::span<const
 {
     const MarkerStacks firstStacks(first);
     const MarkerStacks secondStacks(second);
+    if (firstStacks.size() + secondStacks.size() > StackMatcher::kMostStacks)
+        throw Error("Out of system resources");
     MatchingBudget budget(radius);
     const StackMatcher matcher(firstStacks, secondStacks,
                                NearbyPairs(firstStacks.Tops(), secondStacks.Tops(), radius, budget), budget);

@@ -12,8 +12,11 @@ namespace tallyra {
 // The markers of one count stacked by place: the markers of one class at one
 // centre make one stack. A file imported twice or a thousand clicks on one
 // spot then cost the matching one node, not a thousand, and every pair
-// between two stacks is weighed once. Stacks come ordered by centre, row by
-// row, then by class.
+// between two stacks is weighed once. The stacks still go through the whole
+// matching: pairing the markers that both counts have at one place first
+// can lose pairs (A at -10 and 0, B at 0 and 10, radius 10: only the two
+// pairs across make two). Stacks come ordered by centre, row by row, then
+// by class.
 class MarkerStacks {
 public:
     explicit MarkerStacks(std::span<const MarkerLine> markers);

@@ -4,6 +4,7 @@
 #include "markers/matching_budget.h"
 #include "markers/nearby_pairs.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -36,6 +37,10 @@ namespace tallyra {
 // Every node and edge a search meets is spent from the budget.
 class StackMatcher {
 public:
+    // Nodes and links are numbered in 32 bits, so the two counts have at
+    // most this many stacks together; more would not fit in memory anyway.
+    static constexpr std::size_t kMostStacks = std::size_t(1) << 30;
+
     StackMatcher(const MarkerStacks &first, const MarkerStacks &second, const NearbyPairs &pairs,
                  MatchingBudget &budget);
 
