@@ -17,10 +17,11 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::set<std::string>> kAllowed = {
     {"base", {}},
     {"markers", {"base"}},
+    {"marker_formats", {"base", "markers"}},
     {"layers", {"base", "markers"}},
     {"export", {"base", "markers", "layers"}},
     {"ui", {"base", "markers", "layers", "export"}},
-    {"batch", {"base", "markers", "layers", "export"}},
+    {"batch", {"base", "markers", "marker_formats", "layers", "export"}},
 };
 
 // The one file of layers that may reach into markers: opening a picture
@@ -74,6 +75,8 @@ TEST(IncludeLayers, RejectsAnIncludeAgainstTheOrder)
     EXPECT_FALSE(MayInclude("layers", "grid_layer.h", "markers"));
     EXPECT_FALSE(MayInclude("export", "composition.h", "ui"));
     EXPECT_FALSE(MayInclude("batch", "main.cpp", "ui"));
+    EXPECT_FALSE(MayInclude("marker_formats", "class_map.h", "layers"));
+    EXPECT_FALSE(MayInclude("ui", "unit1.cpp", "marker_formats"));
     EXPECT_TRUE(MayInclude("layers", "picture_commands.h", "markers"));
 }
 
