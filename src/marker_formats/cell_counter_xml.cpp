@@ -25,6 +25,15 @@ constexpr const char *kRoot = "CellCounter_Marker_File";
 constexpr long long kFlatSlice = 1;
 constexpr int kPluginTypes = 4;
 
+// What tinyxml2 adds after its "Error=... Line number=N" prefix, such as
+// the element at fault: ": XMLElement name=Marker_Data".
+std::string ParserDetail(std::string_view report)
+{
+    const std::size_t line = report.find("Line number=");
+    const std::size_t colon = report.find(": ", line == std::string_view::npos ? 0 : line);
+    return colon == std::string_view::npos ? std::string() : std::string(report.substr(colon));
+}
+
 std::string At(const XMLElement *element)
 {
     return "line " + std::to_string(element->GetLineNum()) + ": <" + element->Name() + ">";
@@ -113,7 +122,7 @@ ForeignCount ReadCellCounterXml(std::string_view text)
     tinyxml2::XMLDocument document;
     if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
         throw Error("line " + std::to_string(document.ErrorLineNum()) + ": not well-formed XML ("
-                    + document.ErrorName() + ")");
+                    + document.ErrorName() + ParserDetail(document.ErrorStr()) + ")");
     const XMLElement *root = document.RootElement();
     if (!root)
         throw Error("no element: not a Cell Counter marker file");

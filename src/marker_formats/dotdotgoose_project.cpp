@@ -52,12 +52,16 @@ ForeignCount ReadDotDotGooseProject(std::string_view text, const std::optional<s
     if (points == project.end())
         return count;
     std::vector<std::string> pictures;
+    std::vector<std::string> counted;
     for (const auto &[picture, classes] : JsonObject(*points, "points").items()) {
-        // DotDotGoose lists every picture of its folder, counted or not.
+        pictures.push_back(picture);
         if (!JsonObject(classes, JsonMember("points", picture)).empty())
-            pictures.push_back(picture);
+            counted.push_back(picture);
     }
-    const std::optional<std::string> picture = ChosenCount(pictures, chosenPicture);
+    // DotDotGoose lists every picture of its folder, counted or not; one
+    // not counted is taken when named, or when it is the only one.
+    const bool amongAll = chosenPicture || (counted.empty() && pictures.size() == 1);
+    const std::optional<std::string> picture = ChosenCount(amongAll ? pictures : counted, chosenPicture);
     if (!picture)
         return count;
     count.image = *picture;

@@ -159,8 +159,8 @@ ForeignCount ReadQupathGeojson(std::string_view text)
                      });
     });
     if (count.markers.empty() && otherShapes > 0)
-        throw Error("the file holds no points, only " + std::to_string(otherShapes)
-                    + " features of other shapes; Tallyra reads QuPath's point annotations");
+        throw Error("the file holds no points, only features of other shapes (" + std::to_string(otherShapes)
+                    + "); Tallyra reads QuPath's point annotations");
     return count;
 }
 

@@ -7,22 +7,21 @@
 
 namespace tallyra {
 
-// Calls onLine(line, number) for each line of the text, numbered from 1,
-// its LF or CR LF end dropped. A last line without an end counts; an empty
-// text has no line.
+// Calls onLine(line, number) for each line of the text, numbered from 1.
+// A line ends in LF, CR LF or a CR alone, as Java's Scanner.nextLine reads
+// lines (QuPath's PointIO); the end is dropped. A last line without an end
+// counts; an empty text has no line.
 template <typename OnLine>
 void ForEachLine(std::string_view text, OnLine onLine)
 {
     std::size_t number = 0;
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        onLine(line, ++number);
+        const std::size_t end = text.find_first_of("\r\n");
+        onLine(text.substr(0, end), ++number);
         if (end == std::string_view::npos)
             break;
-        text.remove_prefix(end + 1);
+        const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crLf ? 2 : 1));
     }
 }
 
