@@ -2,15 +2,19 @@
 
 #include "base/error.h"
 #include "marker_formats/class_numbering.h"
+#include "marker_formats/error_place.h"
 #include "marker_formats/picture_name.h"
 #include "marker_formats/pixel_centre.h"
 #include "marker_formats/single_plane.h"
+#include "marker_formats/text_lines.h"
 #include "marker_formats/xml_text.h"
 
 #include <tinyxml2.h>
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
+#include <optional>
 #include <limits>
 #include <map>
 
@@ -24,6 +28,10 @@ constexpr const char *kRoot = "CellCounter_Marker_File";
 // A flat picture is the stack's only slice.
 constexpr long long kFlatSlice = 1;
 constexpr int kPluginTypes = 4;
+// What the file takes, to hold it in one allocation.
+constexpr std::size_t kFileStartBytes = 256;
+constexpr std::size_t kTypeBytes = 96;
+constexpr std::size_t kMarkerBytes = 160;
 
 // What tinyxml2 adds after its "Error=... Line number=N" prefix, such as
 // the element at fault: ": XMLElement name=Marker_Data".
@@ -71,10 +79,17 @@ long long WholeNumber(const XMLElement *element)
     return value;
 }
 
+// An Error raised for the element, placed after it: "line 9: <MarkerX> ...".
+template <typename Step>
+decltype(auto) ForElement(const XMLElement *element, Step step)
+{
+    return Placed([element] { return At(element) + " "; }, step);
+}
+
 std::int32_t Pixel(const XMLElement *marker, const char *name)
 {
     const XMLElement *element = Child(marker, name);
-    return PixelOfText(TextOf(element), PixelCentre::AtInteger, At(element));
+    return ForElement(element, [element] { return PixelOfText(TextOf(element), PixelCentre::AtInteger); });
 }
 
 ForeignClass TypeOf(const XMLElement *markerType)
@@ -137,6 +152,7 @@ ForeignCount ReadCellCounterXml(std::string_view text)
     ClassNumbering numbering(count.classes);
     std::map<int, std::size_t> classOfType;
     SinglePlane plane;
+    std::optional<long long> lastSlice;
     const XMLElement *data = Child(root, "Marker_Data");
     for (const XMLElement *markerType = data->FirstChildElement("Marker_Type"); markerType;
          markerType = markerType->NextSiblingElement("Marker_Type")) {
@@ -150,7 +166,11 @@ ForeignCount ReadCellCounterXml(std::string_view text)
             const std::int32_t x = Pixel(marker, "MarkerX");
             const std::int32_t y = Pixel(marker, "MarkerY");
             const XMLElement *z = marker->FirstChildElement("MarkerZ");
-            plane.Note("MarkerZ " + std::to_string(z ? WholeNumber(z) : kFlatSlice), At(marker));
+            const long long slice = z ? WholeNumber(z) : kFlatSlice;
+            if (slice != lastSlice) {
+                Placed([marker] { return At(marker) + ": "; }, [&] { plane.Note("MarkerZ " + std::to_string(slice)); });
+                lastSlice = slice;
+            }
             count.markers.push_back({known->second, x, y});
         }
     }
@@ -174,29 +194,26 @@ std::string CellCounterXmlText(const ForeignCount &count)
         byType[std::size_t(numbers[m.classIndex])].push_back(&m);
 
     std::string text;
-    text.reserve(512 + count.markers.size() * 140);
-    text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-    text += "<CellCounter_Marker_File>\r\n";
-    text += " <Image_Properties>\r\n";
-    text += "     <Image_Filename>" + XmlEscaped(PictureFileName(count.image)) + "</Image_Filename>\r\n";
-    text += " </Image_Properties>\r\n";
-    text += " <Marker_Data>\r\n";
-    text += "     <Current_Type>0</Current_Type>\r\n";
+    text.reserve(kFileStartBytes + std::size_t(highest) * kTypeBytes + count.markers.size() * kMarkerBytes);
+    const DecimalText flatSlice(kFlatSlice);
+    auto add = [&text](std::initializer_list<std::string_view> parts) {
+        for (const std::string_view part : parts)
+            text += part;
+    };
+    add({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CellCounter_Marker_File>\r\n <Image_Properties>\r\n"
+         "     <Image_Filename>",
+         XmlEscaped(PictureFileName(count.image)),
+         "</Image_Filename>\r\n </Image_Properties>\r\n <Marker_Data>\r\n     <Current_Type>0</Current_Type>\r\n"});
     for (int type = 1; type <= highest; ++type) {
-        text += "     <Marker_Type>\r\n";
-        text += "         <Type>" + std::to_string(type) + "</Type>\r\n";
-        text += "         <Name>" + XmlEscaped(names[std::size_t(type)]) + "</Name>\r\n";
-        for (const ForeignMarker *m : byType[std::size_t(type)]) {
-            text += "         <Marker>\r\n";
-            text += "             <MarkerX>" + std::to_string(m->x) + "</MarkerX>\r\n";
-            text += "             <MarkerY>" + std::to_string(m->y) + "</MarkerY>\r\n";
-            text += "             <MarkerZ>" + std::to_string(kFlatSlice) + "</MarkerZ>\r\n";
-            text += "         </Marker>\r\n";
-        }
-        text += "     </Marker_Type>\r\n";
+        add({"     <Marker_Type>\r\n         <Type>", std::to_string(type), "</Type>\r\n         <Name>",
+             XmlEscaped(names[std::size_t(type)]), "</Name>\r\n"});
+        for (const ForeignMarker *m : byType[std::size_t(type)])
+            add({"         <Marker>\r\n             <MarkerX>", DecimalText(m->x).view(),
+                 "</MarkerX>\r\n             <MarkerY>", DecimalText(m->y).view(),
+                 "</MarkerY>\r\n             <MarkerZ>", flatSlice.view(), "</MarkerZ>\r\n         </Marker>\r\n"});
+        add({"     </Marker_Type>\r\n"});
     }
-    text += " </Marker_Data>\r\n";
-    text += "</CellCounter_Marker_File>\r\n";
+    add({" </Marker_Data>\r\n</CellCounter_Marker_File>\r\n"});
     return text;
 }
 

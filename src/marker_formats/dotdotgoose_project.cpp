@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "marker_formats/class_numbering.h"
 #include "marker_formats/count_choice.h"
+#include "marker_formats/error_place.h"
 #include "marker_formats/json_document.h"
 #include "marker_formats/picture_name.h"
 #include "marker_formats/pixel_centre.h"
@@ -26,15 +27,19 @@ void DeclaredClasses(const json &project, ClassNumbering &numbering)
     }
 }
 
-std::int32_t Pixel(const json &point, const char *axis, const std::string &path)
+// The pixel of a point's coordinate; an Error names the member, ".x ...",
+// for the point's path to be placed before it.
+std::int32_t Pixel(const json &point, const char *axis)
 {
-    const std::string where = JsonMember(path, axis);
     const auto value = point.find(axis);
     if (value == point.end())
-        throw Error(path + " has no " + axis);
-    const auto pixel = PixelOf(JsonNumber(*value, where), PixelCentre::AtHalf);
+        throw Error(std::string(" has no ") + axis);
+    const std::string member = std::string(".") + axis;
+    if (!value->is_number())
+        throw Error(member + " is not a number");
+    const auto pixel = PixelOf(value->get<double>(), PixelCentre::AtHalf);
     if (!pixel)
-        throw Error(where + " lies beyond the coordinates Tallyra keeps");
+        throw Error(member + " lies beyond the coordinates Tallyra keeps");
     return *pixel;
 }
 
@@ -70,9 +75,12 @@ ForeignCount ReadDotDotGooseProject(std::string_view text, const std::optional<s
         const std::string listPath = JsonMember(picturePath, className);
         const std::size_t classIndex = numbering.IndexOf({className, std::nullopt, std::nullopt});
         for (std::size_t i = 0; i < JsonArray(list, listPath).size(); ++i) {
-            const std::string pointPath = JsonItem(listPath, i);
-            const json &point = JsonObject(list[i], pointPath);
-            count.markers.push_back({classIndex, Pixel(point, "x", pointPath), Pixel(point, "y", pointPath)});
+            const json &point = list[i];
+            Placed([&listPath, i] { return JsonItem(listPath, i); }, [&] {
+                if (!point.is_object())
+                    throw Error(" is not an object");
+                count.markers.push_back({classIndex, Pixel(point, "x"), Pixel(point, "y")});
+            });
         }
     }
     return count;

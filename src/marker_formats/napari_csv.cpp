@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "marker_formats/class_numbering.h"
 #include "marker_formats/csv_records.h"
+#include "marker_formats/error_place.h"
 #include "marker_formats/pixel_centre.h"
 #include "marker_formats/single_plane.h"
 #include "marker_formats/text_lines.h"
@@ -52,6 +53,25 @@ Columns ColumnsOf(const std::vector<std::string> &header, const std::optional<st
     return columns;
 }
 
+auto AxisPlace(std::size_t axis)
+{
+    return [axis] { return AxisName(axis) + " "; };
+}
+
+// The leading axes of a volume's point: "axis-0 5".
+std::string PlaneOf(const std::vector<std::string> &fields, const Columns &columns, std::size_t planeAxes)
+{
+    std::string plane;
+    for (std::size_t axis = 0; axis < planeAxes; ++axis) {
+        const std::string &value = fields[columns.axes[axis]];
+        const auto coordinate = ParseCoordinate(value);
+        if (!coordinate)
+            throw Error(AxisName(axis) + " '" + value + "' is not a number");
+        plane += (axis > 0 ? ", " : "") + AxisName(axis) + " " + ShortestNumber(*coordinate);
+    }
+    return plane;
+}
+
 } // namespace
 
 ForeignCount ReadNapariCsv(std::string_view text, const std::optional<std::string> &classColumn)
@@ -66,25 +86,22 @@ ForeignCount ReadNapariCsv(std::string_view text, const std::optional<std::strin
     SinglePlane plane;
     while (records.Next()) {
         const std::vector<std::string> &fields = records.fields();
-        const std::string at = LineAt(records.line());
-        if (fields.size() < columns.needed)
-            throw Error(at + ": the row has " + std::to_string(fields.size()) + " fields, too few for its columns");
-        std::string planeName;
-        for (std::size_t axis = 0; axis < planeAxes; ++axis) {
-            const std::string &value = fields[columns.axes[axis]];
-            const auto coordinate = ParseCoordinate(value);
-            if (!coordinate)
-                throw Error(at + ": " + AxisName(axis) + " '" + value + "' is not a number");
-            planeName += (axis > 0 ? ", " : "") + AxisName(axis) + " " + ShortestNumber(*coordinate);
-        }
-        if (planeAxes > 0)
-            plane.Note(planeName, at);
-        const std::size_t yAxis = planeAxes;
-        const std::size_t xAxis = planeAxes + 1;
-        const std::int32_t y = PixelOfText(fields[columns.axes[yAxis]], PixelCentre::AtInteger, at + ": " + AxisName(yAxis));
-        const std::int32_t x = PixelOfText(fields[columns.axes[xAxis]], PixelCentre::AtInteger, at + ": " + AxisName(xAxis));
-        const std::string className = columns.className ? fields[*columns.className] : std::string();
-        count.markers.push_back({numbering.IndexOf({className, std::nullopt, std::nullopt}), x, y});
+        Placed([&records] { return LineAt(records.line()) + ": "; }, [&] {
+            if (fields.size() < columns.needed)
+                throw Error("the row has " + std::to_string(fields.size()) + " fields, too few for its columns");
+            if (planeAxes > 0)
+                plane.Note(PlaneOf(fields, columns, planeAxes));
+            const std::size_t yAxis = planeAxes;
+            const std::size_t xAxis = planeAxes + 1;
+            const std::int32_t y = Placed(AxisPlace(yAxis), [&] {
+                return PixelOfText(fields[columns.axes[yAxis]], PixelCentre::AtInteger);
+            });
+            const std::int32_t x = Placed(AxisPlace(xAxis), [&] {
+                return PixelOfText(fields[columns.axes[xAxis]], PixelCentre::AtInteger);
+            });
+            const std::string className = columns.className ? fields[*columns.className] : std::string();
+            count.markers.push_back({numbering.IndexOf({className, std::nullopt, std::nullopt}), x, y});
+        });
     }
     return count;
 }

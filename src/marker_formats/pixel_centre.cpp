@@ -2,6 +2,8 @@
 
 #include "base/error.h"
 
+#include <string>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -63,14 +65,14 @@ std::optional<double> ParseCoordinate(std::string_view text)
     return value;
 }
 
-std::int32_t PixelOfText(std::string_view text, PixelCentre centre, const std::string &what)
+std::int32_t PixelOfText(std::string_view text, PixelCentre centre)
 {
     const auto coordinate = ParseCoordinate(text);
     if (!coordinate)
-        throw Error(what + " '" + std::string(text) + "' is not a number");
+        throw Error("'" + std::string(text) + "' is not a number");
     const auto pixel = PixelOf(*coordinate, centre);
     if (!pixel)
-        throw Error(what + " " + std::string(text) + " lies beyond the coordinates Tallyra keeps");
+        throw Error(std::string(text) + " lies beyond the coordinates Tallyra keeps");
     return *pixel;
 }
 

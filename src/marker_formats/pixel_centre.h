@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace tallyra {
@@ -39,9 +38,9 @@ double CentreOf(std::int32_t pixel, PixelCentre centre);
 // "1.25e3"), blanks around it allowed; empty for anything else.
 std::optional<double> ParseCoordinate(std::string_view text);
 
-// The pixel of a coordinate written as text. Raises Error "<what> '<text>'
-// is not a number" or "<what> <text> lies beyond the coordinates Tallyra
-// keeps".
-std::int32_t PixelOfText(std::string_view text, PixelCentre centre, const std::string &what);
+// The pixel of a coordinate written as text. Raises Error "'<text>' is not
+// a number" or "<text> lies beyond the coordinates Tallyra keeps", for the
+// caller to place (Placed).
+std::int32_t PixelOfText(std::string_view text, PixelCentre centre);
 
 } // namespace tallyra

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "marker_formats/class_numbering.h"
 #include "marker_formats/csv_records.h"
+#include "marker_formats/error_place.h"
 #include "marker_formats/pixel_centre.h"
 #include "marker_formats/text_lines.h"
 
@@ -33,6 +34,12 @@ std::string Unescaped(std::string_view field)
         }
     }
     return text;
+}
+
+// The place of a value in its row, for Placed.
+auto Named(const char *column)
+{
+    return [column] { return std::string(column) + " "; };
 }
 
 using OnRow = std::function<void(const std::vector<std::string> &fields, std::size_t line)>;
@@ -78,17 +85,18 @@ ForeignCount ReadPointsTable(std::string_view text)
     ClassNumbering numbering(count.classes);
     std::optional<std::string> file;
     ForEachRow(text, [&](const std::vector<std::string> &fields, std::size_t line) {
-        const std::string at = LineAt(line);
-        if (fields.size() < kColumnCount)
-            throw Error(at + ": the row has " + std::to_string(fields.size())
-                        + " fields, not file, index, class, x and y");
-        if (file && fields[kFile] != *file)
-            throw Error(at + ": a row of " + fields[kFile] + " after rows of " + *file
-                        + "; the rows of one marker file make a count, so keep those of one file");
-        file = fields[kFile];
-        const std::int32_t x = PixelOfText(fields[kX], PixelCentre::AtInteger, at + ": x");
-        const std::int32_t y = PixelOfText(fields[kY], PixelCentre::AtInteger, at + ": y");
-        count.markers.push_back({numbering.IndexOf({fields[kClass], std::nullopt, std::nullopt}), x, y});
+        Placed([line] { return LineAt(line) + ": "; }, [&] {
+            if (fields.size() < kColumnCount)
+                throw Error("the row has " + std::to_string(fields.size()) + " fields, not file, index, class, x and y");
+            if (file && fields[kFile] != *file)
+                throw Error("a row of " + fields[kFile] + " after rows of " + *file
+                            + "; the rows of one marker file make a count, so keep those of one file");
+            if (!file)
+                file = fields[kFile];
+            const std::int32_t x = Placed(Named("x"), [&] { return PixelOfText(fields[kX], PixelCentre::AtInteger); });
+            const std::int32_t y = Placed(Named("y"), [&] { return PixelOfText(fields[kY], PixelCentre::AtInteger); });
+            count.markers.push_back({numbering.IndexOf({fields[kClass], std::nullopt, std::nullopt}), x, y});
+        });
     });
     return count;
 }

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "marker_formats/class_numbering.h"
+#include "marker_formats/error_place.h"
 #include "marker_formats/json_document.h"
 #include "marker_formats/pixel_centre.h"
 #include "marker_formats/single_plane.h"
@@ -65,12 +66,16 @@ std::string PlaneOf(const json &geometry, const std::string &path)
            + std::to_string(PlaneIndex(*plane, "t", where));
 }
 
-std::int32_t Pixel(const json &pair, std::size_t axis, const std::string &path)
+// The pixel of a pair's coordinate; an Error names the item, "[1] ...",
+// for the pair's path to be placed before it.
+std::int32_t Pixel(const json &pair, std::size_t axis)
 {
-    const std::string where = JsonItem(path, axis);
-    const auto pixel = PixelOf(JsonNumber(pair[axis], where), PixelCentre::AtHalf);
+    const std::string item = JsonItem("", axis);
+    if (!pair[axis].is_number())
+        throw Error(item + " is not a number");
+    const auto pixel = PixelOf(pair[axis].get<double>(), PixelCentre::AtHalf);
     if (!pixel)
-        throw Error(where + " lies beyond the coordinates Tallyra keeps");
+        throw Error(item + " lies beyond the coordinates Tallyra keeps");
     return *pixel;
 }
 
@@ -82,17 +87,19 @@ void ForEachPoint(const json &geometry, bool multiple, const std::string &path, 
     const auto coordinates = geometry.find("coordinates");
     if (coordinates == geometry.end())
         throw Error(path + " has no coordinates");
-    auto pair = [&](const json &element, const std::string &pairPath) {
-        if (JsonArray(element, pairPath).size() < 2)
-            throw Error(pairPath + " is not an [x, y] pair");
-        onPoint(Pixel(element, 0, pairPath), Pixel(element, 1, pairPath), pairPath);
+    auto pair = [&](const json &element, auto pairPath) {
+        Placed(pairPath, [&] {
+            if (!element.is_array() || element.size() < 2)
+                throw Error(" is not an [x, y] pair");
+            onPoint(Pixel(element, 0), Pixel(element, 1));
+        });
     };
     if (!multiple) {
-        pair(*coordinates, where);
+        pair(*coordinates, [&where] { return where; });
         return;
     }
     for (std::size_t i = 0; i < JsonArray(*coordinates, where).size(); ++i)
-        pair((*coordinates)[i], JsonItem(where, i));
+        pair((*coordinates)[i], [&where, i] { return JsonItem(where, i); });
 }
 
 // Calls onFeature(feature, path) for each feature of a FeatureCollection,
@@ -151,12 +158,11 @@ ForeignCount ReadQupathGeojson(std::string_view text)
             return;
         }
         const std::size_t classIndex = numbering.IndexOf({ClassName(feature, featurePath), std::nullopt, std::nullopt});
-        const std::string planeName = PlaneOf(*geometry, geometryPath);
+        const std::size_t before = count.markers.size();
         ForEachPoint(*geometry, typeName == "MultiPoint", geometryPath,
-                     [&](std::int32_t x, std::int32_t y, const std::string &pointPath) {
-                         plane.Note(planeName, pointPath);
-                         count.markers.push_back({classIndex, x, y});
-                     });
+                     [&](std::int32_t x, std::int32_t y) { count.markers.push_back({classIndex, x, y}); });
+        if (count.markers.size() > before)
+            Placed([&geometryPath] { return geometryPath + ": "; }, [&] { plane.Note(PlaneOf(*geometry, geometryPath)); });
     });
     if (count.markers.empty() && otherShapes > 0)
         throw Error("the file holds no points, only features of other shapes (" + std::to_string(otherShapes)

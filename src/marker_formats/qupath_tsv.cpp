@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "marker_formats/class_numbering.h"
+#include "marker_formats/error_place.h"
 #include "marker_formats/pixel_centre.h"
 #include "marker_formats/single_plane.h"
 #include "marker_formats/text_lines.h"
@@ -51,6 +52,12 @@ Columns ColumnsOf(std::string_view headerLine)
     return {*x, *y, ColumnNamed(header, "z"), ColumnNamed(header, "t"), ColumnNamed(header, "class")};
 }
 
+// The place of a value in its row, for Placed.
+auto Named(const char *column)
+{
+    return [column] { return std::string(column) + " "; };
+}
+
 std::string_view Field(const std::vector<std::string_view> &fields, std::optional<std::size_t> column)
 {
     return column && *column < fields.size() ? Trimmed(fields[*column]) : std::string_view();
@@ -79,19 +86,22 @@ ForeignCount ReadQupathTsv(std::string_view text)
         }
         if (Trimmed(line).empty())
             return;
-        const std::vector<std::string_view> fields = SplitFields(line, kTab);
-        const std::string at = LineAt(number);
-        if (std::max(columns->x, columns->y) >= fields.size())
-            throw Error(at + ": the row has no x and y");
-        const std::int32_t x = PixelOfText(Trimmed(fields[columns->x]), PixelCentre::AtHalf, at + ": x");
-        const std::int32_t y = PixelOfText(Trimmed(fields[columns->y]), PixelCentre::AtHalf, at + ": y");
-        const std::string_view z = Field(fields, columns->z);
-        const std::string_view t = Field(fields, columns->t);
-        plane.Note("z " + std::string(z.empty() ? "0" : z) + ", t " + std::string(t.empty() ? "0" : t), at);
-        std::string_view className = Field(fields, columns->className);
-        if (className == kNoClass)
-            className = {};
-        count.markers.push_back({numbering.IndexOf({std::string(className), std::nullopt, std::nullopt}), x, y});
+        Placed([number] { return LineAt(number) + ": "; }, [&] {
+            const std::vector<std::string_view> fields = SplitFields(line, kTab);
+            if (std::max(columns->x, columns->y) >= fields.size())
+                throw Error("the row has no x and y");
+            const std::int32_t x = Placed(Named("x"), [&] { return PixelOfText(fields[columns->x], PixelCentre::AtHalf); });
+            const std::int32_t y = Placed(Named("y"), [&] { return PixelOfText(fields[columns->y], PixelCentre::AtHalf); });
+            if (columns->z || columns->t) {
+                const std::string_view z = Field(fields, columns->z);
+                const std::string_view t = Field(fields, columns->t);
+                plane.Note("z " + std::string(z.empty() ? "0" : z) + ", t " + std::string(t.empty() ? "0" : t));
+            }
+            std::string_view className = Field(fields, columns->className);
+            if (className == kNoClass)
+                className = {};
+            count.markers.push_back({numbering.IndexOf({std::string(className), std::nullopt, std::nullopt}), x, y});
+        });
     });
     if (!columns)
         throw Error("the file is empty: no header");

@@ -4,14 +4,14 @@
 
 namespace tallyra {
 
-void SinglePlane::Note(const std::string &plane, const std::string &where)
+void SinglePlane::Note(std::string_view plane)
 {
     if (!first_) {
         first_ = plane;
         return;
     }
     if (plane != *first_)
-        throw Error(where + ": a marker on plane " + plane + " after markers on plane " + *first_
+        throw Error("a marker on plane " + std::string(plane) + " after markers on plane " + *first_
                     + "; Tallyra counts one flat picture, so a file may hold the markers of one plane only");
 }
 

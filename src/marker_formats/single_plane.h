@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tallyra {
 
@@ -11,10 +12,10 @@ namespace tallyra {
 // plane, so that none is moved onto another.
 class SinglePlane {
 public:
-    // Raises Error "<where>: a marker on plane <plane> after markers on
-    // plane <first>; Tallyra counts one flat picture, so a file may hold
-    // the markers of one plane only".
-    void Note(const std::string &plane, const std::string &where);
+    // Raises Error "a marker on plane <plane> after markers on plane
+    // <first>; Tallyra counts one flat picture, so a file may hold the
+    // markers of one plane only", for the caller to place (Placed).
+    void Note(std::string_view plane);
 
 private:
     std::optional<std::string> first_;

@@ -21,6 +21,11 @@ std::string LineAt(std::size_t number)
     return "line " + std::to_string(number);
 }
 
+DecimalText::DecimalText(long long value)
+{
+    size_ = std::size_t(std::to_chars(digits_, digits_ + sizeof digits_, value).ptr - digits_);
+}
+
 std::string ShortestNumber(double value)
 {
     char text[32];

@@ -31,6 +31,18 @@ std::vector<std::string_view> SplitFields(std::string_view line, char separator)
 // "line N"
 std::string LineAt(std::size_t number);
 
+// An integer as decimal text, held without a heap allocation, for files of
+// many numbers.
+class DecimalText {
+public:
+    explicit DecimalText(long long value);
+    std::string_view view() const { return {digits_, size_}; }
+
+private:
+    char digits_[24];
+    std::size_t size_ = 0;
+};
+
 // A number written the shortest way that reads back to the same double,
 // as Python and Java write them ("10.5", "-3.25").
 std::string ShortestNumber(double value);

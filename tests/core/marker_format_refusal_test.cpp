@@ -97,7 +97,7 @@ const RefusalCase kRefusals[] = {
     {"GeojsonTwoPlanes",
      R"({"features": [{"type": "Feature", "geometry": {"type": "Point", "coordinates": [1, 2]}},
         {"type": "Feature", "geometry": {"type": "Point", "coordinates": [1, 2], "plane": {"c": -1, "z": 4, "t": 0}}}]})",
-     "features[1].geometry.coordinates: a marker on plane z 4, t 0 after markers on plane z 0, t 0; Tallyra counts "
+     "features[1].geometry: a marker on plane z 4, t 0 after markers on plane z 0, t 0; Tallyra counts "
      "one flat picture, so a file may hold the markers of one plane only"},
     {"GeojsonClassNotAString",
      R"({"features": [{"type": "Feature", "geometry": {"type": "Point", "coordinates": [1, 2]},
