@@ -109,3 +109,21 @@ add_row "compare 65,535 vs 65,535 markers, ms (ref: read both)" \
 add_row "compare 65,535 vs 65,535 at one point, ms (ref: read both)" \
     "$(benchmark_min_ms "$compare_bench" MatchFullCountsAtOnePoint/10)" "$read_both_ms" 2.00
 printf "%s\n" "${rows[@]}"
+
+# ---- Marker formats ---------------------------------------------------------
+# 65,535 markers written in each format and read back must take under half
+# a second; the marker text file written and read is measured in the same
+# run beside them.
+formats_csv=$("$build/bench/marker_formats_bench" --benchmark_format=csv 2>/dev/null)
+formats_ms() {
+    awk -F, -v name="\"$1_min\"" '$1 == name { print $3 }' <<<"$formats_csv"
+}
+text_ms=$(formats_ms TextFileAndBack)
+rows=()
+for format in tallyra cellcounter qupath_geojson qupath_tsv napari dotdotgoose points; do
+    ours=$(formats_ms "ThroughFormatAndBack/$format")
+    rows+=("$(awk -v op="65,535 markers as $format and back, ms (ref: text)" -v ours="$ours" -v ref="$text_ms" 'BEGIN {
+        printf "%-46s %10.2f %10.2f %6.2f  %s (limit 500 ms)", op, ours, ref, ours / ref,
+            ours <= 500 ? "ok" : "SLOW" }')")
+done
+printf "%s\n" "${rows[@]}"

@@ -7,20 +7,22 @@
 #   ./fuzz.sh SECONDS [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")"
+all_targets=(bmp_reader jpeg_reader marker_text mask tiff_reader png_reader compare tally
+    cell_counter_xml qupath_geojson qupath_tsv napari_csv dotdotgoose_project points_csv marker_file)
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
-    echo "usage: ./fuzz.sh SECONDS [bmp_reader|jpeg_reader|marker_text|mask|tiff_reader|png_reader|compare|tally ...]" >&2
+    echo "usage: ./fuzz.sh SECONDS [TARGET...], TARGET one of: ${all_targets[*]}" >&2
     exit 2
 fi
 seconds=$1
 shift
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(bmp_reader jpeg_reader marker_text mask tiff_reader png_reader compare tally)
+    targets=("${all_targets[@]}")
 fi
 
 source scripts/ensure_packages.sh
 ensure_packages clang libclang-rt-14-dev cmake ninja-build libjpeg62-turbo-dev libjpeg-turbo-progs libtiff-dev libpng-dev \
-    python3-pil python3-tifffile
+    libtinyxml2-dev nlohmann-json3-dev python3-pil python3-tifffile
 
 cmake -S fuzz -B fuzz-build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -Wno-dev >/dev/null
 cmake --build fuzz-build -j 1
@@ -50,7 +52,7 @@ for target in "${targets[@]}"; do
     rm -f /dev/shm/tallyra-fuzz-* /tmp/tallyra-fuzz-*
     executions=$(grep -oE '^#[0-9]+' "$log" | tail -n 1 | tr -d '#')
     found=$(find "$findings" -type f | wc -l)
-    summary+=("$(printf '%-12s %6s s %12s executions %4s findings' "$target" "$seconds" "${executions:-0}" "$found")")
+    summary+=("$(printf '%-19s %6s s %12s executions %4s findings' "$target" "$seconds" "${executions:-0}" "$found")")
     tail -n 3 "$log"
 done
 

@@ -1,13 +1,15 @@
 // Writes a small valid file of every form the readers know into
 // <folder>/bmp_reader, <folder>/jpeg_reader, <folder>/mask and
-// <folder>/marker_text, and marker inputs into <folder>/compare and
-// <folder>/tally, for the fuzzers to start from. make_seeds.sh adds the TIFF
-// and PNG pictures.
+// <folder>/marker_text, marker inputs into <folder>/compare and
+// <folder>/tally, and a count in each marker format of other programs into
+// the folder of its reader, for the fuzzers to start from. make_seeds.sh
+// adds the TIFF and PNG pictures and the marker format fixtures of the tests.
 #include "bmp_file_builder.h"
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
 #include "jpeg_file_builder.h"
 #include "base/raster.h"
+#include "marker_formats/marker_file_writing.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -154,5 +156,24 @@ int main(int argc, char **argv)
     // tally: spacing, width and height bytes, then the marker file.
     Save(root / "tally" / "picture.txt", "\x14\x30\x24" + observerA);
     Save(root / "tally" / "extent.txt", std::string("\x32\0\0", 3) + observerB);
+
+    const std::vector<MarkerLine> count{{MarkerClass::K, 40, 30}, {MarkerClass::R, 10, 10}, {MarkerClass::G, -3, 7},
+                                        {MarkerClass::R, 47, 35}};
+    const std::pair<MarkerFormat, const char *> formats[] = {
+        {MarkerFormat::CellCounter, "cell_counter_xml"}, {MarkerFormat::QupathGeojson, "qupath_geojson"},
+        {MarkerFormat::QupathTsv, "qupath_tsv"},         {MarkerFormat::Napari, "napari_csv"},
+        {MarkerFormat::DotDotGoose, "dotdotgoose_project"}, {MarkerFormat::Points, "points_csv"},
+    };
+    fs::create_directories(root / "marker_file");
+    for (const auto &[format, target] : formats) {
+        fs::create_directories(root / target);
+        MarkerWriting writing;
+        writing.format = format;
+        writing.image = "/data/slide & <1>.tif";
+        writing.source = "counts/slide 1.txt";
+        const std::string bytes = MarkerFileBytes(count, writing);
+        Save(root / target / "written", bytes);
+        Save(root / "marker_file" / target, bytes);
+    }
     return 0;
 }

@@ -42,6 +42,16 @@ if command -v cjpeg >/dev/null 2>&1; then
     cjpeg -rgb -outfile "$out/jpeg_reader/rgb.jpg" "$work/colour.ppm"
 fi
 
+# The marker files the tests read, written by hand after each program's own.
+fixtures="$here/../tests/data/marker_formats"
+cp "$fixtures"/*.xml "$out/cell_counter_xml/"
+cp "$fixtures"/*.geojson "$out/qupath_geojson/"
+cp "$fixtures"/qupath_*.tsv "$out/qupath_tsv/"
+cp "$fixtures"/napari_*.csv "$out/napari_csv/"
+cp "$fixtures"/*.pnt "$out/dotdotgoose_project/"
+cp "$fixtures"/points.csv "$fixtures"/points.tsv "$out/points_csv/"
+cp "$fixtures"/* "$out/marker_file/"
+
 pictures=$(mktemp -d)
 if /usr/bin/python3 "$here/../tests/scripts/make_microscope_pictures.py" "$pictures" 2>/dev/null; then
     mkdir -p "$out/tiff_reader" "$out/png_reader"

@@ -14,6 +14,9 @@ struct Command {
     std::span<const Option> options;
     // Returns the exit status; raises Error or UsageError.
     int (*run)(const Arguments &arguments);
+    // Takes marker files, of any format: the command takes the options of
+    // marker reading too, and its help tells of them.
+    bool readsMarkerFiles = false;
 };
 
 const Command &SummaryCommand();
@@ -23,5 +26,6 @@ const Command &ConvertCommand();
 const Command &CompareCommand();
 const Command &TallyCommand();
 const Command &PointsCommand();
+const Command &MarkersCommand();
 
 } // namespace tallyra::batch

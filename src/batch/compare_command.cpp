@@ -4,6 +4,7 @@
 #include "batch/comparison_picture.h"
 #include "batch/exit_status.h"
 #include "batch/marked_picture.h"
+#include "batch/marker_reading.h"
 #include "batch/photo_reader.h"
 #include "batch/picture_arguments.h"
 #include "batch/program_name.h"
@@ -13,7 +14,6 @@
 #include "export/save_commands.h"
 #include "markers/count_agreement.h"
 #include "markers/marker_figure.h"
-#include "markers/marker_text_file.h"
 
 #include <array>
 #include <climits>
@@ -89,13 +89,6 @@ Options:
   -h, --help          show this help
 )";
 
-std::vector<MarkerLine> Read(const std::string &path)
-{
-    std::vector<MarkerLine> markers;
-    ReadingFile(path, [&] { markers = ReadMarkerLines(path); });
-    return markers;
-}
-
 int Run(const Arguments &arguments)
 {
     const auto &operands = arguments.Operands();
@@ -109,8 +102,9 @@ int Run(const Arguments &arguments)
     const int pointSize =
         arguments.Number(kSizeOption.name, 1, MarkerFigureCache::kMaxSize, MarkerStore::kStartPointSize);
 
-    const std::vector<MarkerLine> a = Read(operands[0]);
-    const std::vector<MarkerLine> b = Read(operands[1]);
+    const MarkerReading reading = MarkerReadingFrom(arguments, picturePath);
+    const std::vector<MarkerLine> a = ReadMarkers(operands[0], reading).markers;
+    const std::vector<MarkerLine> b = ReadMarkers(operands[1], reading).markers;
     const std::vector<MarkerPair> pairs = MatchMarkers(a, b, radius);
     if (picturePath) {
         Raster photo;
@@ -135,7 +129,7 @@ int Run(const Arguments &arguments)
 const Command &CompareCommand()
 {
     static const Command command{"compare", "tell how two counts of one picture agree, marker by marker", kHelp,
-                                 kOptions, Run};
+                                 kOptions, Run, true};
     return command;
 }
 

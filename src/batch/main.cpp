@@ -1,6 +1,7 @@
 #include "batch/command.h"
 #include "batch/error_report.h"
 #include "batch/exit_status.h"
+#include "batch/marker_reading.h"
 #include "batch/program_name.h"
 #include "batch/usage_error.h"
 
@@ -16,12 +17,20 @@ using namespace tallyra::batch;
 
 namespace {
 
-const std::array<const Command *, 7> &Commands()
+const std::array<const Command *, 8> &Commands()
 {
-    static const std::array<const Command *, 7> commands{&SummaryCommand(), &PointsCommand(), &TallyCommand(),
+    static const std::array<const Command *, 8> commands{&SummaryCommand(), &PointsCommand(), &TallyCommand(),
                                                           &CompareCommand(), &RenderCommand(), &MaskCommand(),
-                                                          &ConvertCommand()};
+                                                          &ConvertCommand(), &MarkersCommand()};
     return commands;
+}
+
+std::vector<Option> OptionsOf(const Command &command)
+{
+    std::vector<Option> options(command.options.begin(), command.options.end());
+    if (command.readsMarkerFiles)
+        options.insert(options.end(), kMarkerReadingOptions.begin(), kMarkerReadingOptions.end());
+    return options;
 }
 
 const Command *FindCommand(std::string_view name)
@@ -70,9 +79,11 @@ int Run(const std::vector<std::string> &words)
     if (!command)
         return UsageFailure("unknown command '" + words[0] + "'", nullptr);
     try {
-        const Arguments arguments(std::span<const std::string>(words).subspan(1), command->options);
+        const Arguments arguments(std::span<const std::string>(words).subspan(1), OptionsOf(*command));
         if (arguments.HelpWanted()) {
             std::cout << command->help;
+            if (command->readsMarkerFiles)
+                std::cout << kMarkerFilesHelp;
             return kDone;
         }
         return command->run(arguments);

@@ -1,8 +1,8 @@
 #include "batch/marked_picture.h"
 
+#include "batch/marker_reading.h"
 #include "batch/reading_file.h"
 #include "layers/picture_commands.h"
-#include "markers/marker_text_file.h"
 
 #include <utility>
 
@@ -23,8 +23,11 @@ MarkedPicture::MarkedPicture(const Options &options) : layers_(kStartGridSpacing
         ReadingFile(*options.mask, [&] { OpenMask(*options.mask, layers_); });
     // The point size is set before the markers come, so they take it on.
     store_.ResizeAll(options.pointSize);
-    if (options.markers)
-        ReadingFile(*options.markers, [&] { ImportMarkers(*options.markers, store_); });
+    // Placed as the import places them: clamped, at most as many as fit.
+    if (options.markers) {
+        for (const MarkerLine &m : ReadMarkers(*options.markers, options.markerReading).markers)
+            store_.AddMarker(m.markerClass, m.x, m.y);
+    }
     layers_.SetGridShown(options.gridSpacing.has_value());
     if (options.invert)
         layers_.InvertPhoto();

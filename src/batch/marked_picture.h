@@ -3,6 +3,7 @@
 #include "render/composition.h"
 #include "layers/layer_stack.h"
 #include "markers/marker_figure.h"
+#include "marker_formats/marker_file_reading.h"
 #include "markers/marker_store.h"
 
 #include <optional>
@@ -18,6 +19,7 @@ public:
     struct Options {
         std::string image;
         std::optional<std::string> markers;
+        MarkerReading markerReading; // for markers of another program's file
         std::optional<std::string> mask;
         std::optional<int> gridSpacing; // the grid is hidden without one
         int pointSize = MarkerStore::kStartPointSize;

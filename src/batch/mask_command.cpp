@@ -25,9 +25,8 @@ written whole or not at all.
 Options:
   --image PICTURE     the photo; read as BMP when named .bmp (any case),
                       as JPEG otherwise
-  --markers FILE.txt  a marker text file whose markers are placed as the
-                      import places them (clamped to the picture, at most
-                      65535)
+  --markers FILE.txt  a marker file whose markers are placed as the import
+                      places them (clamped to the picture, at most 65535)
   --mask MASK.bmp     an earlier mask, carried into this one
   --size POINTSIZE    marker size in pixels, 1 to 4096 (default 20)
   -o, --output OUT    the mask; only a .bmp name (any case)
@@ -52,7 +51,8 @@ int Run(const Arguments &arguments)
 
 const Command &MaskCommand()
 {
-    static const Command command{"mask", "write the markers on white as a mask bitmap", kHelp, kOptions, Run};
+    static const Command command{"mask", "write the markers on white as a mask bitmap", kHelp, kOptions, Run,
+                                 true};
     return command;
 }
 

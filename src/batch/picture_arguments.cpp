@@ -1,5 +1,6 @@
 #include "batch/picture_arguments.h"
 
+#include "batch/marker_reading.h"
 #include "batch/usage_error.h"
 #include "base/file_extension.h"
 #include "markers/marker_figure.h"
@@ -13,6 +14,7 @@ MarkedPicture::Options PictureOptionsFrom(const Arguments &arguments)
     MarkedPicture::Options options;
     options.image = arguments.Required(kImageOption.name);
     options.markers = arguments.Value(kMarkersOption.name);
+    options.markerReading = MarkerReadingFrom(arguments, options.image);
     options.mask = arguments.Value(kMaskOption.name);
     // The program opens only .bmp names as masks and ignores the others;
     // here that would drop the static markers without a word.

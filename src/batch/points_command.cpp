@@ -3,10 +3,10 @@
 #include "base/error.h"
 #include "batch/error_report.h"
 #include "batch/exit_status.h"
+#include "batch/marker_reading.h"
 #include "batch/progress_line.h"
 #include "batch/table_arguments.h"
 #include "batch/usage_error.h"
-#include "markers/marker_text_file.h"
 
 #include <array>
 #include <iostream>
@@ -19,8 +19,8 @@ constexpr std::array kOptions{kTsvOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch points [--tsv] FILE.txt...
 
-Lists the markers of marker text files, one row per marker line, as CSV on
-standard output, the long table that R and pandas read as it is:
+Lists the markers of marker files, one row per marker, as CSV on standard
+output, the long table that R and pandas read as it is:
 
   file,index,class,x,y
 
@@ -47,10 +47,11 @@ int Run(const Arguments &arguments)
     TableWriter table(std::cout, TableFormatFrom(arguments));
     table.Row({"file", "index", "class", "x", "y"});
     bool failed = false;
+    const MarkerReading reading = MarkerReadingFrom(arguments);
     ProgressLine progress("points", files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         try {
-            const std::vector<MarkerLine> markers = ReadMarkerLines(files[i]);
+            const std::vector<MarkerLine> markers = ReadMarkerFile(files[i], reading).markers;
             for (std::size_t m = 0; m < markers.size(); ++m)
                 table.Row({files[i], std::to_string(m + 1), std::string(1, ClassLetter(markers[m].markerClass)),
                            std::to_string(markers[m].x), std::to_string(markers[m].y)});
@@ -68,8 +69,8 @@ int Run(const Arguments &arguments)
 
 const Command &PointsCommand()
 {
-    static const Command command{"points", "list every marker of marker text files, one row each", kHelp,
-                                 kOptions, Run};
+    static const Command command{"points", "list every marker of marker files, one row each", kHelp, kOptions,
+                                 Run, true};
     return command;
 }
 

@@ -24,9 +24,8 @@ the grid, invert. OUT is written whole or not at all.
 Options:
   --image PICTURE     the photo; read as BMP when named .bmp (any case),
                       as JPEG otherwise
-  --markers FILE.txt  a marker text file whose markers are placed as the
-                      import places them (clamped to the picture, at most
-                      65535)
+  --markers FILE.txt  a marker file whose markers are placed as the import
+                      places them (clamped to the picture, at most 65535)
   --mask MASK.bmp     a mask drawn as static markers
   --grid SPACING      show the grid, SPACING pixels apart (1 or more);
                       hidden without it
@@ -50,7 +49,7 @@ int Run(const Arguments &arguments)
 const Command &RenderCommand()
 {
     static const Command command{"render", "write a picture with grid, static markers and markers burnt in",
-                                 kHelp, kOptions, Run};
+                                 kHelp, kOptions, Run, true};
     return command;
 }
 

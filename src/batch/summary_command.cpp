@@ -3,6 +3,7 @@
 #include "batch/class_count_columns.h"
 #include "batch/exit_status.h"
 #include "batch/marker_file_summary.h"
+#include "batch/marker_reading.h"
 #include "batch/progress_line.h"
 #include "batch/table_arguments.h"
 #include "batch/usage_error.h"
@@ -20,13 +21,14 @@ constexpr std::array kOptions{kTsvOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch summary [--tsv] FILE.txt|FOLDER...
 
-Counts the markers of marker text files. Prints a header row, one row per
-file and a Total row, as CSV on standard output:
+Counts the markers of marker files. Prints a header row, one row per file
+and a Total row, as CSV on standard output:
 
   file,image,R,G,B,K,total,error
 
-image is the path on the file's first line (after "; "). The counts come from
-the marker lines, not from the header, and have no upper limit. A file that
+image is the path on the file's first line (after "; "), or the picture
+that another program's file names. The counts come from the marker lines,
+not from the header, and have no upper limit. A file that
 cannot be read shows its error message, with its counts left empty and out
 of the totals, and makes the exit status 1; the other files are still read.
 
@@ -81,6 +83,7 @@ int Run(const Arguments &arguments)
     table.Row({"file", "image", "R", "G", "B", "K", "total", "error"});
     Counts totals{};
     bool failed = false;
+    const MarkerReading reading = MarkerReadingFrom(arguments);
     ProgressLine progress("summary", entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];
@@ -88,7 +91,7 @@ int Run(const Arguments &arguments)
         if (entry.file.empty())
             summary.error = kNotCounted;
         else
-            summary = SummariseMarkerFile(entry.file);
+            summary = SummariseMarkerFile(entry.file, reading);
         std::vector<std::string> row{entry.file, entry.picture.empty() ? summary.image : entry.picture};
         if (summary.error.empty()) {
             AppendClassCounts(row, summary.counts);
@@ -114,8 +117,8 @@ int Run(const Arguments &arguments)
 
 const Command &SummaryCommand()
 {
-    static const Command command{"summary", "count the markers of marker text files, as CSV or TSV", kHelp,
-                                 kOptions, Run};
+    static const Command command{"summary", "count the markers of marker files, as CSV or TSV", kHelp, kOptions,
+                                 Run, true};
     return command;
 }
 

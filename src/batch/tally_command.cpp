@@ -2,6 +2,7 @@
 
 #include "batch/class_count_columns.h"
 #include "batch/exit_status.h"
+#include "batch/marker_reading.h"
 #include "batch/photo_reader.h"
 #include "batch/picture_arguments.h"
 #include "batch/reading_file.h"
@@ -9,7 +10,6 @@
 #include "batch/usage_error.h"
 #include "base/error.h"
 #include "markers/field_tally.h"
-#include "markers/marker_text_file.h"
 
 #include <array>
 #include <climits>
@@ -96,8 +96,8 @@ int Run(const Arguments &arguments)
         throw UsageError("tally takes one marker file");
     arguments.Required(kGridOption.name);
     const int spacing = arguments.Number(kGridOption.name, 1, INT_MAX, 0);
-    std::vector<MarkerLine> markers;
-    ReadingFile(operands[0], [&] { markers = ReadMarkerLines(operands[0]); });
+    const MarkerReading reading = MarkerReadingFrom(arguments, arguments.Value(kImageOption.name));
+    const std::vector<MarkerLine> markers = ReadMarkers(operands[0], reading).markers;
     const auto [width, height] = PictureSize(arguments, markers, spacing);
     const FieldTally tally(spacing, width, height, markers);
 
@@ -118,7 +118,7 @@ int Run(const Arguments &arguments)
 const Command &TallyCommand()
 {
     static const Command command{"tally", "count the markers of a file field by field of the grid", kHelp, kOptions,
-                                 Run};
+                                 Run, true};
     return command;
 }
 

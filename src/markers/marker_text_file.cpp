@@ -5,6 +5,7 @@
 #include "base/system_error_text.h"
 #include "base/unique_fd.h"
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -134,25 +135,45 @@ bool AddAll(MarkerStore &store, Read read)
     return exact;
 }
 
-} // namespace
-
-std::string MarkerFileText(const std::string &imagePath, const MarkerStore &store)
+// The header with its counts, then "letter x y" for each of `count` markers
+// that `markerAt` gives.
+template <typename MarkerAt>
+std::string FileText(const std::string &imagePath, std::size_t count, MarkerAt markerAt)
 {
+    std::array<std::size_t, 4> classCounts{};
+    for (std::size_t i = 0; i < count; ++i)
+        ++classCounts[std::size_t(ClassIndex(markerAt(i).markerClass))];
     std::string text;
-    text.reserve(128 + std::size_t(store.MarkerCount()) * 24);
+    text.reserve(128 + count * 24);
     auto line = [&text](const std::string &content) {
         text += content;
         text += "\r\n";
     };
     line("; " + imagePath);
-    line("; Total markers: " + std::to_string(store.MarkerCount()));
+    line("; Total markers: " + std::to_string(count));
     for (MarkerClass c : kMarkerClasses)
-        line(std::string("; ") + ClassLetter(c) + " markers: " + std::to_string(store.ClassCount(c)));
+        line(std::string("; ") + ClassLetter(c) + " markers: " + std::to_string(classCounts[std::size_t(ClassIndex(c))]));
     line("; Color   X   Y");
-    for (const Marker &m : store.Markers())
-        line(std::string(1, ClassLetter(m.markerClass)) + ' ' + std::to_string(m.CentreX()) + ' '
-             + std::to_string(m.CentreY()));
+    for (std::size_t i = 0; i < count; ++i) {
+        const MarkerLine m = markerAt(i);
+        line(std::string(1, ClassLetter(m.markerClass)) + ' ' + std::to_string(m.x) + ' ' + std::to_string(m.y));
+    }
     return text;
+}
+
+} // namespace
+
+std::string MarkerFileText(const std::string &imagePath, const MarkerStore &store)
+{
+    return FileText(imagePath, store.MarkerCount(), [&store](std::size_t i) {
+        const Marker &m = store.At(i);
+        return MarkerLine{m.markerClass, m.CentreX(), m.CentreY()};
+    });
+}
+
+std::string MarkerFileText(const std::string &imagePath, const std::vector<MarkerLine> &markers)
+{
+    return FileText(imagePath, markers.size(), [&markers](std::size_t i) { return markers[i]; });
 }
 
 void ExportMarkers(const std::string &path, const std::string &imagePath, const MarkerStore &store)

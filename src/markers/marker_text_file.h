@@ -17,6 +17,9 @@ namespace tallyra {
 // files", "File access denied" or "I/O error N".
 void ExportMarkers(const std::string &path, const std::string &imagePath, const MarkerStore &store);
 std::string MarkerFileText(const std::string &imagePath, const MarkerStore &store);
+// The same text for marker lines of any number, such as a count converted
+// from another program's file.
+std::string MarkerFileText(const std::string &imagePath, const std::vector<MarkerLine> &markers);
 
 // Adds a marker through AddMarker for every line that starts with a class
 // letter, as soon as the line is read, all in one batch of the store.

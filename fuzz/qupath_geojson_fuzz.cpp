@@ -1,0 +1,12 @@
+#include "marker_format_fuzz.h"
+#include "marker_formats/qupath_geojson.h"
+
+using namespace tallyra;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    fuzzing::CheckReadAndRoundTrip(
+        data, size, [](std::string_view text) { return ReadQupathGeojson(text); },
+        [](const ForeignCount &count) { return QupathGeojsonText(count); });
+    return 0;
+}

@@ -1,0 +1,49 @@
+#include "batch/marker_reading.h"
+
+#include "base/error.h"
+#include "batch/reading_file.h"
+#include "batch/usage_error.h"
+
+namespace tallyra::batch {
+
+const std::string_view kMarkerFilesHelp = R"(
+Marker files:
+  Besides Tallyra's marker text, a marker file may be a count of another
+  program, told by its content: the XML of ImageJ/Fiji's Cell Counter, a
+  GeoJSON or points TSV of QuPath, a points CSV of napari, a DotDotGoose
+  project (.pnt), or the table that 'tallyra-batch points' prints. Their
+  classes become R, G, B and K: Cell Counter's types 1 to 4, or else the
+  first four classes of the file in its order, a class named R, G, B or K
+  keeping its letter. A marker of a class with no place stops the command,
+  naming the class; --classes places it. Each marker lies on the pixel its
+  coordinates fall on ('tallyra-batch markers --help' tells the rules).
+
+  --classes MAP        where the classes go, as R=Ki67+,G=Ki67-,B=1,K=2:
+                       class names or Cell Counter type numbers; a letter
+                       may take several
+  --class-column NAME  napari's column of the classes (default label)
+)";
+
+MarkerReading MarkerReadingFrom(const Arguments &arguments, const std::optional<std::string> &picture)
+{
+    MarkerReading reading;
+    if (const auto map = arguments.Value(kClassesOption.name)) {
+        try {
+            reading.classes = ClassMap::Parse(*map);
+        } catch (const Error &e) {
+            throw UsageError("option --classes: " + std::string(e.what()));
+        }
+    }
+    reading.classColumn = arguments.Value(kClassColumnOption.name);
+    reading.picture = picture;
+    return reading;
+}
+
+MarkerFileContent ReadMarkers(const std::string &path, const MarkerReading &reading)
+{
+    MarkerFileContent content;
+    ReadingFile(path, [&] { content = ReadMarkerFile(path, reading); });
+    return content;
+}
+
+} // namespace tallyra::batch

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "batch/arguments.h"
+#include "marker_formats/marker_file_content.h"
+#include "marker_formats/marker_file_reading.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tallyra::batch {
+
+// The options of every command that reads marker files, for the files of
+// other programs.
+inline constexpr Option kClassesOption{"--classes", "", true};
+inline constexpr Option kClassColumnOption{"--class-column", "", true};
+inline constexpr std::array kMarkerReadingOptions{kClassesOption, kClassColumnOption};
+
+// What the help of those commands says of marker files, after their own.
+extern const std::string_view kMarkerFilesHelp;
+
+// The reading those options ask for; `picture`, where the command counts
+// on a picture, chooses its count from a file of several. Raises
+// UsageError for a class map that cannot be read.
+MarkerReading MarkerReadingFrom(const Arguments &arguments, const std::optional<std::string> &picture = {});
+
+// Reads a marker file of any format; an error names the file.
+MarkerFileContent ReadMarkers(const std::string &path, const MarkerReading &reading);
+
+} // namespace tallyra::batch

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "marker_formats/foreign_count.h"
+
+#include <array>
+#include <optional>
+
+namespace tallyra {
+
+// How Tallyra's classes R, G, B and K (by class index) are called in
+// another program's file; unset for a class that has no place there.
+using ClassLabels = std::array<std::optional<ForeignClass>, 4>;
+
+// The classes called by their letters, "R", "G", "B" and "K", which the
+// default class map takes back to the same classes.
+ClassLabels LetterLabels();
+
+} // namespace tallyra

@@ -1,0 +1,90 @@
+#include "marker_formats/marker_file_reading.h"
+
+#include "base/byte_reader.h"
+#include "base/error.h"
+#include "marker_formats/cell_counter_xml.h"
+#include "marker_formats/count_conversion.h"
+#include "marker_formats/dotdotgoose_project.h"
+#include "marker_formats/file_bytes.h"
+#include "marker_formats/json_document.h"
+#include "marker_formats/marker_format_detection.h"
+#include "marker_formats/napari_csv.h"
+#include "marker_formats/points_csv.h"
+#include "marker_formats/qupath_geojson.h"
+#include "marker_formats/qupath_tsv.h"
+#include "markers/marker_text_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tallyra {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+void ReadTallyraText(std::string_view content, MarkerFileContent &file)
+{
+    std::size_t offset = 0;
+    ByteReader reader([&](std::uint8_t *buffer, std::size_t capacity) {
+        const std::size_t count = std::min(capacity, content.size() - offset);
+        std::memcpy(buffer, content.data() + offset, count);
+        offset += count;
+        return count;
+    });
+    ForEachMarkerLine(
+        reader, [&file](MarkerClass c, std::int32_t x, std::int32_t y) { file.markers.push_back({c, x, y}); },
+        [&file](const std::string &imagePath) { file.image = imagePath; });
+}
+
+ForeignCount ForeignText(MarkerFormat format, std::string_view content, const MarkerReading &reading)
+{
+    if (content.starts_with(kByteOrderMark))
+        content.remove_prefix(kByteOrderMark.size());
+    switch (format) {
+    case MarkerFormat::CellCounter: return ReadCellCounterXml(content);
+    case MarkerFormat::QupathGeojson: return ReadQupathGeojson(content);
+    case MarkerFormat::QupathTsv: return ReadQupathTsv(content);
+    case MarkerFormat::Napari: return ReadNapariCsv(content, reading.classColumn);
+    case MarkerFormat::DotDotGoose: return ReadDotDotGooseProject(content, reading.picture);
+    case MarkerFormat::Points: return ReadPointsTable(content);
+    case MarkerFormat::Tallyra: break;
+    }
+    return {};
+}
+
+void ReadContentInto(std::string_view content, const MarkerReading &reading, MarkerFileContent &file)
+{
+    const std::optional<MarkerFormat> format = reading.format ? reading.format : DetectMarkerFormat(content);
+    if (!format) {
+        // Broken JSON is told as such before it is told to be of no kind.
+        ParseJson(content);
+        throw Error("the file is JSON, but neither QuPath's GeoJSON nor a DotDotGoose project");
+    }
+    if (*format == MarkerFormat::Tallyra)
+        ReadTallyraText(content, file);
+    else
+        file = TallyraCount(ForeignText(*format, content, reading), reading.classes);
+    file.format = *format;
+}
+
+} // namespace
+
+MarkerFileContent ReadMarkerContent(std::string_view content, const MarkerReading &reading)
+{
+    MarkerFileContent file;
+    ReadContentInto(content, reading, file);
+    return file;
+}
+
+MarkerFileContent ReadMarkerFile(const std::string &path, const MarkerReading &reading)
+{
+    return ReadMarkerContent(FileBytes(path), reading);
+}
+
+void ReadMarkerFileInto(const std::string &path, const MarkerReading &reading, MarkerFileContent &content)
+{
+    ReadContentInto(FileBytes(path), reading, content);
+}
+
+} // namespace tallyra

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "marker_formats/class_map.h"
+#include "marker_formats/marker_file_content.h"
+#include "marker_formats/marker_format.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tallyra {
+
+// How to read a marker file of any format.
+struct MarkerReading {
+    std::optional<MarkerFormat> format; // told from the content when unset
+    ClassMap classes;                   // for the formats of other programs
+    std::optional<std::string> classColumn; // napari's class column, "label" unless set
+    // The picture whose count to take from a DotDotGoose project, which
+    // keeps the counts of many.
+    std::optional<std::string> picture;
+};
+
+// Reads a marker file of any format into Tallyra's classes: Tallyra's own
+// as the import reads it (its markers neither clamped nor limited), the
+// others through their readers and the class map. Raises Error with the
+// system's message, "Invalid numeric input", the reader's message or the
+// class map's.
+MarkerFileContent ReadMarkerFile(const std::string &path, const MarkerReading &reading);
+MarkerFileContent ReadMarkerContent(std::string_view content, const MarkerReading &reading);
+// The same, leaving in `content` what was read before an error: the image
+// path of a marker text file whose marker lines fail.
+void ReadMarkerFileInto(const std::string &path, const MarkerReading &reading, MarkerFileContent &content);
+
+} // namespace tallyra

@@ -1,0 +1,61 @@
+#include "marker_formats/marker_file_writing.h"
+
+#include "base/error.h"
+#include "base/file_extension.h"
+#include "base/safe_file_writer.h"
+#include "base/system_error_text.h"
+#include "marker_formats/cell_counter_xml.h"
+#include "marker_formats/count_conversion.h"
+#include "marker_formats/dotdotgoose_project.h"
+#include "marker_formats/napari_csv.h"
+#include "marker_formats/points_csv.h"
+#include "marker_formats/qupath_geojson.h"
+#include "marker_formats/qupath_tsv.h"
+#include "markers/marker_text_file.h"
+
+namespace tallyra {
+
+std::string MarkerFileBytes(const std::vector<MarkerLine> &markers, const MarkerWriting &writing)
+{
+    if (writing.format == MarkerFormat::Tallyra)
+        return MarkerFileText(writing.image, markers);
+    const ForeignCount count = LabelledCount(markers, writing.image, writing.labels);
+    switch (writing.format) {
+    case MarkerFormat::CellCounter: return CellCounterXmlText(count);
+    case MarkerFormat::QupathGeojson: return QupathGeojsonText(count);
+    case MarkerFormat::QupathTsv: return QupathTsvText(count);
+    case MarkerFormat::Napari: return NapariCsvText(count);
+    case MarkerFormat::DotDotGoose: return DotDotGooseProjectText(count);
+    case MarkerFormat::Points: return PointsCsvText(count, writing.source);
+    case MarkerFormat::Tallyra: break;
+    }
+    return {};
+}
+
+void WriteMarkerFile(const std::string &path, const std::vector<MarkerLine> &markers, const MarkerWriting &writing)
+{
+    const std::string bytes = MarkerFileBytes(markers, writing);
+    try {
+        SafeFileWriter file(path);
+        file.Write(bytes.data(), bytes.size());
+        file.Commit();
+    } catch (const std::system_error &e) {
+        throw Error(SystemErrorText(e.code().value(), path));
+    }
+}
+
+std::optional<MarkerFormat> MarkerFormatOfName(const std::string &path)
+{
+    const std::string extension = UpperExtension(path);
+    if (extension == ".TXT")
+        return MarkerFormat::Tallyra;
+    if (extension == ".XML")
+        return MarkerFormat::CellCounter;
+    if (extension == ".GEOJSON")
+        return MarkerFormat::QupathGeojson;
+    if (extension == ".PNT")
+        return MarkerFormat::DotDotGoose;
+    return std::nullopt;
+}
+
+} // namespace tallyra

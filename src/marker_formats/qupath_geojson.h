@@ -1,0 +1,31 @@
+#pragma once
+
+#include "marker_formats/foreign_count.h"
+
+#include <string>
+#include <string_view>
+
+namespace tallyra {
+
+// QuPath's GeoJSON (File > Export objects as GeoJSON, exportObjectsToGeoJson;
+// the adapters PathObjectTypeAdapters and ROITypeAdapters in qupath-core):
+// a FeatureCollection, or a bare array of features, or one feature. A
+// points annotation is a feature whose geometry is a MultiPoint (a Point
+// for one point) of [x, y] pairs, in picture pixels from the top-left
+// corner (PixelCentre::AtHalf), its class in properties.classification:
+// {"name": "Tumor", "color": [r, g, b]} since QuPath 0.4, "names" for a
+// derived class, "colorRGB" before. A plane other than the first is
+// geometry.plane {"c", "z", "t"}.
+//
+// Features of other shapes (regions, cells) hold no markers and are passed
+// over; a file of nothing but them is refused, as it is no count.
+// Raises Error naming the element of the first fault.
+ForeignCount ReadQupathGeojson(std::string_view text);
+
+// A FeatureCollection of one MultiPoint annotation per class with
+// markers, in the class's order, as QuPath's points tool makes one points
+// object per class; the class as classification {"name", "color"}, a class
+// without a name unclassified.
+std::string QupathGeojsonText(const ForeignCount &count);
+
+} // namespace tallyra

@@ -1,0 +1,18 @@
+#include "marker_formats/single_plane.h"
+
+#include "base/error.h"
+
+namespace tallyra {
+
+void SinglePlane::Note(std::string_view plane)
+{
+    if (!first_) {
+        first_ = plane;
+        return;
+    }
+    if (plane != *first_)
+        throw Error("a marker on plane " + std::string(plane) + " after markers on plane " + *first_
+                    + "; Tallyra counts one flat picture, so a file may hold the markers of one plane only");
+}
+
+} // namespace tallyra

@@ -1,0 +1,116 @@
+// A count written in each format and read back gives every marker back on
+// its pixel and in its class; formats that keep a list per class give them
+// back grouped by class.
+#include "marker_format_support.h"
+#include "marker_formats/marker_file_reading.h"
+#include "marker_formats/marker_file_writing.h"
+#include "marker_formats/marker_format_detection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+
+using namespace tallyra;
+using namespace tallyra::testing;
+
+namespace {
+
+struct FormatCase {
+    MarkerFormat format;
+    bool keepsOrder;          // one row per marker rather than a list per class
+    const char *pictureKept;  // the picture as read back from "/data/slide 1.bmp"
+};
+
+const FormatCase kFormats[] = {
+    {MarkerFormat::Tallyra, true, "/data/slide 1.bmp"},
+    {MarkerFormat::CellCounter, false, "slide 1.bmp"},
+    {MarkerFormat::QupathGeojson, false, ""},
+    {MarkerFormat::QupathTsv, true, ""},
+    {MarkerFormat::Napari, true, ""},
+    {MarkerFormat::DotDotGoose, false, "slide 1.bmp"},
+    {MarkerFormat::Points, true, ""},
+};
+
+struct CountCase {
+    const char *name;
+    std::vector<MarkerLine> markers;
+};
+
+const CountCase kCounts[] = {
+    {"EveryClassOutOfOrder",
+     {{MarkerClass::K, 40, 30}, {MarkerClass::R, 10, 10}, {MarkerClass::G, 34, 12}, {MarkerClass::B, 20, 26},
+      {MarkerClass::R, 47, 35}, {MarkerClass::G, 100, -5}}},
+    {"FarthestCentres",
+     {{MarkerClass::R, INT32_MIN, INT32_MAX}, {MarkerClass::B, INT32_MAX, INT32_MIN}, {MarkerClass::G, 0, 0},
+      {MarkerClass::K, -1, -1}}},
+    {"OneClassTwiceOnOnePixel", {{MarkerClass::B, 7, 7}, {MarkerClass::B, 7, 7}}},
+    {"Empty", {}},
+};
+
+std::vector<MarkerLine> GroupedByClass(std::vector<MarkerLine> markers)
+{
+    std::stable_sort(markers.begin(), markers.end(), [](const MarkerLine &a, const MarkerLine &b) {
+        return ClassIndex(a.markerClass) < ClassIndex(b.markerClass);
+    });
+    return markers;
+}
+
+using RoundTrip = std::tuple<FormatCase, CountCase>;
+
+class MarkerFormatRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(MarkerFormatRoundTrip, GivesEveryMarkerBack)
+{
+    const auto &[format, count] = GetParam();
+    MarkerWriting writing;
+    writing.format = format.format;
+    writing.image = "/data/slide 1.bmp";
+    writing.source = "slide 1.txt";
+    const std::string bytes = MarkerFileBytes(count.markers, writing);
+    EXPECT_EQ(DetectMarkerFormat(bytes), format.format);
+    const MarkerFileContent content = ReadMarkerContent(bytes, {});
+    const auto expected = format.keepsOrder ? count.markers : GroupedByClass(count.markers);
+    EXPECT_EQ(Describe(content.markers), Describe(expected));
+    EXPECT_EQ(content.image, format.pictureKept);
+}
+
+// Classes named by a map come back through the same map, in whichever
+// order the names first occur.
+TEST_P(MarkerFormatRoundTrip, KeepsTheClassesAMapNames)
+{
+    const auto &[format, count] = GetParam();
+    const ClassMap map = ClassMap::Parse("R=Ki67+,G=Ki67-,B=Mitosis,K=Debris");
+    MarkerWriting writing;
+    writing.format = format.format;
+    writing.image = "slide.bmp";
+    writing.labels = map.Labels();
+    MarkerReading reading;
+    reading.classes = map;
+    const MarkerFileContent content = ReadMarkerContent(MarkerFileBytes(count.markers, writing), reading);
+    const auto expected = format.keepsOrder ? count.markers : GroupedByClass(count.markers);
+    EXPECT_EQ(Describe(content.markers), Describe(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, MarkerFormatRoundTrip, ::testing::Combine(::testing::ValuesIn(kFormats), ::testing::ValuesIn(kCounts)),
+    [](const auto &info) {
+        std::string format(MarkerFormatName(std::get<0>(info.param).format));
+        format.erase(std::remove(format.begin(), format.end(), '-'), format.end());
+        return format + "_" + std::get<1>(info.param).name;
+    });
+
+// A count read from one program and written for another keeps the names
+// its classes had, whatever their order in the file.
+TEST(MarkerFormatConversion, KeepsTheClassNamesOfTheFileReadFrom)
+{
+    const std::string napari = "index,axis-0,axis-1,label\n0,5,6,Ki67-\n1,7,8,Ki67+\n";
+    const MarkerFileContent fromNapari = ReadMarkerContent(napari, {});
+    MarkerWriting writing;
+    writing.format = MarkerFormat::QupathTsv;
+    writing.labels = fromNapari.labels;
+    const std::string tsv = MarkerFileBytes(fromNapari.markers, writing);
+    EXPECT_EQ(tsv, "x\ty\tclass\t\n6.5\t5.5\tKi67-\n8.5\t7.5\tKi67+\n");
+}
+
+} // namespace
