@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/file_extension.h"
+#include "batch/error_report.h"
 #include "picture_files/bmp_reader.h"
 #include "picture_files/jpeg_reader.h"
 #include "microscope_files/png_reader.h"
@@ -25,13 +26,22 @@ Picture ReadByExtension(const std::string &path, DepthScaling scaling)
 
 } // namespace
 
+Picture ReadPicture(const std::string &path, DepthScaling scaling)
+{
+    Picture picture = ReadByExtension(path, scaling);
+    // As when the program opens a picture: nothing to count on.
+    if (picture.pixels.empty())
+        throw Error("Bitmap image is not valid");
+    if (picture.cutShort)
+        ReportWarning(path + ": the file holds only part of the pixel data of its "
+                      + std::to_string(picture.pixels.width()) + " x " + std::to_string(picture.pixels.height())
+                      + " picture; the rest is filled in");
+    return picture;
+}
+
 Raster ReadPhoto(const std::string &path, DepthScaling scaling)
 {
-    Raster photo = ConvertTo24Bit(ReadByExtension(path, scaling));
-    // As when the program opens a picture: nothing to count on.
-    if (photo.empty())
-        throw Error("Bitmap image is not valid");
-    return photo;
+    return ConvertTo24Bit(ReadPicture(path, scaling));
 }
 
 } // namespace tallyra::batch
