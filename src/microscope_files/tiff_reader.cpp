@@ -250,9 +250,13 @@ void RefuseMissingImageData(const TiffFile &tiff, const Geometry &g, std::uint64
     const std::uint32_t pieces = g.tiled ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
     const int planesRead = g.planar ? g.layout.colourSamples : 1;
     const std::uint32_t piecesRead = g.planar ? pieces / g.samplesPerPixel * std::uint32_t(planesRead) : pieces;
+    // libtiff makes up the counts of strips it chops or finds wanting; only
+    // the bytes the file holds where a piece starts can be data.
     std::uint64_t dataBytes = 0;
-    for (std::uint32_t piece = 0; piece < piecesRead; ++piece)
-        dataBytes += std::min<std::uint64_t>(TIFFGetStrileByteCount(t, piece), fileBytes);
+    for (std::uint32_t piece = 0; piece < piecesRead; ++piece) {
+        const std::uint64_t start = std::min<std::uint64_t>(TIFFGetStrileOffset(t, piece), fileBytes);
+        dataBytes += std::min<std::uint64_t>(TIFFGetStrileByteCount(t, piece), fileBytes - start);
+    }
     const int samplesRead = g.planar ? planesRead : g.samplesPerPixel;
     const std::uint64_t decodedBytes =
         std::uint64_t(g.width) * g.height * std::uint64_t(samplesRead) * std::uint64_t(g.layout.bitsPerSample / 8);
