@@ -33,9 +33,8 @@ Picture ReadPicture(const std::string &path, DepthScaling scaling)
     if (picture.pixels.empty())
         throw Error("Bitmap image is not valid");
     if (picture.cutShort)
-        ReportWarning(path + ": the file holds only part of the pixel data of its "
-                      + std::to_string(picture.pixels.width()) + " x " + std::to_string(picture.pixels.height())
-                      + " picture; the rest is filled in");
+        ReportWarning(path + ": the file holds less pixel data than its " + std::to_string(picture.pixels.width())
+                      + " x " + std::to_string(picture.pixels.height()) + " picture needs; the rest is filled in");
     return picture;
 }
 
