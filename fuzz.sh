@@ -25,7 +25,8 @@ ensure_packages clang libclang-rt-14-dev cmake ninja-build libjpeg62-turbo-dev l
     libtinyxml2-dev nlohmann-json3-dev python3-pil python3-tifffile
 
 cmake -S fuzz -B fuzz-build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -Wno-dev >/dev/null
-cmake --build fuzz-build -j 1
+# Every header of the core compiles alone under clang too.
+cmake --build fuzz-build -j 1 --target all all_verify_interface_header_sets
 
 seeds=fuzz-build/seeds
 rm -rf "$seeds"
@@ -39,13 +40,16 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus" "$findings"
     echo "== $target for $seconds s"
     # One child at a time; a finding is kept and the run goes on. A single
-    # allocation over 512 MB or a process over 2 GB counts as a finding: no
-    # input of a few kilobytes needs that.
+    # allocation over 256 MB or a process over 1 GB counts as a finding: an
+    # input of 16 KB legitimately needs at most a picture of 64 megapixels
+    # (a BMP cut short, 192 MB, mapped rather than allocated) or a JPEG of
+    # 16 megapixels (its coefficients 128 MB), while a reader that believes
+    # a size claim asks for far more.
     set +e
     ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "fuzz-build/${target}_fuzz" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
-        -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=20 -max_len=16384 \
+        -max_total_time="$seconds" -rss_limit_mb=1024 -malloc_limit_mb=256 -timeout=20 -max_len=16384 \
         -artifact_prefix="$findings/" "$corpus" "$seeds/$target" >"$log" 2>&1
     set -e
     # A child ended by a finding leaves its input file behind.

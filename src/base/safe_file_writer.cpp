@@ -1,5 +1,8 @@
 #include "base/safe_file_writer.h"
 
+#include "base/in_place_overwrite.h"
+#include "base/scratch_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -57,8 +60,12 @@ SafeFileWriter::SafeFileWriter(std::string path) : path_(FinalTarget(std::move(p
         Fail(errno);
     // A device or pipe cannot be replaced by renaming, and a file of several
     // names would keep its old content under the others.
-    if (exists && (!S_ISREG(existing.st_mode) || existing.st_nlink > 1)) {
-        OpenInPlace();
+    if (exists && !S_ISREG(existing.st_mode)) {
+        OpenStraight();
+        return;
+    }
+    if (exists && existing.st_nlink > 1) {
+        OpenForOverwrite();
         return;
     }
 
@@ -69,7 +76,7 @@ SafeFileWriter::SafeFileWriter(std::string path) : path_(FinalTarget(std::move(p
         temporaryPath_.clear();
         // No new file may be made beside it, but the file itself may be written.
         if (exists && (error == EACCES || error == EPERM)) {
-            OpenInPlace();
+            OpenForOverwrite();
             return;
         }
         Fail(error);
@@ -88,11 +95,25 @@ SafeFileWriter::~SafeFileWriter()
         ::unlink(temporaryPath_.c_str());
 }
 
-void SafeFileWriter::OpenInPlace()
+void SafeFileWriter::OpenStraight()
 {
     fd_.Reset(::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     if (!fd_.valid())
         Fail(errno);
+    buffer_.reserve(kBufferSize);
+}
+
+void SafeFileWriter::OpenForOverwrite()
+{
+    // The target is opened now, so that a file that cannot be written fails
+    // the save before anything is written.
+    target_.Reset(::open(path_.c_str(), O_RDWR | O_CLOEXEC));
+    targetReadable_ = target_.valid();
+    if (!target_.valid() && errno == EACCES)
+        target_.Reset(::open(path_.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!target_.valid())
+        Fail(errno);
+    fd_.Reset(OpenScratchFile(path_));
     buffer_.reserve(kBufferSize);
 }
 
@@ -124,10 +145,9 @@ void SafeFileWriter::Flush()
     }
     // Start writing back what is written so far, so that the flush before the
     // rename has little left to wait for.
-    if (!temporaryPath_.empty()) {
+    if (!temporaryPath_.empty())
         ::sync_file_range(fd_.get(), flushed_, off_t(buffer_.size()), SYNC_FILE_RANGE_WRITE);
-        flushed_ += static_cast<long long>(buffer_.size());
-    }
+    flushed_ += static_cast<long long>(buffer_.size());
     buffer_.clear();
 }
 
@@ -149,6 +169,12 @@ void SafeFileWriter::KeepIdentity()
 void SafeFileWriter::Commit()
 {
     Flush();
+    if (target_.valid()) {
+        OverwriteInPlace(target_.get(), targetReadable_, fd_.get(), std::uint64_t(flushed_), path_);
+        if (target_.Close() != 0)
+            Fail(errno);
+        return;
+    }
     if (!temporaryPath_.empty()) {
         KeepIdentity();
         if (::fsync(fd_.get()) != 0)

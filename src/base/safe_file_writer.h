@@ -14,9 +14,11 @@ namespace tallyra {
 // never destroys the file saved before. The replacement keeps the owner and
 // permission bits of the file it replaces where the system allows, and a
 // link keeps pointing at it. Where a rename cannot stand in for the file (a
-// device, a file of several names, a folder that takes no new file) the
-// file is written in place. Failures raise std::system_error carrying the
-// system's error number; each caller words its own message.
+// file of several names, a folder that takes no new file) the new content
+// is written whole to a scratch file first and then over the file in place
+// (OverwriteInPlace), the old content kept until that succeeded. A device
+// or pipe is written straight. Failures raise std::system_error carrying
+// the system's error number; each caller words its own message.
 class SafeFileWriter {
 public:
     // Raises when the file can be neither made nor written.
@@ -26,7 +28,7 @@ public:
     SafeFileWriter &operator=(const SafeFileWriter &) = delete;
 
     void Write(const void *data, std::size_t size);
-    // Flushes, closes and renames over the target.
+    // Flushes, closes and puts the content in the target's place.
     void Commit();
 
 private:
@@ -34,13 +36,18 @@ private:
     static constexpr uid_t kUnchangedOwner = static_cast<uid_t>(-1);
     static constexpr gid_t kUnchangedGroup = static_cast<gid_t>(-1);
 
-    void OpenInPlace();
+    void OpenStraight();
+    void OpenForOverwrite();
     void Flush();
     void KeepIdentity();
 
     std::string path_;
     std::string temporaryPath_;
+    // Written into; the target itself only when written straight.
     UniqueFd fd_;
+    // The target, where it is overwritten in place.
+    UniqueFd target_;
+    bool targetReadable_ = false;
     uid_t owner_ = kUnchangedOwner;
     gid_t group_ = kUnchangedGroup;
     mode_t mode_ = 0;

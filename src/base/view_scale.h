@@ -3,6 +3,7 @@
 #include "base/floor_division.h"
 #include "base/int_rect.h"
 
+#include <compare>
 #include <cstdint>
 
 namespace tallyra {

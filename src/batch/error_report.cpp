@@ -12,4 +12,9 @@ void ReportError(const std::string &message)
     std::cerr << kProgram << ": " << WithFullStop(message) << '\n';
 }
 
+void ReportWarning(const std::string &message)
+{
+    std::cerr << kProgram << ": warning: " << WithFullStop(message) << '\n';
+}
+
 } // namespace tallyra::batch

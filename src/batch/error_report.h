@@ -8,4 +8,8 @@ namespace tallyra::batch {
 // the program's error box adds it.
 void ReportError(const std::string &message);
 
+// Writes "tallyra-batch: warning: MESSAGE." on standard error, for what a
+// command went on with but the user should know.
+void ReportWarning(const std::string &message);
+
 } // namespace tallyra::batch

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/input_file.h"
+#include "base/pixel_buffer.h"
 #include "picture_files/claimed_size.h"
 #include "microscope_files/sample_converter.h"
 
@@ -9,8 +10,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string_view>
-#include <vector>
 
 #include <tiffio.h>
 
@@ -22,6 +23,17 @@ namespace {
 // a small hostile file cannot make it ask for gigabytes.
 constexpr tmsize_t kMaxLibraryAllocation = tmsize_t(256) << 20;
 constexpr int kLargestSampleCount = 4;
+// Tiles are whole blocks of 16 x 16 pixels, and writers keep one tile size
+// for pictures of every size, so a tile may reach past its picture up to
+// this side; a larger tile beyond its picture holds nothing but its claim.
+constexpr std::uint32_t kTileStep = 16;
+constexpr std::uint32_t kLargestCommonTileSide = 1024;
+// The most bytes a byte of data decodes to: PackBits repeats a byte at
+// most 128 times for two; a code of LZW, 9 bits or more, gives at most
+// 4,096 bytes; Deflate gives a match of 258 bytes in two bits.
+constexpr std::uint64_t kPackBitsRatio = 64;
+constexpr std::uint64_t kLzwRatio = 4096 * 8 / 9;
+constexpr std::uint64_t kDeflateRatio = 1032;
 // The name libtiff is given for the file; it puts it before some of its
 // messages, where it says nothing, since the path is told elsewhere.
 constexpr std::string_view kClientName = "TIFF";
@@ -167,6 +179,12 @@ struct Geometry {
     SampleConverter::Layout layout{};
 };
 
+bool ReachesPastPicture(std::uint32_t tileSide, std::uint32_t pictureSide)
+{
+    const std::uint64_t wholeSteps = (std::uint64_t(pictureSide) + kTileStep - 1) / kTileStep * kTileStep;
+    return tileSide > std::max<std::uint64_t>(wholeSteps, kLargestCommonTileSide);
+}
+
 Geometry ReadGeometry(const TiffFile &tiff, std::uint64_t fileBytes)
 {
     TIFF *t = tiff.get();
@@ -195,14 +213,61 @@ Geometry ReadGeometry(const TiffFile &tiff, std::uint64_t fileBytes)
             || g.tileWidth == 0 || g.tileHeight == 0)
             tiff.Fail();
         RefuseImplausibleSize(std::uint64_t(g.tileWidth) * g.tileHeight, fileBytes);
+        if (ReachesPastPicture(g.tileWidth, g.width) || ReachesPastPicture(g.tileHeight, g.height))
+            throw Error("TIFF error: the tiles are larger than the picture");
     }
     return g;
 }
 
-std::vector<std::uint8_t> Buffer(std::uint64_t bytes)
+std::optional<std::uint64_t> MaxDecodedPerByte(std::uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE:
+        return 1;
+    case COMPRESSION_PACKBITS:
+        return kPackBitsRatio;
+    case COMPRESSION_LZW:
+        return kLzwRatio;
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE:
+        return kDeflateRatio;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Refuses, before anything of the picture's size is allocated, a picture
+// that the data of its colour planes cannot decode to. For compressions of
+// no known bound the buffers grow only as far as the data decodes.
+void RefuseMissingImageData(const TiffFile &tiff, const Geometry &g, std::uint64_t fileBytes)
+{
+    TIFF *t = tiff.get();
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &compression);
+    const std::optional<std::uint64_t> ratio = MaxDecodedPerByte(compression);
+    if (!ratio)
+        return;
+    const std::uint32_t pieces = g.tiled ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
+    const int planesRead = g.planar ? g.layout.colourSamples : 1;
+    const std::uint32_t piecesRead = g.planar ? pieces / g.samplesPerPixel * std::uint32_t(planesRead) : pieces;
+    // libtiff makes up the counts of strips it chops or finds wanting; only
+    // the bytes the file holds where a piece starts can be data.
+    std::uint64_t dataBytes = 0;
+    for (std::uint32_t piece = 0; piece < piecesRead; ++piece) {
+        const std::uint64_t start = std::min<std::uint64_t>(TIFFGetStrileOffset(t, piece), fileBytes);
+        dataBytes += std::min<std::uint64_t>(TIFFGetStrileByteCount(t, piece), fileBytes - start);
+    }
+    const int samplesRead = g.planar ? planesRead : g.samplesPerPixel;
+    const std::uint64_t decodedBytes =
+        std::uint64_t(g.width) * g.height * std::uint64_t(samplesRead) * std::uint64_t(g.layout.bitsPerSample / 8);
+    if (decodedBytes > dataBytes * *ratio)
+        throw Error("TIFF error: not enough image data");
+}
+
+PixelBuffer Buffer(std::uint64_t bytes)
 {
     try {
-        return std::vector<std::uint8_t>(bytes);
+        return PixelBuffer(bytes);
     } catch (const std::bad_alloc &) {
         throw Error("Out of system resources");
     }
@@ -217,7 +282,7 @@ void VisitSamples(const TiffFile &tiff, const Geometry &g, Visit &&visit)
     TIFF *t = tiff.get();
     const int planes = g.planar ? g.samplesPerPixel : 1;
     const int perPixel = g.planar ? 1 : g.samplesPerPixel;
-    std::vector<std::uint8_t> buffer = Buffer(g.tiled ? TIFFTileSize64(t) : TIFFScanlineSize64(t));
+    PixelBuffer buffer = Buffer(g.tiled ? TIFFTileSize64(t) : TIFFScanlineSize64(t));
     const std::uint64_t tileRowBytes = g.tiled ? TIFFTileRowSize64(t) : 0;
     for (int plane = 0; plane < planes && plane < g.layout.colourSamples; ++plane) {
         if (!g.tiled) {
@@ -262,9 +327,11 @@ Picture ReadTiffFile(const std::string &path, DepthScaling scaling)
     Session session(file);
     const TiffFile tiff(session);
     const Geometry g = ReadGeometry(tiff, file.size());
+    RefuseMissingImageData(tiff, g, file.size());
     const SixteenBitScale scale = ScaleFor(tiff, g, scaling);
     const SampleConverter converter(g.layout, scale);
     Picture picture{Raster(int(g.width), int(g.height), kBlack), g.layout.bitsPerSample * g.samplesPerPixel};
+    picture.sixteenBitSamples = g.layout.bitsPerSample == 16;
     Raster &raster = picture.pixels;
     VisitSamples(tiff, g,
                  [&](std::uint32_t y, std::uint32_t x, std::uint32_t count, int firstSample, int perPixel,

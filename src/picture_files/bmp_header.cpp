@@ -184,8 +184,8 @@ BmpHeader ReadBmpHeader(InputFile &file)
     header.dataOffset = std::max<std::uint64_t>(dataOffset, file.position());
 
     header.compression = CompressionFor(raw);
-    if (raw.width <= 0 || raw.height == 0 || raw.width > BmpHeader::kMaxSide
-        || std::abs(raw.height) > BmpHeader::kMaxSide)
+    if (raw.width <= 0 || raw.height == 0 || raw.width > kMaxPictureSide
+        || std::abs(raw.height) > kMaxPictureSide)
         Invalid();
     header.width = int(raw.width);
     header.height = int(std::abs(raw.height));

@@ -2,6 +2,7 @@
 
 #include "base/input_file.h"
 #include "base/rgb.h"
+#include "picture_files/picture_limits.h"
 
 #include <array>
 #include <cstdint>
@@ -12,13 +13,10 @@ namespace tallyra {
 enum class BmpCompression { None, Rle8, Rle4, BitFields };
 
 // What a BMP file says about its pixels, checked so that a decoder can rely
-// on it: a known depth and compression that fit together and 1 to kMaxSide
-// pixels a side. How many pixels in all a file may claim depends on the
-// data it holds, so the reader decides that.
+// on it: a known depth and compression that fit together and 1 to
+// kMaxPictureSide pixels a side. How many pixels in all a file may claim
+// depends on the data it holds, so the reader decides that.
 struct BmpHeader {
-    // Beyond this no real picture goes; it keeps sizes far from overflow.
-    static constexpr int kMaxSide = 1 << 20;
-
     int width = 0;
     int height = 0;
     bool topDown = false;

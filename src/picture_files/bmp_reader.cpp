@@ -95,6 +95,8 @@ Picture ReadBmpFile(const std::string &path)
     // RLE data may skip pixels; those stay black, the zero of the 32-bit
     // format that RLE pictures are decoded to.
     Picture picture{Raster(header.width, header.height, kBlack), IsRle(header) ? 32 : header.bitsPerPixel};
+    // RLE data that ends early is a picture of skipped pixels, as valid as any.
+    picture.cutShort = !IsRle(header) && dataBytes < header.RowSize() * std::uint64_t(header.height);
     file.Seek(header.dataOffset);
     if (IsRle(header))
         ReadRle(file, header, dataBytes, picture.pixels);

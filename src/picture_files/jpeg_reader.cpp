@@ -166,14 +166,14 @@ Picture ReadJpegFile(const std::string &path)
     ChooseOutput(d.cinfo);
     const std::uint64_t pixels = std::uint64_t(d.cinfo.image_width) * d.cinfo.image_height;
     const std::size_t dataStart = std::size_t(d.cinfo.src->next_input_byte - file.data());
-    const std::uint64_t alwaysAllowed =
-        EndsBeforeItsImage(file, dataStart) ? kShortFilePixelsAlwaysRead : kPixelsAlwaysAllowed;
+    const bool cutShort = EndsBeforeItsImage(file, dataStart);
+    const std::uint64_t alwaysAllowed = cutShort ? kShortFilePixelsAlwaysRead : kPixelsAlwaysAllowed;
     if (pixels > kMaxPicturePixels || (pixels > alwaysAllowed && pixels / kMaxPixelsPerByte > file.size()))
         throw Error("Out of system resources");
     d.trap.Run([&d] { jpeg_start_decompress(&d.cinfo); });
 
     Picture picture{Raster(int(d.cinfo.output_width), int(d.cinfo.output_height), kBlack),
-                    d.cinfo.num_components == 1 ? 8 : 24};
+                    d.cinfo.num_components == 1 ? 8 : 24, cutShort};
     std::vector<std::uint8_t> cmykRow;
     if (d.cinfo.out_color_space == JCS_CMYK)
         cmykRow.resize(std::size_t(d.cinfo.output_width) * kCmykComponents);

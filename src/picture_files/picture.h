@@ -11,6 +11,11 @@ namespace tallyra {
 struct Picture {
     Raster pixels;
     int bitsPerPixel = 24;
+    // The file held less pixel data than the picture needs, and the rest
+    // was filled in: a file cut short.
+    bool cutShort = false;
+    // The file's samples had 16 bits, scaled to the raster's 8.
+    bool sixteenBitSamples = false;
 };
 
 // Every pixel of a picture is already RGB, so this hands the raster over.

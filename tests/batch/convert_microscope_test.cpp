@@ -1,6 +1,8 @@
 #include "batch_support.h"
 
+#include "core/bmp_file_builder.h"
 #include "core/microscope_pictures.h"
+#include "core/reader_test_support.h"
 #include "picture_files/bmp_reader.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@ struct ConvertCase {
     const char *name;
     const char *input;
     bool stretch;
+    // What standard error says after "tallyra-batch: warning: <input>: ".
+    const char *warning = nullptr;
 };
 
 void PrintTo(const ConvertCase &c, std::ostream *out)
@@ -37,7 +41,8 @@ TEST_P(ConvertMicroscopePicture, WritesTheWritersPixelsAsABitmap)
         args.insert(args.begin() + 1, "--stretch");
     const Outcome outcome = RunBatch(args, folder_, captures_);
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.out + outcome.err, "");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, c.warning ? "tallyra-batch: warning: " + pictures / c.input + ": " + c.warning + ".\n" : "");
     const Raster written = ReadBmpFile(folder_ / "out.bmp").pixels;
     const Raster expected = pictures.Expected(c.input);
     ASSERT_EQ(written.width(), expected.width());
@@ -49,7 +54,9 @@ TEST_P(ConvertMicroscopePicture, WritesTheWritersPixelsAsABitmap)
 
 const ConvertCase kConvertCases[] = {
     {"Camera12BitTiffStretched", "camera12_stretch.tif", true},
-    {"Camera12BitTiffFullRange", "camera12.tif", false},
+    {"Camera12BitTiffFullRange", "camera12.tif", false,
+     "the picture is nearly black, its brightest value 16 of 255: its 16-bit samples use only the lowest 12 bits, "
+     "as a 12-bit camera's do; --stretch spreads them over the full range"},
     {"RgbTilesDeflate", "rgb8_tiles_deflate.tif", false},
     {"PlanesOf16BitsInTiles", "rgb16_planes_tiles_deflate.tif", false},
     {"GreyLzw", "grey8_lzw.tif", false},
@@ -60,5 +67,23 @@ const ConvertCase kConvertCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Batch, ConvertMicroscopePicture, ::testing::ValuesIn(kConvertCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Such a file converts as the program opens it, black where data is
+// missing, but the user hears of it.
+TEST(ConvertBitmapCutShort, WarnsThatThePictureLacksData)
+{
+    const ScratchFolder folder;
+    const ScratchFolder captures;
+    BmpFile header;
+    header.width = 3;
+    header.height = 2;
+    Spit(folder / "empty.bmp", header.Bytes());
+    const Outcome outcome = RunBatch({"convert", "empty.bmp", "out.bmp"}, folder, captures);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "tallyra-batch: warning: empty.bmp: the file holds less pixel data than its 3 x 2 "
+                           "picture needs; the rest is filled in.\n");
+    EXPECT_EQ(Describe(ReadBmpFile(folder / "out.bmp").pixels), "000000 000000 000000\n000000 000000 000000\n");
+}
 
 } // namespace

@@ -199,7 +199,7 @@ TEST_P(BmpFailure, RaisesTheUsersMessage)
     if (!faulty.unavailable().empty())
         GTEST_SKIP() << faulty.unavailable();
     // Larger than the tiny file system as a file.
-    const Raster picture = target == FaultTarget::TinyFileSystem ? NoisyPicture(200, 150) : NoisyPicture(9, 7);
+    const Raster picture = OnTinyFileSystem(target) ? NoisyPicture(200, 150) : NoisyPicture(9, 7);
     const std::string expected = PictureFaultMessage(target, faulty.path());
     EXPECT_EQ(faulty.MessageOfSave([&] { WriteBmpFile(RasterRows(picture), faulty.path()); }), expected);
     EXPECT_EQ(faulty.MessageOfSave([&] { WriteBmpFile(RasterRows(picture), faulty.path(), 32); }), expected);

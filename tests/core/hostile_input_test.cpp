@@ -4,6 +4,8 @@
 #include "layers/picture_commands.h"
 #include "base/error.h"
 #include "markers/marker_text_file.h"
+#include "microscope_files/png_reader.h"
+#include "microscope_files/tiff_reader.h"
 #include "bmp_file_builder.h"
 #include "reader_test_support.h"
 
@@ -19,6 +21,7 @@
 
 #include <jpeglib.h>
 #include <jerror.h>
+#include <zlib.h>
 
 using namespace tallyra;
 using namespace tallyra::testing;
@@ -323,6 +326,153 @@ TEST(HostileJpeg, PngNamedJpgLeavesThePictureAsItWas)
     EXPECT_EQ(layers.width(), LayerStack::kStartWidth);
     EXPECT_EQ(store.MarkerCount(), 1);
 }
+
+// Big-endian and little-endian numbers as files store them.
+std::string BigEndian32(std::uint32_t value)
+{
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+std::string LittleEndian16(std::uint16_t value)
+{
+    return {char(value), char(value >> 8)};
+}
+
+std::string LittleEndian32(std::uint32_t value)
+{
+    return LittleEndian16(std::uint16_t(value)) + LittleEndian16(std::uint16_t(value >> 16));
+}
+
+std::string PngChunk(const std::string &type, const std::string &data)
+{
+    const std::string typed = type + data;
+    const auto crc = std::uint32_t(
+        crc32(0, reinterpret_cast<const Bytef *>(typed.data()), static_cast<uInt>(typed.size())));
+    return BigEndian32(std::uint32_t(data.size())) + typed + BigEndian32(crc);
+}
+
+constexpr int kPngGrey = 0;
+constexpr int kPngRgb = 2;
+
+// A PNG file of the picture claimed, with `imageData` as its IDAT.
+std::string Png(std::uint32_t width, std::uint32_t height, int depth, int colourType, const std::string &imageData)
+{
+    const std::string header = BigEndian32(width) + BigEndian32(height) + char(depth) + char(colourType) + '\0'
+                               + '\0' + '\0';
+    return std::string("\x89PNG\r\n\x1a\n") + PngChunk("IHDR", header) + PngChunk("IDAT", imageData)
+           + PngChunk("IEND", "");
+}
+
+// One grey pixel, then the header of a text chunk of 2 GB: 44 bytes.
+std::string PngChunkClaimingTwoGigabytes()
+{
+    const std::string header = BigEndian32(1) + BigEndian32(1) + char(8) + char(kPngGrey) + '\0' + '\0' + '\0';
+    return std::string("\x89PNG\r\n\x1a\n") + PngChunk("IHDR", header) + BigEndian32(0x7FFFFFFF) + "tEXtabc";
+}
+
+std::string Deflated(const std::string &bytes)
+{
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(bytes.data()),
+              static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION);
+    packed.resize(size);
+    return packed;
+}
+
+struct TiffEntry {
+    std::uint16_t tag;
+    std::uint32_t value;
+};
+
+constexpr std::uint16_t kTiffLong = 4;
+constexpr std::uint32_t kTiffDeflate = 8;
+
+// A little-endian TIFF file of one grey picture, every field one LONG,
+// its data after the directory; offset fields point at the data.
+std::string Tiff(std::vector<TiffEntry> entries, const std::string &data, std::vector<std::uint16_t> offsetTags)
+{
+    constexpr std::uint32_t kDirectoryStart = 8;
+    const auto dataStart = std::uint32_t(kDirectoryStart + 2 + entries.size() * 12 + 4);
+    std::string file = "II*" + std::string(1, '\0') + LittleEndian32(kDirectoryStart)
+                       + LittleEndian16(std::uint16_t(entries.size()));
+    for (const TiffEntry &e : entries) {
+        const bool offset = std::find(offsetTags.begin(), offsetTags.end(), e.tag) != offsetTags.end();
+        file += LittleEndian16(e.tag) + LittleEndian16(kTiffLong) + LittleEndian32(1)
+                + LittleEndian32(offset ? dataStart : e.value);
+    }
+    return file + LittleEndian32(0) + data;
+}
+
+// A grey picture of `width` x `height` in tiles of `tileSide` pixels, the
+// first tile's data given.
+std::string TiledTiff(std::uint32_t width, std::uint32_t height, std::uint32_t bits, std::uint32_t tileSide,
+                      std::uint32_t compression, const std::string &tile)
+{
+    return Tiff({{256, width}, {257, height}, {258, bits}, {259, compression}, {262, 1}, {277, 1},
+                 {322, tileSide}, {323, tileSide}, {324, 0}, {325, std::uint32_t(tile.size())}},
+                tile, {324});
+}
+
+// A grey picture of one strip of 8 bits, uncompressed.
+std::string StripTiff(std::uint32_t width, std::uint32_t height, const std::string &strip)
+{
+    return Tiff({{256, width}, {257, height}, {258, 8}, {259, 1}, {262, 1}, {273, 0}, {277, 1}, {278, height},
+                 {279, std::uint32_t(strip.size())}},
+                strip, {273});
+}
+
+// 16 KB: the least a file must hold to claim 64 megapixels at all.
+const std::string kSixteenKilobytes(16 * 1024, '\x55');
+
+struct MicroscopeCase {
+    const char *name;
+    const char *extension;
+    std::string (*file)();
+    std::string outcome;
+};
+
+void PrintTo(const MicroscopeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class HostileMicroscopeFile : public ::testing::TestWithParam<MicroscopeCase> {};
+
+// Each claim below once made the reader fill memory of the claim's size
+// before it found the data missing.
+TEST_P(HostileMicroscopeFile, GivesItsMessageOrItsPictureWithinLittleMemory)
+{
+    const MicroscopeCase &c = GetParam();
+    ScratchFolder scratch;
+    const std::string path = scratch.Write(std::string("hostile") + c.extension, c.file());
+    const bool png = std::string(c.extension) == ".png";
+    const long before = PeakResidentMegabytes();
+    EXPECT_EQ(Outcome([&] { return png ? ReadPngFile(path) : ReadTiffFile(path); }), c.outcome);
+    EXPECT_LE(PeakResidentMegabytes() - before, 64);
+}
+
+const MicroscopeCase kMicroscopeCases[] = {
+    {"PngOf64MegapixelsOf16BitRgbIn16Kilobytes", ".png",
+     [] { return Png(8192, 8192, 16, kPngRgb, kSixteenKilobytes); }, "error: PNG error: Not enough image data"},
+    {"PngChunkClaimingTwoGigabytes", ".png", PngChunkClaimingTwoGigabytes, "error: PNG error: the file ends early"},
+    {"TiffTileOf64MegapixelsOnA16PixelPicture", ".tif",
+     [] { return TiledTiff(16, 16, 16, 8192, 1, kSixteenKilobytes); },
+     "error: TIFF error: the tiles are larger than the picture"},
+    {"TiffStripOf64MegapixelsHolding16Kilobytes", ".tif", [] { return StripTiff(8192, 8192, kSixteenKilobytes); },
+     "error: TIFF error: not enough image data"},
+    // Writers keep one tile size for pictures of every size.
+    {"TiffTileOf1024PixelsOnA2PixelPicture", ".tif",
+     [] {
+         std::string tile(1024 * 1024, '\0');
+         tile[1] = '\x7f';
+         return TiledTiff(2, 1, 8, 1024, kTiffDeflate, Deflated(tile));
+     },
+     "2x1 8bpp\n000000 7f7f7f\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileMicroscopeFile, ::testing::ValuesIn(kMicroscopeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Inputs the fuzzers found, kept as they were found.
 struct FindingCase {

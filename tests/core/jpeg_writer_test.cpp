@@ -317,7 +317,7 @@ TEST_P(JpegFaultTarget, RaisesTheUsersMessage)
     if (!faulty.unavailable().empty())
         GTEST_SKIP() << faulty.unavailable();
     // Noise compresses badly, so this one is larger than the tiny file system.
-    const Raster picture = target == FaultTarget::TinyFileSystem ? NoisyPicture(1500, 1000) : NoisyPicture(9, 7);
+    const Raster picture = OnTinyFileSystem(target) ? NoisyPicture(1500, 1000) : NoisyPicture(9, 7);
     EXPECT_EQ(faulty.MessageOfSave([&] { WriteJpegFile(RasterRows(picture), faulty.path()); }),
               PictureFaultMessage(target, faulty.path()));
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <sys/mount.h>
+#include <vector>
 
 namespace tallyra::testing {
 
@@ -14,6 +15,12 @@ enum class FaultTarget {
     FullDevice,
     // A file system that the save overflows, beside an earlier file.
     TinyFileSystem,
+    // The same, the earlier file having a second name, so that it is
+    // written in place.
+    TwoNamesOnTinyFileSystem,
+    // The same, in a folder that takes no new file but with a file that
+    // may be written, which is written in place too.
+    LockedFolderOnTinyFileSystem,
     MissingFolder,
     // A folder stands where the file should go.
     FolderAsTarget,
@@ -32,6 +39,8 @@ struct FaultTargetRow {
 inline constexpr FaultTargetRow kFaultTargets[] = {
     {FaultTarget::FullDevice, "FullDevice", "On"},
     {FaultTarget::TinyFileSystem, "TinyFileSystem", "On"},
+    {FaultTarget::TwoNamesOnTinyFileSystem, "TwoNamesOnTinyFileSystem", "On"},
+    {FaultTarget::LockedFolderOnTinyFileSystem, "LockedFolderOnTinyFileSystem", "On"},
     {FaultTarget::MissingFolder, "MissingFolder", "Into"},
     {FaultTarget::FolderAsTarget, "FolderAsTarget", "Onto"},
     {FaultTarget::ReadOnlyFolder, "ReadOnlyFolder", "Into"},
@@ -46,11 +55,22 @@ inline void PrintTo(const FaultTargetRow &row, std::ostream *out)
 inline constexpr const char *kFullDevice = "/dev/full";
 inline constexpr int kTinyFileSystemBytes = 64 * 1024;
 
+inline bool OnTinyFileSystem(FaultTarget target)
+{
+    return target == FaultTarget::TinyFileSystem || target == FaultTarget::TwoNamesOnTinyFileSystem
+           || target == FaultTarget::LockedFolderOnTinyFileSystem;
+}
+
+// Whether the save runs out of space there, rather than being refused.
+inline bool RunsOutOfSpace(FaultTarget target)
+{
+    return target == FaultTarget::FullDevice || OnTinyFileSystem(target);
+}
+
 // The message a picture writer gives on `target` when saving to `path`.
 inline std::string PictureFaultMessage(FaultTarget target, const std::string &path)
 {
-    const bool full = target == FaultTarget::FullDevice || target == FaultTarget::TinyFileSystem;
-    return full ? "Stream write error" : "Cannot create file " + path;
+    return RunsOutOfSpace(target) ? "Stream write error" : "Cannot create file " + path;
 }
 
 // A path where saving the file `name` fails as `target` says, in the folder
@@ -70,6 +90,8 @@ public:
             earlier_ = false;
             break;
         case FaultTarget::TinyFileSystem:
+        case FaultTarget::TwoNamesOnTinyFileSystem:
+        case FaultTarget::LockedFolderOnTinyFileSystem:
             if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0,
                         ("size=" + std::to_string(kTinyFileSystemBytes)).c_str())
                 != 0)
@@ -89,9 +111,18 @@ public:
         case FaultTarget::ReadOnlyFile:
             break;
         }
-        if (earlier_ && unavailable_.empty())
+        if (earlier_ && unavailable_.empty()) {
             Spit(path_, kEarlier);
-        if (target == FaultTarget::ReadOnlyFolder)
+            earlierNames_.push_back(name);
+        }
+        if (target == FaultTarget::TwoNamesOnTinyFileSystem && unavailable_.empty()) {
+            fs::create_hard_link(path_, folder_ / kSecondName);
+            earlierNames_.push_back(kSecondName);
+        }
+        if (target == FaultTarget::LockedFolderOnTinyFileSystem && unavailable_.empty())
+            fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                                       | fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+        if (target == FaultTarget::ReadOnlyFolder || target == FaultTarget::LockedFolderOnTinyFileSystem)
             fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
                                          | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
         if (target == FaultTarget::ReadOnlyFile) {
@@ -109,6 +140,7 @@ public:
     FaultyPath &operator=(const FaultyPath &) = delete;
 
     static inline const std::string kEarlier = "the count saved before";
+    static inline const std::string kSecondName = "second name";
 
     // Why this machine cannot offer the target; empty when it can.
     const std::string &unavailable() const { return unavailable_; }
@@ -116,13 +148,16 @@ public:
     const fs::path &folder() const { return folder_; }
     // Whether an earlier file lies at the path, to be kept.
     bool earlier() const { return earlier_; }
+    // The names of the earlier file in the folder, in order.
+    const std::vector<std::string> &earlierNames() const { return earlierNames_; }
 
     // The message of `save`, run as an unprivileged user where the test runs
     // as root and the target is one that permission bits guard: they do not
     // stop root.
     std::string MessageOfSave(const std::function<void()> &save) const
     {
-        const bool guarded = target_ == FaultTarget::ReadOnlyFolder || target_ == FaultTarget::ReadOnlyFile;
+        const bool guarded = target_ == FaultTarget::ReadOnlyFolder || target_ == FaultTarget::ReadOnlyFile
+                             || target_ == FaultTarget::LockedFolderOnTinyFileSystem;
         return guarded ? MessageOfUnprivileged(save) : MessageOf(save);
     }
 
@@ -132,6 +167,7 @@ private:
     std::string path_;
     std::string unavailable_;
     bool earlier_ = true;
+    std::vector<std::string> earlierNames_;
     bool mounted_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -93,7 +94,7 @@ std::string ExpectedMessage(Save save, FaultTarget target, const std::string &pa
 {
     if (save != Save::Markers)
         return PictureFaultMessage(target, path);
-    if (target == FaultTarget::FullDevice || target == FaultTarget::TinyFileSystem)
+    if (RunsOutOfSpace(target))
         return "I/O error 28";
     if (target == FaultTarget::MissingFolder || target == FaultTarget::FolderAsTarget)
         return "Invalid filename";
@@ -115,14 +116,18 @@ TEST_P(WriteFault, GivesItsMessageAndKeepsTheEarlierFile)
     EXPECT_EQ(message, ExpectedMessage(save.save, target.target, faulty.path()));
     if (target.target == FaultTarget::FullDevice)
         return;
-    const bool nameStays = faulty.earlier() || target.target == FaultTarget::FolderAsTarget;
-    const std::vector<std::string> left = nameStays ? std::vector<std::string>{name} : std::vector<std::string>{};
+    std::vector<std::string> left = faulty.earlierNames();
+    if (target.target == FaultTarget::FolderAsTarget)
+        left.push_back(name);
+    std::sort(left.begin(), left.end());
     std::vector<std::string> names;
     for (const auto &entry : fs::directory_iterator(faulty.folder()))
         names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
     EXPECT_EQ(names, left) << "a temporary file was left behind";
-    if (faulty.earlier()) {
-        EXPECT_TRUE(Slurp(faulty.path()) == FaultyPath::kEarlier) << "the earlier file was changed";
+    for (const std::string &earlierName : faulty.earlierNames()) {
+        EXPECT_TRUE(Slurp((faulty.folder() / earlierName).string()) == FaultyPath::kEarlier)
+            << "the earlier file was changed under " << earlierName;
     }
 }
 
