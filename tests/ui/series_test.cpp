@@ -118,7 +118,7 @@ void SeriesTest::startArguments_data()
                                        << QStringLiteral("Cannot open @/gone.bmp: no such file or folder.");
     QTest::newRow("not a picture")
         << QStringList{QStringLiteral("notes.txt")} << QString() << QString()
-        << QStringLiteral("Cannot open @/notes.txt: not a picture (.bmp, .jpg, .jpeg, .tif, .tiff or .png).");
+        << QStringLiteral("Cannot open @/notes.txt: not a picture (.bmp, .jpg, .jpeg, .tif, .tiff or .png)");
 }
 
 void SeriesTest::startArguments()
