@@ -70,9 +70,9 @@ Options:
   --to FORMAT       OUT's format, when it is not to be told from OUT's name
   --image NAME      the picture counted: the first line of Tallyra's text,
                     Cell Counter's Image_Filename and the picture of a
-                    DotDotGoose project (by its file name), which must be
-                    given where IN names no picture; chooses the picture
-                    of a DotDotGoose project of several
+                    DotDotGoose project (by its file name; needed for these
+                    two when IN names none); chooses the picture of a
+                    DotDotGoose project of several
   -h, --help        show this help
 )";
 
@@ -132,7 +132,7 @@ int Run(const Arguments &arguments)
 
 const Command &MarkersCommand()
 {
-    static const Command command{"markers", "convert a count to or from Cell Counter, QuPath, napari, DotDotGoose",
+    static const Command command{"markers", "convert a count to or from the files of other counting programs",
                                  kHelp, kOptions, Run, true};
     return command;
 }

@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
-#include <optional>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace tallyra {
 
@@ -179,22 +179,26 @@ ForeignCount ReadCellCounterXml(std::string_view text)
 
 std::string CellCounterXmlText(const ForeignCount &count)
 {
+    // The plug-in reads the types as listed, so a count of types 1 and 9
+    // needs no seven empty ones between them.
+    struct Type {
+        std::string name;
+        std::vector<const ForeignMarker *> markers;
+    };
+    std::map<int, Type> types;
+    for (int type = 1; type <= kPluginTypes; ++type)
+        types[type].name = "Type " + std::to_string(type);
     const std::vector<int> numbers = TypeNumbers(count.classes);
-    const int highest = std::max(kPluginTypes, numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end()));
-    std::vector<std::string> names(std::size_t(highest) + 1);
-    for (int type = 1; type <= highest; ++type)
-        names[std::size_t(type)] = "Type " + std::to_string(type);
     for (std::size_t i = 0; i < count.classes.size(); ++i) {
+        Type &type = types[numbers[i]];
         const std::string &name = count.classes[i].name;
-        if (!name.empty() && name != std::to_string(numbers[i]))
-            names[std::size_t(numbers[i])] = name;
+        type.name = name.empty() || name == std::to_string(numbers[i]) ? "Type " + std::to_string(numbers[i]) : name;
     }
-    std::vector<std::vector<const ForeignMarker *>> byType(std::size_t(highest) + 1);
     for (const ForeignMarker &m : count.markers)
-        byType[std::size_t(numbers[m.classIndex])].push_back(&m);
+        types[numbers[m.classIndex]].markers.push_back(&m);
 
     std::string text;
-    text.reserve(kFileStartBytes + std::size_t(highest) * kTypeBytes + count.markers.size() * kMarkerBytes);
+    text.reserve(kFileStartBytes + types.size() * kTypeBytes + count.markers.size() * kMarkerBytes);
     const DecimalText flatSlice(kFlatSlice);
     auto add = [&text](std::initializer_list<std::string_view> parts) {
         for (const std::string_view part : parts)
@@ -204,10 +208,10 @@ std::string CellCounterXmlText(const ForeignCount &count)
          "     <Image_Filename>",
          XmlEscaped(PictureFileName(count.image)),
          "</Image_Filename>\r\n </Image_Properties>\r\n <Marker_Data>\r\n     <Current_Type>0</Current_Type>\r\n"});
-    for (int type = 1; type <= highest; ++type) {
-        add({"     <Marker_Type>\r\n         <Type>", std::to_string(type), "</Type>\r\n         <Name>",
-             XmlEscaped(names[std::size_t(type)]), "</Name>\r\n"});
-        for (const ForeignMarker *m : byType[std::size_t(type)])
+    for (const auto &[number, type] : types) {
+        add({"     <Marker_Type>\r\n         <Type>", DecimalText(number).view(), "</Type>\r\n         <Name>",
+             XmlEscaped(type.name), "</Name>\r\n"});
+        for (const ForeignMarker *m : type.markers)
             add({"         <Marker>\r\n             <MarkerX>", DecimalText(m->x).view(),
                  "</MarkerX>\r\n             <MarkerY>", DecimalText(m->y).view(),
                  "</MarkerY>\r\n             <MarkerZ>", flatSlice.view(), "</MarkerZ>\r\n         </Marker>\r\n"});

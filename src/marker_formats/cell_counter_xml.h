@@ -37,9 +37,9 @@ namespace tallyra {
 ForeignCount ReadCellCounterXml(std::string_view text);
 
 // The file as the plug-in writes it: CR LF line ends, its indentation, one
-// Marker_Type for each type from 1 to the highest in use (at least 4),
-// MarkerZ 1, the picture's file name without its folder. A class keeps its
-// type number; the others take the lowest numbers left, in their order.
+// Marker_Type for each of the types 1 to 4 and any other in use, MarkerZ
+// 1, the picture's file name without its folder. A class keeps its type
+// number; the others take the lowest numbers left, in their order.
 // Unnamed classes and classes named by their type number are named "Type
 // N", as the plug-in names them. Raises Error when two classes claim one
 // type.

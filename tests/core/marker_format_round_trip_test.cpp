@@ -114,3 +114,26 @@ TEST(MarkerFormatConversion, KeepsTheClassNamesOfTheFileReadFrom)
 }
 
 } // namespace
+
+namespace {
+
+// The plug-in reads the types as listed: a type far past 4 needs no empty
+// types before it, however far.
+TEST(CellCounterFile, ListsTypesOneToFourAndThoseInUse)
+{
+    MarkerWriting writing;
+    writing.format = MarkerFormat::CellCounter;
+    writing.image = "a.tif";
+    writing.labels = ClassMap::Parse("R=2000000000,G=Ki67-").Labels();
+    const std::vector<MarkerLine> markers{{MarkerClass::R, 1, 2}, {MarkerClass::G, 3, 4}};
+    const std::string xml = MarkerFileBytes(markers, writing);
+    std::string types;
+    for (std::size_t at = xml.find("<Type>"); at != std::string::npos; at = xml.find("<Type>", at + 1))
+        types += xml.substr(at + 6, xml.find('<', at + 6) - at - 6) + ";";
+    EXPECT_EQ(types, "1;2;3;4;2000000000;");
+    MarkerReading reading;
+    reading.classes = ClassMap::Parse("R=2000000000,G=Ki67-");
+    EXPECT_EQ(Describe(ReadMarkerContent(xml, reading).markers), "G 3 4;R 1 2;");
+}
+
+} // namespace
