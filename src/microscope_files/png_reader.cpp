@@ -25,8 +25,8 @@ constexpr int kBitsPerByte = 8;
 // Deflate, PNG's only compression, gives at most 1,032 bytes for a byte
 // of data: a match of 258 bytes coded in two bits.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
-// libpng's own limit on a chunk it reads whole, which Debian's build
-// leaves unset: without it a 44-byte file makes libpng ask for 2 GB.
+// The most libpng may allocate for one chunk: a 44-byte file whose text
+// chunk claimed 2 GB once made it ask for all of that.
 constexpr png_alloc_size_t kMaxChunkBytes = 8'000'000;
 // Of the chunks libpng keeps (text, suggested palettes), none is needed.
 constexpr png_uint_32 kMaxChunksKept = 32;
