@@ -1,12 +1,14 @@
 // What zoom costs on an 8000 x 6000 picture with 65,535 markers spread over
 // it: repainting a full 1920 x 1080 view at every zoom level, with and
 // without the grid (the 100 % row, and ComposeRegion at 100 %, are the
-// reference of the same run); the frame after a zoom step; making the photo
-// pyramid the first time; and the pyramid's memory beside the photo's.
+// reference of the same run); composing and saving the whole picture; the
+// frame after a zoom step; making the photo pyramid the first time; and the
+// pyramid's memory beside the photo's.
 
 #include "base/view_scale.h"
 #include "render/compose_view.h"
 #include "render/composition.h"
+#include "export/save_commands.h"
 #include "layers/layer_stack.h"
 #include "layers/photo_pyramid.h"
 #include "markers/marker_figure.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -124,6 +127,41 @@ void BM_ComposeRegionAt100(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ComposeRegionAt100)->ArgNames({"grid"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A 48 MP save's composition, band by band as the writers ask for it, with
+// the grid shown: the picture, then the mask.
+void BM_ComposeSavedPicture(benchmark::State &state)
+{
+    LayerStack &layers = BigPicture();
+    layers.SetGridShown(true);
+    MarkerFigureCache figures;
+    const Scene scene{layers, FullStore(), figures};
+    const ComposedPicture picture(scene, state.range(0) == 0 ? Composition::Picture : Composition::Mask);
+    const std::size_t stride = Raster::StrideFor(kPictureWidth);
+    std::vector<std::uint8_t> band(stride * kBandRows);
+    for (auto _ : state) {
+        for (int y = 0; y < kPictureHeight; y += kBandRows)
+            picture.ReadRows(y, std::min(kBandRows, kPictureHeight - y), band.data(), stride);
+        benchmark::DoNotOptimize(band.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kPictureWidth * kPictureHeight * 3);
+}
+BENCHMARK(BM_ComposeSavedPicture)->ArgNames({"mask"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The whole 48 MP save as a BMP, composition and writing.
+void BM_SaveBmp(benchmark::State &state)
+{
+    LayerStack &layers = BigPicture();
+    layers.SetGridShown(true);
+    MarkerFigureCache figures;
+    const Scene scene{layers, FullStore(), figures};
+    const std::string path = std::filesystem::temp_directory_path() / "tallyra-zoom-bench-save.bmp";
+    for (auto _ : state)
+        SaveImage(scene, path);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SaveBmp)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The frame right after a zoom step from level `from` by `step`, grid shown:
 // the figures of the new marker size are made in it, the pyramid is there.
