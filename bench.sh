@@ -16,7 +16,8 @@ targets=()
 for source in bench/*.cpp; do
     targets+=("$(basename "$source" .cpp)")
 done
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYRA_BUILD_UI=OFF \
+# The UI is built for next_picture_bench, which drives the window offscreen.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYRA_BUILD_UI=ON \
     -DTALLYRA_BUILD_BENCH=ON -Wno-dev >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
 
@@ -126,4 +127,35 @@ for format in tallyra cellcounter qupath_geojson qupath_tsv napari dotdotgoose p
         printf "%-46s %10.2f %10.2f %6.2f  %s (limit 500 ms)", op, ours, ref, ours / ref,
             ours <= 500 ? "ok" : "SLOW" }')")
 done
+printf "%s\n" "${rows[@]}"
+
+# ---- A series of pictures ---------------------------------------------------
+# The next picture to its first painted frame in the program, offscreen,
+# beside the core reading the same file; the folder of 5,000 pictures made a
+# series beside the folder listed; resident memory after 100 moves beside
+# that after the first. TALLYRA_SERIES_PICTURE=WxH sets the pictures' size.
+# The CSV report takes one set of counters per run: the memory, with its
+# own, runs apart.
+next_picture=$build/bench/next_picture_bench
+moves_csv=$("$next_picture" --benchmark_filter='^(NextPicture|CoreRead)' --benchmark_format=csv 2>/dev/null)
+memory_csv=$("$next_picture" --benchmark_filter='^HundredMovesMemory/' --benchmark_format=csv 2>/dev/null)
+# series_figure BENCHMARK COLUMN: a column of the benchmark's fastest (or only) row.
+series_figure() {
+    awk -F, -v name="\"$1/" -v column="$2" '
+        /^name,/ { c = 0; for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); if ($i == column) c = i } next }
+        c && index($1, name) == 1 && ($1 ~ /_min"$/ || $1 !~ /repeats/) { print $c }' <<<"$moves_csv
+$memory_csv"
+}
+picture=${TALLYRA_SERIES_PICTURE:-8000x6000}
+rows=()
+add_row "next JPEG $picture to frame, ms (ref: core read)" \
+    "$(series_figure NextPictureJpeg real_time)" "$(series_figure CoreReadJpeg real_time)" 1.25
+add_row "next 16-bit TIFF $picture to frame, ms (ref: read)" \
+    "$(series_figure NextPictureTiff16 real_time)" "$(series_figure CoreReadTiff16 real_time)" 1.25
+add_row "100 moves, resident MB after last (ref: 1st)" \
+    "$(series_figure HundredMovesMemory 'MB after last')" "$(series_figure HundredMovesMemory 'MB after 1st')" 1.05
+series_ms=$(benchmark_min_ms "$build/bench/series_bench" SeriesFromFolderArgument)
+listing_ms=$(benchmark_min_ms "$build/bench/series_bench" ListFolderReference)
+rows+=("$(awk -v op="5,000-picture folder to series, ms (ref: listed)" -v ours="$series_ms" -v ref="$listing_ms" 'BEGIN {
+    printf "%-46s %10.2f %10.2f %6.2f  %s (limit 100 ms)", op, ours, ref, ours / ref, ours < 100 ? "ok" : "SLOW" }')")
 printf "%s\n" "${rows[@]}"

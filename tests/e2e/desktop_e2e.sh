@@ -14,17 +14,6 @@ program=${1:?usage: desktop_e2e.sh PROGRAM}
 source "$(dirname "$0")/../support/desktop_session.sh"
 require_tools Xvfb xdotool import
 
-# Runs a command until it succeeds or `seconds` have passed.
-retry() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.1
-    done
-}
-
 le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"; }
 le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16 & 65535)); }
 
@@ -45,13 +34,7 @@ printf -v row '\xa0\xb4\xc8%.0s' $(seq $width)
 start_display
 start_program "$program"
 
-# The window whose name matches, once it is shown.
-window_named() {
-    timeout "${2:-10}" xdotool search --sync --onlyvisible --name "$1" | head -n 1
-}
-
 main=$(window_named '^\[Empty\] - ') || fail "the main window did not show"
-focus() { timeout 5 xdotool windowfocus --sync "$1" || xdotool windowfocus "$1"; }
 
 # Types a path into the file dialog of that title and accepts it. A path
 # typed into Qt's dialog may raise its completion list, which takes the

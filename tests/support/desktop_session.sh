@@ -42,10 +42,29 @@ start_display() {
     export DISPLAY=":$display"
 }
 
-# Starts PROGRAM on the display with settings of its own, output in program.log.
+# Starts PROGRAM with its ARGUMENTS on the display with settings of its own,
+# output in program.log.
 start_program() {
     mkdir -m 700 "$work/runtime"
     XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
-        QT_QPA_PLATFORM=xcb "$1" >"$work/program.log" 2>&1 &
+        QT_QPA_PLATFORM=xcb "$@" >"$work/program.log" 2>&1 &
     program_pid=$!
 }
+
+# Runs a command until it succeeds or `seconds` have passed.
+retry() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+
+# The window whose name matches, once it is shown.
+window_named() {
+    timeout "${2:-10}" xdotool search --sync --onlyvisible --name "$1" | head -n 1
+}
+
+focus() { timeout 5 xdotool windowfocus --sync "$1" || xdotool windowfocus "$1"; }
