@@ -206,6 +206,7 @@ void TForm1::FileOpen1Execute()
         return;
     const std::string name = SystemPath(*path);
     LoadPicture(name);
+    seriesPlace_ = name;
     // The folder of the picture opened last is the series that Ctrl+Page
     // Down and Up go through; one that cannot be listed leaves none.
     try {
@@ -254,7 +255,7 @@ void TForm1::MoveInSeries(int step)
         ScrollBox1->showNote(QStringLiteral("No series: open a picture first"));
         return;
     }
-    const auto target = series_.Step(imageFileName_, step);
+    const auto target = series_.Step(seriesPlace_, step);
     if (!target) {
         ScrollBox1->showNote(step > 0 ? QStringLiteral("The last picture of the series")
                                       : QStringLiteral("The first picture of the series"));
@@ -267,13 +268,17 @@ void TForm1::MoveInSeries(int step)
 void TForm1::OpenSeriesPicture(std::size_t index)
 {
     const std::filesystem::path &picture = series_.at(index);
+    // Set before the picture is read: the keys then go on past a picture
+    // that cannot be read instead of trying it again and again.
+    seriesPlace_ = picture;
     LoadPicture(picture.string());
     const std::filesystem::path count = CountFileOf(picture);
     QString state = QStringLiteral("not counted yet");
     if (std::filesystem::is_regular_file(count)) {
-        ImportMarkers(count.string(), store_);
-        // The count arrives as it was saved: nothing to export, nothing to undo.
-        history_.Clear();
+        // A count read as it was saved leaves nothing to export and nothing
+        // to undo; one that did not fit the picture stays to be exported.
+        if (ImportMarkers(count.string(), store_))
+            history_.Clear();
         const int markers = store_.MarkerCount();
         state = QStringLiteral("%1 %2 from %3")
                     .arg(QLocale(QLocale::English).toString(markers),

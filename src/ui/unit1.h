@@ -122,6 +122,9 @@ private:
     tallyra::MarkerFigureCache figures_;
     std::string imageFileName_;
     tallyra::PictureSeries series_;
+    // Where the series keys go on from: the picture shown, or the one that
+    // last failed to open.
+    std::filesystem::path seriesPlace_;
 
     FileDialogSettings OpenPictureDialog;
     FileDialogSettings SavePictureDialog;

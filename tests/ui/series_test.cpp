@@ -37,6 +37,8 @@ private slots:
     void endsOfTheSeriesOnlySaySo_data();
     void endsOfTheSeriesOnlySaySo();
     void openedPictureMakesItsFolderTheSeries();
+    void unreadablePictureIsSteppedOver();
+    void countThatDoesNotFitStaysToBeExported();
 
 private:
     QString path(const char *name) const { return dir->filePath(QLatin1String(name)); }
@@ -231,6 +233,28 @@ void SeriesTest::openedPictureMakesItsFolderTheSeries()
     key(Qt::ControlModifier | Qt::Key_PageDown);
     QCOMPARE(shownPicture(), path("cells10.bmp"));
     QCOMPARE(note(), QStringLiteral("3 / 3 · cells10.bmp · not counted yet"));
+}
+
+void SeriesTest::unreadablePictureIsSteppedOver()
+{
+    writeText("cells5.bmp", "no bitmap");
+    form->OpenSeries({systemPath("cells2.bmp"), systemPath("cells5.bmp"), systemPath("cells10.bmp")});
+    key(Qt::ControlModifier | Qt::Key_PageDown);
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(shownPicture(), path("cells2.bmp"));
+    QCOMPARE(form->store().MarkerCount(), 2);
+    key(Qt::ControlModifier | Qt::Key_PageDown);
+    QCOMPARE(shownPicture(), path("cells10.bmp"));
+    QCOMPARE(dialogs->messages.size(), 1);
+}
+
+void SeriesTest::countThatDoesNotFitStaysToBeExported()
+{
+    // Past the right edge of the 40 pixel wide picture: moved onto it.
+    writeText("cells1.txt", "; cells1.bmp\r\nR 100 5\r\n");
+    form->OpenSeries({systemPath("cells1.bmp")});
+    QCOMPARE(form->store().MarkerCount(), 1);
+    QVERIFY(form->history().IsDirty());
 }
 
 QTEST_MAIN(SeriesTest)
