@@ -11,13 +11,18 @@
 #include "batch/reading_file.h"
 #include "batch/table_arguments.h"
 #include "batch/usage_error.h"
+#include "base/error.h"
 #include "export/save_commands.h"
 #include "markers/count_agreement.h"
 #include "markers/marker_figure.h"
+#include "markers/merged_count.h"
+#include "marker_formats/marker_file_writing.h"
 
 #include <array>
 #include <climits>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace tallyra::batch {
 
@@ -26,12 +31,16 @@ namespace {
 constexpr Option kRadiusOption{"--radius", "", true};
 constexpr Option kPictureOption{"--picture", "", true};
 constexpr Option kConfusionOption{"--confusion", "", false};
+constexpr Option kMergeOption{"--merge", "", true};
+constexpr Option kPreferOption{"--prefer", "", true};
+constexpr Option kUnionOption{"--union", "", false};
 constexpr std::array kOptions{kRadiusOption, kConfusionOption, kPictureOption, kOutputOption, kSizeOption,
-                              kTsvOption};
+                              kTsvOption,    kMergeOption,     kPreferOption,  kUnionOption};
 constexpr int kDefaultRadius = 10;
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch compare A.txt B.txt [--radius R] [--confusion] [--tsv]
            [--picture PICTURE -o OUT] [--size POINTSIZE]
+           [--merge MERGED.txt [--prefer A|B] [--union]]
 
 Tells how two counts of one picture agree, such as two observers' or one
 observer's on two days. Markers of A and B are matched one to one, a pair's
@@ -78,6 +87,15 @@ as crosses, in their class colours. Centres are clamped to the picture.
 BMP when OUT ends in .bmp (any case), JPEG otherwise. The table is printed
 only once OUT is written.
 
+With --merge, also writes MERGED.txt, a marker text file as "Export markers
+to text" writes it, naming A's picture: the agreed count. Every pair of
+the matching above gives one marker at A's centre, of the pair's class
+when both agree, and of the class of the count that --prefer names (A
+unless told) when they do not. Markers without a partner are left out, or
+with --union kept as they were placed. A's markers come in A's order, then
+B's unpaired ones in B's. The table is printed only once MERGED.txt is
+written.
+
 Options:
   --radius R          the largest distance of a pair in pixels, 0 or more
                       (default 10)
@@ -85,9 +103,43 @@ Options:
   --picture PICTURE   the picture counted, to draw on
   -o, --output OUT    the picture to write, with --picture
   --size POINTSIZE    marker size in pixels on OUT, 1 to 4096 (default 20)
+  --merge MERGED.txt  the agreed count to write
+  --prefer A|B        whose class a pair of two classes takes, with --merge
+                      (default A)
+  --union             keep the markers without a partner, with --merge
   --tsv               tab-separated instead of CSV
   -h, --help          show this help
 )";
+
+// The rule of --prefer; raises UsageError for anything but A or B, or for
+// --prefer or --union without --merge.
+PreferredCount PreferredFrom(const Arguments &arguments)
+{
+    if (!arguments.Has(kMergeOption.name)) {
+        for (const Option &option : {kPreferOption, kUnionOption})
+            if (arguments.Has(option.name))
+                throw UsageError("option " + std::string(option.name) + " goes with --merge");
+        return PreferredCount::A;
+    }
+    const std::string prefer = arguments.Value(kPreferOption.name).value_or("A");
+    if (prefer == "A")
+        return PreferredCount::A;
+    if (prefer == "B")
+        return PreferredCount::B;
+    throw UsageError("option --prefer takes A or B, not '" + prefer + "'");
+}
+
+void WriteMerged(const std::string &path, const MarkerFileContent &a, const std::vector<MarkerLine> &b,
+                 const std::vector<MarkerPair> &pairs, PreferredCount prefer, bool withUnpaired)
+{
+    MarkerWriting writing;
+    writing.image = a.image;
+    try {
+        WriteMarkerFile(path, MergedCount(a.markers, b, pairs, prefer, withUnpaired), writing);
+    } catch (const Error &e) {
+        throw Error(path + ": " + e.what());
+    }
+}
 
 int Run(const Arguments &arguments)
 {
@@ -101,9 +153,11 @@ int Run(const Arguments &arguments)
         throw UsageError("options --picture and --output go together");
     const int pointSize =
         arguments.Number(kSizeOption.name, 1, MarkerFigureCache::kMaxSize, MarkerStore::kStartPointSize);
+    const PreferredCount prefer = PreferredFrom(arguments);
 
     const MarkerReading reading = MarkerReadingFrom(arguments, picturePath);
-    const std::vector<MarkerLine> a = ReadMarkers(operands[0], reading).markers;
+    const MarkerFileContent aContent = ReadMarkers(operands[0], reading);
+    const std::vector<MarkerLine> &a = aContent.markers;
     const std::vector<MarkerLine> b = ReadMarkers(operands[1], reading).markers;
     const std::vector<MarkerPair> pairs = MatchMarkers(a, b, radius);
     if (picturePath) {
@@ -113,6 +167,8 @@ int Run(const Arguments &arguments)
         const Scene scene = picture.scene();
         SaveRows(ComparisonPicture(scene, a, b, pairs, pointSize), *output);
     }
+    if (const auto merged = arguments.Value(kMergeOption.name))
+        WriteMerged(*merged, aContent, b, pairs, prefer, arguments.Has(kUnionOption.name));
 
     const CountAgreement agreement = CompareCounts(a, b, pairs);
     const TableOrigin origin{radius, std::string(kProgram) + ' ' + TALLYRA_VERSION};

@@ -6,14 +6,19 @@
 #include "batch/photo_reader.h"
 #include "batch/picture_arguments.h"
 #include "batch/reading_file.h"
+#include "batch/sampling_arguments.h"
 #include "batch/table_arguments.h"
 #include "batch/usage_error.h"
 #include "base/error.h"
 #include "markers/field_tally.h"
+#include "stereology/frame_tally.h"
 
 #include <array>
+#include <charconv>
 #include <climits>
+#include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace tallyra::batch {
@@ -22,10 +27,12 @@ namespace {
 
 constexpr Option kWidthOption{"--width", "", true};
 constexpr Option kHeightOption{"--height", "", true};
-constexpr std::array kOptions{kGridOption, kImageOption, kWidthOption, kHeightOption, kTsvOption};
+constexpr std::array kOptions{kGridOption,  kImageOption, kWidthOption, kHeightOption, kTsvOption,
+                              kFrameOption, kGuardOption, kSsfOption,   kTsfOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch tally FILE.txt --grid SPACING [--image PICTURE]
-           [--width W --height H] [--tsv]
+           [--width W --height H] [--frame W,H [--guard G] [--ssf X] [--tsf Y]]
+           [--tsv]
 
 Counts the markers of a marker text file field by field of the grid that
 Tallyra draws at SPACING: lines at every multiple of SPACING from the
@@ -47,11 +54,54 @@ or W x H, or else the smallest picture that holds every marker. At most
 million): beyond that, tally prints nothing and fails, so that a stray
 marker far off the picture cannot ask for rows without end.
 
+With --frame, each field counts only the markers of its unbiased counting
+frame (Gundersen, J. Microsc. 111 (1977) 219-223): W x H pixels centred in
+the field, a square of SPACING even where the picture cuts it off. The
+frame's left edge lies (SPACING - W) / 2 pixels, rounded down, right of
+the field's left grid line; its top edge (SPACING - H) / 2 below the
+field's top grid line. A marker counts when its centre lies inside the frame or on its
+top or right edge (the inclusion edges), and not on its left or bottom edge
+or their extensions (the exclusion line: the left edge extended up to the
+field's top, the right edge extended down to the field's bottom); of the
+corners only the top-right counts. Edges lie on pixel centres, so a frame
+counts exactly W x H of them. --guard G refuses a frame closer than G
+pixels to the field's border. The counts are then Q-, and the table gains
+the columns of every input of the estimate:
+
+  ...,total,grid,frame_width,frame_height,guard,asf,ssf,tsf
+
+and three rows after the fields, whose row column says what they hold and
+whose column to height columns are empty: "sum", the sum of Q- over the
+fields; "N", the optical fractionator's estimate of the number (West,
+Slomianka and Gundersen, Anat. Rec. 231 (1991) 482-497),
+
+  N = sum(Q-) x (1/ssf) x (1/asf) x (1/tsf)
+
+where asf is the frame's area over the field's, W x H / SPACING^2, and ssf
+and tsf are the section and thickness sampling fractions given; and "CE",
+the coefficient of error of sum(Q-) by Gundersen, Jensen, Kieu and Nielsen,
+J. Microsc. 193 (1999) 199-211, smoothness class m = 1, over the fields in
+the order printed:
+
+  A = sum Qi^2, B = sum Qi Qi+1, C = sum Qi Qi+2
+  VarSURS = (3 (A - sum Qi) - 4 B + C) / 240, taken as 0 when negative
+  CE = sqrt(sum Qi + VarSURS) / sum Qi
+
+with 4 decimals, and empty where nothing was counted. Each class has its
+own N and CE, and so has the total.
+
 Options:
   --grid SPACING     the grid spacing in pixels, 1 or more
   --image PICTURE    the picture the markers were counted on
   --width W          the picture's width in pixels, with --height
   --height H         the picture's height in pixels, with --width
+  --frame W,H        count with an unbiased frame of W x H pixels per field
+  --guard G          the least margin between frame and field, 0 or more
+                     (default 0), with --frame
+  --ssf X            the section sampling fraction, above 0 and at most 1
+                     (default 1), with --frame
+  --tsf Y            the thickness sampling fraction, above 0 and at most 1
+                     (default 1), with --frame
   --tsv              tab-separated instead of CSV
   -h, --help         show this help
 )";
@@ -89,6 +139,65 @@ std::pair<std::int64_t, std::int64_t> PictureSize(const Arguments &arguments,
     return MarkersExtent(markers, spacing);
 }
 
+// The shortest text that reads back as the same number.
+std::string Decimal(double value)
+{
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    return std::string(text.data(), end);
+}
+
+std::string Ce(std::optional<double> ce)
+{
+    if (!ce)
+        return {};
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%.4f", *ce);
+    return text.data();
+}
+
+void WriteFieldRow(TableWriter &table, const GridField &field, const std::vector<std::string> &inputs)
+{
+    std::vector<std::string> row{std::to_string(field.row + 1), std::to_string(field.column + 1),
+                                 std::to_string(field.left),    std::to_string(field.top),
+                                 std::to_string(field.width),   std::to_string(field.height)};
+    AppendClassCounts(row, field.counts);
+    row.insert(row.end(), inputs.begin(), inputs.end());
+    table.Row(row);
+}
+
+// The fields' Q- and the estimate from them, each row closed by the inputs.
+void WriteFrameTable(TableWriter &table, const FrameTally &tally, const SamplingFractions &fractions,
+                     const std::vector<std::string> &inputs)
+{
+    constexpr std::size_t kTotal = 4;
+    std::array<std::vector<std::uint64_t>, kTotal + 1> series;
+    tally.ForEachField([&](const GridField &field) {
+        WriteFieldRow(table, field, inputs);
+        std::uint64_t total = 0;
+        for (std::size_t c = 0; c < kTotal; ++c) {
+            series[c].push_back(field.counts[c]);
+            total += field.counts[c];
+        }
+        series[kTotal].push_back(total);
+    });
+    std::vector<std::string> sums{"sum", "", "", "", "", ""};
+    std::vector<std::string> numbers{"N", "", "", "", "", ""};
+    std::vector<std::string> errors{"CE", "", "", "", "", ""};
+    for (const auto &counts : series) {
+        std::uint64_t sum = 0;
+        for (std::uint64_t q : counts)
+            sum += q;
+        sums.push_back(std::to_string(sum));
+        numbers.push_back(Decimal(FractionatorNumber(sum, fractions)));
+        errors.push_back(Ce(SystematicCe(counts)));
+    }
+    for (auto *row : {&sums, &numbers, &errors}) {
+        row->insert(row->end(), inputs.begin(), inputs.end());
+        table.Row(*row);
+    }
+}
+
 int Run(const Arguments &arguments)
 {
     const auto &operands = arguments.Operands();
@@ -96,20 +205,29 @@ int Run(const Arguments &arguments)
         throw UsageError("tally takes one marker file");
     arguments.Required(kGridOption.name);
     const int spacing = arguments.Number(kGridOption.name, 1, INT_MAX, 0);
+    const std::optional<CountingFrame> frame = CountingFrameFrom(arguments, spacing);
+    const std::optional<SamplingFractions> fractions =
+        frame ? std::optional(SamplingFractionsFrom(arguments, *frame)) : std::nullopt;
     const MarkerReading reading = MarkerReadingFrom(arguments, arguments.Value(kImageOption.name));
     const std::vector<MarkerLine> markers = ReadMarkers(operands[0], reading).markers;
     const auto [width, height] = PictureSize(arguments, markers, spacing);
-    const FieldTally tally(spacing, width, height, markers);
 
     TableWriter table(std::cout, TableFormatFrom(arguments));
-    table.Row({"row", "column", "left", "top", "width", "height", "R", "G", "B", "K", "total"});
-    tally.ForEachField([&table](const GridField &field) {
-        std::vector<std::string> row{std::to_string(field.row + 1), std::to_string(field.column + 1),
-                                     std::to_string(field.left), std::to_string(field.top),
-                                     std::to_string(field.width), std::to_string(field.height)};
-        AppendClassCounts(row, field.counts);
-        table.Row(row);
-    });
+    std::vector<std::string> header{"row", "column", "left", "top", "width", "height", "R", "G", "B", "K", "total"};
+    if (!frame) {
+        const FieldTally tally(spacing, width, height, markers);
+        table.Row(header);
+        tally.ForEachField([&table](const GridField &field) { WriteFieldRow(table, field, {}); });
+        return kDone;
+    }
+    const FrameTally tally(*frame, width, height, markers);
+    header.insert(header.end(), {"grid", "frame_width", "frame_height", "guard", "asf", "ssf", "tsf"});
+    table.Row(header);
+    const std::vector<std::string> inputs{std::to_string(spacing),          std::to_string(frame->Width()),
+                                          std::to_string(frame->Height()),  std::to_string(frame->Guard()),
+                                          Decimal(fractions->asf),          Decimal(fractions->ssf),
+                                          Decimal(fractions->tsf)};
+    WriteFrameTable(table, tally, *fractions, inputs);
     return kDone;
 }
 

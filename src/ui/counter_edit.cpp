@@ -65,7 +65,14 @@ void CounterEdit::setBold(bool bold)
 
 void CounterEdit::setCount(int count)
 {
-    setText(QString::number(count));
+    count_ = count;
+    setText(countHidden_ ? QString() : QString::number(count));
+}
+
+void CounterEdit::setCountHidden(bool hidden)
+{
+    countHidden_ = hidden;
+    setCount(count_);
 }
 
 void CounterEdit::PlaceLabel()

@@ -22,6 +22,9 @@ public:
     // Bold marks the current class; both the number and the letter change.
     void setBold(bool bold);
     void setCount(int count);
+    // A hidden count leaves the edit empty until it is shown again, with
+    // the count set meanwhile.
+    void setCountHidden(bool hidden);
 
     // The label shows and hides with the edit.
     void setVisible(bool visible) override;
@@ -42,6 +45,8 @@ private:
     void PlaceLabel();
 
     QPointer<QLabel> label_;
+    int count_ = 0;
+    bool countHidden_ = false;
     bool editPressed_ = false;
     bool labelPressed_ = false;
 };

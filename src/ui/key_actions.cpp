@@ -45,5 +45,6 @@ KeyActions BuildKeyActions(QWidget *window)
     k.KeyList = AddKeys(window, "KeyListKey", {Keys("F1")});
     k.NextPicture = AddKeys(window, "NextPictureKey", {Keys("Ctrl+PgDown")});
     k.PreviousPicture = AddKeys(window, "PreviousPictureKey", {Keys("Ctrl+PgUp")});
+    k.BlindCounting = AddKeys(window, "BlindCountingKey", {Keys("B")});
     return k;
 }

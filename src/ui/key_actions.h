@@ -23,6 +23,7 @@ struct KeyActions {
     QAction *KeyList = nullptr;
     QAction *NextPicture = nullptr;
     QAction *PreviousPicture = nullptr;
+    QAction *BlindCounting = nullptr;
 };
 
 KeyActions BuildKeyActions(QWidget *window);

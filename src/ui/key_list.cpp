@@ -19,6 +19,7 @@ const std::vector<std::pair<QString, QString>> &KeyTable()
         {QStringLiteral("C"), QStringLiteral("Give the marker under the pointer the current class")},
         {QStringLiteral("M"), QStringLiteral("Marker tool")},
         {QStringLiteral("H"), QStringLiteral("Hand tool")},
+        {QStringLiteral("B"), QStringLiteral("Blind counting: hide the counts, or show them again")},
         {QStringLiteral("Space (held)"), QStringLiteral("Hand tool until Space is released")},
         {QStringLiteral("Ctrl+Plus, Ctrl+="), QStringLiteral("Zoom in")},
         {QStringLiteral("Ctrl+Minus"), QStringLiteral("Zoom out")},

@@ -366,8 +366,11 @@ void PictureView::MarkerClassChanged(std::size_t index, MarkerClass)
 
 void PictureView::StoreFull()
 {
-    readout_->show(QLocale(QLocale::English).toString(qulonglong(MarkerStore::kCapacity))
-                   + QStringLiteral(" markers: the store is full"));
+    if (countsHidden_)
+        readout_->show(QStringLiteral("The store is full"));
+    else
+        readout_->show(QLocale(QLocale::English).toString(qulonglong(MarkerStore::kCapacity))
+                       + QStringLiteral(" markers: the store is full"));
 }
 
 void PictureView::updateCursor(QPoint viewportPos)

@@ -56,6 +56,8 @@ public:
     void resetScale();
     // Shows a short note where the zoom read-out shows the scale.
     void showNote(const QString &text);
+    // Blind counting: the note of a full store leaves out the number.
+    void setCountsHidden(bool hidden) { countsHidden_ = hidden; }
     // The largest scale at which the whole picture fits in the view.
     tallyra::ViewScale fittingScale() const;
 
@@ -149,6 +151,7 @@ private:
     QPoint panGrab_;
     int wheelTotal_ = 0;
     ZoomReadout *readout_;
+    bool countsHidden_ = false;
     // The picture's length, the extent with the markers and the room that
     // the scroll bars and the margin were last set for.
     std::tuple<QPoint, QPoint, QSize> scrollLayout_;

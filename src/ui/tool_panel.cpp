@@ -88,6 +88,12 @@ void ToolPanel::CountChanged(MarkerClass markerClass)
     counter(markerClass)->setCount(store_.ClassCount(markerClass));
 }
 
+void ToolPanel::setCountsHidden(bool hidden)
+{
+    for (CounterEdit *counter : counters_)
+        counter->setCountHidden(hidden);
+}
+
 void ToolPanel::chainTabOrder(QWidget *view)
 {
     QWidget::setTabOrder(view, SizeSpinEdit);

@@ -25,6 +25,8 @@ public:
     ~ToolPanel() override;
 
     CounterEdit *counter(tallyra::MarkerClass markerClass) const { return counters_[tallyra::ClassIndex(markerClass)]; }
+    // Blind counting: the counters show nothing while the counts are hidden.
+    void setCountsHidden(bool hidden);
     // The keyboard order: the view, then these four, then back to the view.
     void chainTabOrder(QWidget *view);
 

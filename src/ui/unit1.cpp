@@ -174,6 +174,7 @@ void TForm1::ConnectControls()
     bind(keys_.ActualSize, &TForm1::ActualSizeExecute);
     bind(keys_.NextPicture, &TForm1::NextPictureExecute);
     bind(keys_.PreviousPicture, &TForm1::PreviousPictureExecute);
+    bind(keys_.BlindCounting, &TForm1::BlindCountingExecute);
     for (MarkerClass c : kMarkerClasses)
         connect(keys_.ChooseClass[ClassIndex(c)], &QAction::triggered, this,
                 guard_->Guarded([this, c] { CounterClick(c); }));
@@ -249,6 +250,15 @@ void TForm1::PreviousPictureExecute()
     MoveInSeries(-1);
 }
 
+void TForm1::BlindCountingExecute()
+{
+    countsHidden_ = !countsHidden_;
+    Panel1->setCountsHidden(countsHidden_);
+    ScrollBox1->setCountsHidden(countsHidden_);
+    ScrollBox1->showNote(countsHidden_ ? QStringLiteral("Blind counting: the counts are hidden")
+                                       : QStringLiteral("The counts are shown"));
+}
+
 void TForm1::MoveInSeries(int step)
 {
     if (series_.empty()) {
@@ -280,10 +290,12 @@ void TForm1::OpenSeriesPicture(std::size_t index)
         if (ImportMarkers(count.string(), store_))
             history_.Clear();
         const int markers = store_.MarkerCount();
-        state = QStringLiteral("%1 %2 from %3")
-                    .arg(QLocale(QLocale::English).toString(markers),
-                         markers == 1 ? QStringLiteral("marker") : QStringLiteral("markers"),
-                         QFile::decodeName(QByteArray::fromStdString(count.filename().string())));
+        const QString countName = QFile::decodeName(QByteArray::fromStdString(count.filename().string()));
+        state = countsHidden_ ? QStringLiteral("counted in %1").arg(countName)
+                              : QStringLiteral("%1 %2 from %3")
+                                    .arg(QLocale(QLocale::English).toString(markers),
+                                         markers == 1 ? QStringLiteral("marker") : QStringLiteral("markers"),
+                                         countName);
     }
     ScrollBox1->showNote(QStringLiteral("%1 / %2 · %3 · %4")
                              .arg(index + 1)

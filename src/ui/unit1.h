@@ -81,6 +81,7 @@ public slots:
     void ActualSizeExecute();
     void NextPictureExecute();
     void PreviousPictureExecute();
+    void BlindCountingExecute();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -134,6 +135,9 @@ private:
     MainMenu MainMenu1;
     KeyActions keys_;
     bool spaceLentHand_ = false;
+    // Blind counting hides every count the window shows, so that an
+    // observer cannot anchor on the running total.
+    bool countsHidden_ = false;
     ToolPanel *Panel1;
     PictureView *ScrollBox1;
     StatusPanels *StatusBar;

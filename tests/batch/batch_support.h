@@ -114,6 +114,13 @@ inline void WriteFixtures(const ScratchFolder &folder)
     folder.Write("series/notes.md", "");
 }
 
+// What standard error says of a command line that tallyra-batch refuses.
+inline std::string UsageError(const std::string &command, const std::string &message)
+{
+    const std::string invocation = command.empty() ? "tallyra-batch" : "tallyra-batch " + command;
+    return invocation + ": " + message + "\nTry '" + invocation + " --help'.\n";
+}
+
 struct Outcome {
     int status = -1;
     std::string out;

@@ -73,12 +73,6 @@ std::string Compared(const std::string &rows, const std::string &radius = "10", 
     return closed;
 }
 
-std::string UsageError(const std::string &command, const std::string &message)
-{
-    const std::string invocation = command.empty() ? "tallyra-batch" : "tallyra-batch " + command;
-    return invocation + ": " + message + "\nTry '" + invocation + " --help'.\n";
-}
-
 const Invocation kInvocations[] = {
     // summary
     {"SummaryCsv", {"summary", "marks.txt", "second.txt"}, 0,

@@ -1,0 +1,35 @@
+#include "markers/merged_count.h"
+
+#include <optional>
+
+namespace tallyra {
+
+std::vector<MarkerLine> MergedCount(std::span<const MarkerLine> a, std::span<const MarkerLine> b,
+                                    std::span<const MarkerPair> pairs, PreferredCount prefer, bool withUnpaired)
+{
+    std::vector<std::optional<std::size_t>> partnerOfA(a.size());
+    std::vector<bool> pairedB(b.size(), false);
+    for (const MarkerPair &pair : pairs) {
+        partnerOfA[pair.a] = pair.b;
+        pairedB[pair.b] = true;
+    }
+    std::vector<MarkerLine> merged;
+    merged.reserve(withUnpaired ? a.size() + b.size() : pairs.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (const auto partner = partnerOfA[i]) {
+            MarkerLine marker = a[i];
+            if (prefer == PreferredCount::B)
+                marker.markerClass = b[*partner].markerClass;
+            merged.push_back(marker);
+        } else if (withUnpaired) {
+            merged.push_back(a[i]);
+        }
+    }
+    if (withUnpaired)
+        for (std::size_t j = 0; j < b.size(); ++j)
+            if (!pairedB[j])
+                merged.push_back(b[j]);
+    return merged;
+}
+
+} // namespace tallyra
