@@ -142,7 +142,7 @@ TEST_P(GridMatchesReference, PixelForPixel)
     // A window into the middle of a row draws the same pixels.
     if (expected.width() > 20 && expected.height() > 0) {
         std::fill(row.begin(), row.end(), 128);
-        grid.DrawRow(0, 7, 19, row.data());
+        ScaledGrid(grid, ViewScale(), 7, 19).DrawRow(0, row.data());
         EXPECT_EQ(0, std::memcmp(row.data(), expected.Row(0) + 21, 12 * 3));
     }
 }
