@@ -64,7 +64,7 @@ void DrawMarkers(const Scene &scene, const ViewScale &scale, const IntRect &view
 } // namespace
 
 void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view, Rgb outside, std::uint8_t *out,
-                 std::size_t stride)
+                 std::size_t stride, Composition what)
 {
     const LayerStack &layers = scene.layers;
     if (view.empty())
@@ -78,9 +78,11 @@ void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view
     std::optional<ScaledPhoto> photo;
     std::optional<ScaledGrid> grid;
     std::optional<ScaledStatic> statics;
+    const bool picture = what == Composition::Picture;
     if (onPicture) {
-        photo.emplace(layers, scale, x0, x1);
-        if (layers.GridShown())
+        if (picture)
+            photo.emplace(layers, scale, x0, x1);
+        if (picture && layers.GridShown())
             grid.emplace(layers.Grid(), scale, x0, x1);
         if (layers.StaticLayer())
             statics.emplace(*layers.StaticLayer(), scale, x0, x1);
@@ -94,12 +96,15 @@ void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view
         }
         FillRow(row, int(x0 - view.x0), outside);
         FillRow(row + (x1 - view.x0) * kChannels, int(view.x1 - x1), outside);
-        std::uint8_t *picture = row + (x0 - view.x0) * kChannels;
-        photo->DrawRow(y, picture);
+        std::uint8_t *onLayers = row + (x0 - view.x0) * kChannels;
+        if (photo)
+            photo->DrawRow(y, onLayers);
+        else
+            FillRow(onLayers, int(x1 - x0), kWhite);
         if (grid)
-            grid->DrawRow(y, picture);
+            grid->DrawRow(y, onLayers);
         if (statics)
-            statics->DrawRow(y, picture);
+            statics->DrawRow(y, onLayers);
     }
     DrawMarkers(scene, scale, view, out, stride);
 }

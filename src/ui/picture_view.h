@@ -2,7 +2,6 @@
 
 #include "base/view_scale.h"
 #include "render/compose_view.h"
-#include "render/composition.h"
 #include "markers/drawn_markers.h"
 #include "ui/pointer_target.h"
 

@@ -51,13 +51,6 @@ protected:
         ComposeView(scene, scale, view, kOutside, out.Row(0), out.stride());
         return out;
     }
-    Raster Region(const IntRect &r)
-    {
-        Raster out(int(r.width()), int(r.height()));
-        ComposeRegion(scene, Composition::Picture, int(r.x0), int(r.y0), int(r.x1), int(r.y1), kOutside, out.Row(0),
-                      out.stride());
-        return out;
-    }
     // The whole scaled picture and a margin round it.
     static IntRect Around(const ViewScale &scale, int margin)
     {
@@ -72,10 +65,19 @@ protected:
 
 class ComposeViewAtHundred : public ComposeViewTest, public ::testing::WithParamInterface<IntRect> {};
 
-TEST_P(ComposeViewAtHundred, IsComposeRegionByteForByte)
+// Rows and columns cut anywhere, as a band of a saved file or a scrolled
+// view: each rectangle is the same part of one larger composition.
+TEST_P(ComposeViewAtHundred, IsTheCropOfTheWholeComposition)
 {
     DressUp();
-    ExpectSamePixels(View(ViewScale(), GetParam()), Region(GetParam()));
+    const IntRect whole{-40, -40, 240, 220};
+    const Raster all = View(ViewScale(), whole);
+    const IntRect part = GetParam();
+    const Raster view = View(ViewScale(), part);
+    for (std::int64_t y = part.y0; y < part.y1; ++y)
+        for (std::int64_t x = part.x0; x < part.x1; ++x)
+            ASSERT_EQ(view.Pixel(int(x - part.x0), int(y - part.y0)), all.Pixel(int(x - whole.x0), int(y - whole.y0)))
+                << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(, ComposeViewAtHundred,
