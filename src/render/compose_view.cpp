@@ -1,5 +1,6 @@
 #include "render/compose_view.h"
 
+#include "layers/scaled_frame.h"
 #include "layers/scaled_grid.h"
 #include "layers/scaled_photo.h"
 #include "layers/scaled_static.h"
@@ -77,6 +78,7 @@ void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view
     const bool onPicture = x0 < x1 && view.y0 < pictureHeight && view.y1 > 0;
     std::optional<ScaledPhoto> photo;
     std::optional<ScaledGrid> grid;
+    std::optional<ScaledFrame> frame;
     std::optional<ScaledStatic> statics;
     const bool picture = what == Composition::Picture;
     if (onPicture) {
@@ -84,6 +86,9 @@ void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view
             photo.emplace(layers, scale, x0, x1);
         if (picture && layers.GridShown())
             grid.emplace(layers.Grid(), scale, x0, x1);
+        if (picture && layers.FrameDrawn())
+            frame.emplace(layers.Frame().FrameFor(layers.Grid().DrawnGridSpacing()), layers.width(),
+                          layers.height(), scale, x0, x1);
         if (layers.StaticLayer())
             statics.emplace(*layers.StaticLayer(), scale, x0, x1);
     }
@@ -103,6 +108,8 @@ void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view
             FillRow(onLayers, int(x1 - x0), kWhite);
         if (grid)
             grid->DrawRow(y, onLayers);
+        if (frame)
+            frame->DrawRow(y, onLayers);
         if (statics)
             statics->DrawRow(y, onLayers);
     }

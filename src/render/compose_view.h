@@ -20,7 +20,8 @@ struct Scene {
 };
 
 enum class Composition {
-    // The photo, the grid if shown, the static markers and the markers.
+    // The photo, the grid and its counting frame if shown, the static markers
+    // and the markers.
     Picture,
     // White, the static markers and the markers: the mask.
     Mask,
@@ -32,7 +33,8 @@ enum class Composition {
 // file is the composition at 100 % in bands of rows), so the screen and the
 // file show the same pixels. Bottom to top: the photo (area averaged below
 // 100 %, pixel blocks above) or white for the mask, the grid's dotted lines
-// if shown and not the mask (ScaledGrid), the static layer scaled with the
+// if shown and not the mask (ScaledGrid) with the counting frame in every
+// field if shown (ScaledFrame), the static layer scaled with the
 // photo (ScaledStatic), and the markers as DrawnMarkers draws them, newest on
 // top. View pixels off the scaled picture take `outside`; markers are drawn
 // there too, as far as the rectangle reaches. The first view at 1/2 or below
