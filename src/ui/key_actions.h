@@ -24,6 +24,9 @@ struct KeyActions {
     QAction *NextPicture = nullptr;
     QAction *PreviousPicture = nullptr;
     QAction *BlindCounting = nullptr;
+    QAction *CountingFrame = nullptr;
+    QAction *FrameSmaller = nullptr;
+    QAction *FrameLarger = nullptr;
 };
 
 KeyActions BuildKeyActions(QWidget *window);

@@ -175,6 +175,9 @@ void TForm1::ConnectControls()
     bind(keys_.NextPicture, &TForm1::NextPictureExecute);
     bind(keys_.PreviousPicture, &TForm1::PreviousPictureExecute);
     bind(keys_.BlindCounting, &TForm1::BlindCountingExecute);
+    bind(keys_.CountingFrame, &TForm1::CountingFrameExecute);
+    bind(keys_.FrameSmaller, &TForm1::FrameSmallerExecute);
+    bind(keys_.FrameLarger, &TForm1::FrameLargerExecute);
     for (MarkerClass c : kMarkerClasses)
         connect(keys_.ChooseClass[ClassIndex(c)], &QAction::triggered, this,
                 guard_->Guarded([this, c] { CounterClick(c); }));
@@ -257,6 +260,56 @@ void TForm1::BlindCountingExecute()
     ScrollBox1->setCountsHidden(countsHidden_);
     ScrollBox1->showNote(countsHidden_ ? QStringLiteral("Blind counting: the counts are hidden")
                                        : QStringLiteral("The counts are shown"));
+}
+
+void TForm1::CountingFrameExecute()
+{
+    FrameLayer &frame = layers_.Frame();
+    if (frame.Shown()) {
+        frame.SetShown(false);
+        if (frameShowedGrid_)
+            SetGridShown(false);
+        frameShowedGrid_ = false;
+        ScrollBox1->layersChanged();
+        ScrollBox1->showNote(QStringLiteral("The counting frame is hidden"));
+        return;
+    }
+    frameShowedGrid_ = !Panel1->GridCheckBox->isChecked();
+    if (frameShowedGrid_)
+        SetGridShown(true);
+    frame.SetShown(true);
+    ScrollBox1->layersChanged();
+    ShowFrameNote();
+}
+
+void TForm1::FrameSmallerExecute()
+{
+    if (layers_.Frame().Shrink() && layers_.FrameDrawn())
+        ScrollBox1->layersChanged();
+    ShowFrameNote();
+}
+
+void TForm1::FrameLargerExecute()
+{
+    if (layers_.Frame().Grow() && layers_.FrameDrawn())
+        ScrollBox1->layersChanged();
+    ShowFrameNote();
+}
+
+void TForm1::ShowFrameNote()
+{
+    const CountingFrame frame = layers_.Frame().FrameFor(layers_.Grid().DrawnGridSpacing());
+    const QLocale english(QLocale::English);
+    ScrollBox1->showNote(QStringLiteral("frame %1 × %2 px, %3 % of the field")
+                             .arg(frame.Width())
+                             .arg(frame.Height())
+                             .arg(english.toString(frame.AreaFraction() * 100, 'g', 3)));
+}
+
+void TForm1::SetGridShown(bool shown)
+{
+    Panel1->GridCheckBox->setChecked(shown);
+    GridCheckBoxClick();
 }
 
 void TForm1::MoveInSeries(int step)
@@ -491,6 +544,11 @@ void TForm1::HelpAbout1Execute()
 void TForm1::GridCheckBoxClick()
 {
     layers_.SetGridShown(Panel1->GridCheckBox->isChecked());
+    // The frame lies in the grid's fields and goes with it.
+    if (!layers_.GridShown()) {
+        layers_.Frame().SetShown(false);
+        frameShowedGrid_ = false;
+    }
     layers_.Grid().ApplyToggledSpacing(Panel1->GridSpacingSpinEdit->value());
     ScrollBox1->layersChanged();
     ScrollBox1->setFocus(Qt::OtherFocusReason);

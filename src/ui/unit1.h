@@ -82,6 +82,9 @@ public slots:
     void NextPictureExecute();
     void PreviousPictureExecute();
     void BlindCountingExecute();
+    void CountingFrameExecute();
+    void FrameSmallerExecute();
+    void FrameLargerExecute();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -112,6 +115,10 @@ private:
     bool SpaceKey(const QKeyEvent &key);
     void ConnectControls();
     void SaveMaskUntilWritten(const QString &firstPath);
+    // Ticks or clears the grid's box as a click on it does.
+    void SetGridShown(bool shown);
+    // Names the counting frame's size in the read-out.
+    void ShowFrameNote();
 
     QString applicationTitle_;
     Dialogs &dialogs_;
@@ -138,6 +145,8 @@ private:
     // Blind counting hides every count the window shows, so that an
     // observer cannot anchor on the running total.
     bool countsHidden_ = false;
+    // Whether the counting frame showed the grid, to hide it with the frame.
+    bool frameShowedGrid_ = false;
     ToolPanel *Panel1;
     PictureView *ScrollBox1;
     StatusPanels *StatusBar;
