@@ -49,5 +49,8 @@ KeyActions BuildKeyActions(QWidget *window)
     k.CountingFrame = AddKeys(window, "CountingFrameKey", {Keys("F")});
     k.FrameSmaller = AddKeys(window, "FrameSmallerKey", {Keys("[")});
     k.FrameLarger = AddKeys(window, "FrameLargerKey", {Keys("]")});
+    k.SecondCount = AddKeys(window, "SecondCountKey", {Keys("O")});
+    k.NextDisagreement = AddKeys(window, "NextDisagreementKey", {Keys("N")});
+    k.PreviousDisagreement = AddKeys(window, "PreviousDisagreementKey", {Keys("Shift+N")});
     return k;
 }

@@ -27,6 +27,9 @@ struct KeyActions {
     QAction *CountingFrame = nullptr;
     QAction *FrameSmaller = nullptr;
     QAction *FrameLarger = nullptr;
+    QAction *SecondCount = nullptr;
+    QAction *NextDisagreement = nullptr;
+    QAction *PreviousDisagreement = nullptr;
 };
 
 KeyActions BuildKeyActions(QWidget *window);

@@ -22,6 +22,8 @@ const std::vector<std::pair<QString, QString>> &KeyTable()
         {QStringLiteral("B"), QStringLiteral("Blind counting: hide the counts, or show them again")},
         {QStringLiteral("F"), QStringLiteral("Counting frame in every field of the grid, or hide it")},
         {QStringLiteral("[, ]"), QStringLiteral("Counting frame smaller or larger, by a tenth of the field's side")},
+        {QStringLiteral("O"), QStringLiteral("A second observer's count over the picture, or hide it")},
+        {QStringLiteral("N, Shift+N"), QStringLiteral("Next or previous disagreement with the second count")},
         {QStringLiteral("Space (held)"), QStringLiteral("Hand tool until Space is released")},
         {QStringLiteral("Ctrl+Plus, Ctrl+="), QStringLiteral("Zoom in")},
         {QStringLiteral("Ctrl+Minus"), QStringLiteral("Zoom out")},

@@ -17,6 +17,7 @@
 #include <vector>
 
 class HandlerGuard;
+class SecondObserver;
 class PictureView;
 class MenuHints;
 class PointerTools;
@@ -85,6 +86,9 @@ public slots:
     void CountingFrameExecute();
     void FrameSmallerExecute();
     void FrameLargerExecute();
+    void SecondCountExecute();
+    void NextDisagreementExecute();
+    void PreviousDisagreementExecute();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -119,6 +123,9 @@ private:
     void SetGridShown(bool shown);
     // Names the counting frame's size in the read-out.
     void ShowFrameNote();
+    void HideSecondCount();
+    // Centres the next (1) or previous (-1) disagreement with the second count.
+    void StepDisagreement(int step);
 
     QString applicationTitle_;
     Dialogs &dialogs_;
@@ -138,6 +145,7 @@ private:
     FileDialogSettings SavePictureDialog;
     FileDialogSettings OpenDialog;
     FileDialogSettings SaveDialog;
+    FileDialogSettings SecondCountDialog;
 
     MainMenu MainMenu1;
     KeyActions keys_;
@@ -151,6 +159,7 @@ private:
     PictureView *ScrollBox1;
     StatusPanels *StatusBar;
     std::unique_ptr<PointerTools> tools_;
+    SecondObserver *second_;
     MenuHints *hints_;
     TAboutBox *AboutBox;
 };
