@@ -5,6 +5,7 @@
 #include "layers/layer_stack.h"
 #include "markers/marker_figure.h"
 #include "markers/marker_store.h"
+#include "markers/second_count.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,10 +18,13 @@ struct Scene {
     const LayerStack &layers;
     const MarkerStore &store;
     MarkerFigureCache &figures;
+    // A second observer's count drawn over the markers, when one is shown.
+    const SecondCount *second = nullptr;
 };
 
 enum class Composition {
-    // The photo, the grid if shown, the static markers and the markers.
+    // The photo, the grid and its counting frame if shown, the static markers
+    // and the markers.
     Picture,
     // White, the static markers and the markers: the mask.
     Mask,
@@ -32,9 +36,11 @@ enum class Composition {
 // file is the composition at 100 % in bands of rows), so the screen and the
 // file show the same pixels. Bottom to top: the photo (area averaged below
 // 100 %, pixel blocks above) or white for the mask, the grid's dotted lines
-// if shown and not the mask (ScaledGrid), the static layer scaled with the
-// photo (ScaledStatic), and the markers as DrawnMarkers draws them, newest on
-// top. View pixels off the scaled picture take `outside`; markers are drawn
+// if shown and not the mask (ScaledGrid) with the counting frame in every
+// field if shown (ScaledFrame), the static layer scaled with the
+// photo (ScaledStatic), the markers as DrawnMarkers draws them, newest on
+// top, and over them the second count's marks (SecondCount::Marks) at the
+// markers' drawn size, if one is shown and not the mask. View pixels off the scaled picture take `outside`; markers are drawn
 // there too, as far as the rectangle reaches. The first view at 1/2 or below
 // makes the pyramid level it needs (LayerStack::PhotoLevel), and each new
 // drawn marker size makes its figures: the frame after a zoom step may take

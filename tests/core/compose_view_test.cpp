@@ -1,4 +1,5 @@
 #include "render/compose_view.h"
+#include "layers/scaled_frame.h"
 #include "markers/drawn_markers.h"
 #include "raster_compare.h"
 
@@ -283,6 +284,37 @@ TEST_F(ComposeViewTest, GridLinesStayOnePixelWideWhenMagnified)
     EXPECT_EQ(view.Pixel(42, 40), kBlack);
     EXPECT_EQ(view.Pixel(43, 40), kWhite);
     EXPECT_EQ(view.Pixel(43, 41), layers.Photo().Pixel(10, 10));
+}
+
+// The frame lies over the grid, in its fields, only while the grid shows,
+// and never on the mask.
+TEST_F(ComposeViewTest, CountingFrameIsDrawnOverTheGridOnlyWithIt)
+{
+    layers.Frame().SetShown(true);
+    const IntRect whole = Around(ViewScale(), 0);
+    const Raster bare = View(ViewScale(), whole);
+    layers.Frame().SetShown(false);
+    ExpectSamePixels(bare, View(ViewScale(), whole));
+
+    layers.SetGridShown(true);
+    const Raster grid = View(ViewScale(), whole);
+    layers.Frame().SetShown(true);
+    const Raster framed = View(ViewScale(), whole);
+    const CountingFrame frame = layers.Frame().FrameFor(10);
+    Raster expected = grid;
+    const ScaledFrame scaled(frame, kWidth, kHeight, ViewScale(), 0, kWidth);
+    for (int y = 0; y < kHeight; ++y)
+        scaled.DrawRow(y, expected.Row(y));
+    ExpectSamePixels(framed, expected);
+    // Spacing 10, side 5: the field at (0, 0) has its left edge at x = 2,
+    // solid, and its top edge at y = 2, dashed.
+    EXPECT_EQ(framed.Pixel(2, 1), kBlack);
+    EXPECT_EQ(framed.Pixel(3, 2), kBlack);
+    EXPECT_EQ(framed.Pixel(4, 2), kWhite);
+
+    Raster mask(kWidth, kHeight);
+    ComposeView(scene, ViewScale(), whole, kOutside, mask.Row(0), mask.stride(), Composition::Mask);
+    EXPECT_EQ(mask.Pixel(2, 1), kWhite);
 }
 
 } // namespace
