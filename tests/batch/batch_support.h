@@ -162,4 +162,15 @@ inline Outcome RunBatch(const std::vector<std::string> &args, const ScratchFolde
     return outcome;
 }
 
+
+// The base of the fixtures that run tallyra-batch: a fresh folder to run in
+// and one for what it prints.
+class BatchRun {
+protected:
+    Outcome Batch(const std::vector<std::string> &args) const { return RunBatch(args, folder_, captures_); }
+
+    ScratchFolder folder_;
+    ScratchFolder captures_;
+};
+
 } // namespace tallyra::testing

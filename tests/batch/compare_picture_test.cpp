@@ -25,7 +25,7 @@ struct Probe {
     Rgb color;
 };
 
-class ComparePicture : public ::testing::Test {
+class ComparePicture : public BatchRun, public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -36,13 +36,9 @@ protected:
 
     Outcome Compare(const std::string &output)
     {
-        return RunBatch({"compare", "first.txt", "second.txt", "--picture", "photo.bmp", "--size",
-                         std::to_string(kSize), "-o", output},
-                        folder_, captures_);
+        return Batch({"compare", "first.txt", "second.txt", "--picture", "photo.bmp", "--size", std::to_string(kSize),
+                    "-o", output});
     }
-
-    ScratchFolder folder_;
-    ScratchFolder captures_;
 };
 
 TEST_F(ComparePicture, DrawsPairsAsMarkersAndTheMarkersLeftAloneAsRingsAndCrosses)

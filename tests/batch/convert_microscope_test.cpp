@@ -25,11 +25,7 @@ void PrintTo(const ConvertCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class ConvertMicroscopePicture : public ::testing::TestWithParam<ConvertCase> {
-protected:
-    ScratchFolder folder_;
-    ScratchFolder captures_;
-};
+class ConvertMicroscopePicture : public BatchRun, public ::testing::TestWithParam<ConvertCase> {};
 
 TEST_P(ConvertMicroscopePicture, WritesTheWritersPixelsAsABitmap)
 {
@@ -39,7 +35,7 @@ TEST_P(ConvertMicroscopePicture, WritesTheWritersPixelsAsABitmap)
     std::vector<std::string> args{"convert", pictures / c.input, "out.bmp"};
     if (c.stretch)
         args.insert(args.begin() + 1, "--stretch");
-    const Outcome outcome = RunBatch(args, folder_, captures_);
+    const Outcome outcome = Batch(args);
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, c.warning ? "tallyra-batch: warning: " + pictures / c.input + ": " + c.warning + ".\n" : "");

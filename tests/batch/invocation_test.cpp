@@ -31,17 +31,13 @@ void PrintTo(const Invocation &c, std::ostream *out)
     *out << c.name;
 }
 
-class Invocations : public ::testing::TestWithParam<Invocation> {
-protected:
-    ScratchFolder folder_;
-    ScratchFolder captures_;
-};
+class Invocations : public BatchRun, public ::testing::TestWithParam<Invocation> {};
 
 TEST_P(Invocations, PrintAndExitAsExpected)
 {
     const auto &c = GetParam();
     WriteFixtures(folder_);
-    const Outcome outcome = RunBatch(c.args, folder_, captures_);
+    const Outcome outcome = Batch(c.args);
     EXPECT_EQ(outcome.status, c.status);
     if (c.outMatch == Match::Start) {
         EXPECT_EQ(outcome.out.substr(0, c.out.size()), c.out);

@@ -25,7 +25,7 @@ std::string Usage(const std::string &command, const std::string &message)
     return invocation + ": " + message + "\nTry '" + invocation + " --help'.\n";
 }
 
-class MarkerFormatCommand : public ::testing::Test {
+class MarkerFormatCommand : public BatchRun, public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -34,19 +34,15 @@ protected:
         folder_.Write("broken.xml", kBrokenXml);
     }
 
-    Outcome Run(const std::vector<std::string> &args) { return RunBatch(args, folder_, captures_); }
-
     // Converts marks.txt into `name` with `extra` options; the run must succeed.
     void Convert(const std::string &name, const std::vector<std::string> &extra = {})
     {
         std::vector<std::string> args{"markers", "marks.txt", "-o", name};
         args.insert(args.end(), extra.begin(), extra.end());
-        const Outcome outcome = Run(args);
+        const Outcome outcome = Batch(args);
         ASSERT_EQ(outcome.status, 0) << outcome.err;
     }
 
-    ScratchFolder folder_;
-    ScratchFolder captures_;
 };
 
 std::vector<MarkerLine> MarksLines(bool groupedByClass)
@@ -81,7 +77,7 @@ TEST_P(Conversions, GiveTheCountBackAsItWas)
 {
     const auto &c = GetParam();
     Convert(c.output, c.options);
-    const Outcome back = Run({"markers", c.output, "-o", "back.txt"});
+    const Outcome back = Batch({"markers", c.output, "-o", "back.txt"});
     ASSERT_EQ(back.status, 0) << back.err;
     EXPECT_EQ(Slurp(folder_ / "back.txt"), MarkerFileText(c.picture, MarksLines(c.groupsByClass)));
 }
@@ -122,7 +118,7 @@ protected:
     {
         std::vector<std::string> args = GetParam().args;
         std::replace(args.begin(), args.end(), std::string("{}"), markers);
-        const Outcome outcome = Run(args);
+        const Outcome outcome = Batch(args);
         const char *written = GetParam().written;
         return {outcome, written ? Slurp(folder_ / written) : std::string()};
     }
@@ -160,11 +156,11 @@ INSTANTIATE_TEST_SUITE_P(Batch, SameAnswers, ::testing::ValuesIn(kSameAnswers),
 TEST_F(MarkerFormatCommand, SummaryAndPointsNameThePictureAndTheClasses)
 {
     Convert("marks.xml");
-    const Outcome summary = Run({"summary", "marks.xml"});
+    const Outcome summary = Batch({"summary", "marks.xml"});
     EXPECT_EQ(summary.status, 0);
     EXPECT_EQ(summary.out, "file,image,R,G,B,K,total,error\nmarks.xml,slide 1.bmp,2,2,1,1,6,\n"
                            "Total,,2,2,1,1,6,\n");
-    const Outcome points = Run({"points", "five.csv", "--classes", "R=a,G=b,B=c,K=d,K=e"});
+    const Outcome points = Batch({"points", "five.csv", "--classes", "R=a,G=b,B=c,K=d,K=e"});
     EXPECT_EQ(points.status, 0);
     EXPECT_EQ(points.out, "file,index,class,x,y\nfive.csv,1,R,2,1\nfive.csv,2,G,4,3\nfive.csv,3,B,6,5\n"
                           "five.csv,4,K,8,7\nfive.csv,5,K,10,9\n");
@@ -186,7 +182,7 @@ TEST_F(MarkerFormatCommand, CellCounterFileNamesThePictureAndTheClasses)
 TEST_F(MarkerFormatCommand, FailureLeavesAnEarlierFileAsItWas)
 {
     folder_.Write("kept.txt", "earlier");
-    const Outcome outcome = Run({"markers", "five.csv", "-o", "kept.txt"});
+    const Outcome outcome = Batch({"markers", "five.csv", "-o", "kept.txt"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(Slurp(folder_ / "kept.txt"), "earlier");
 }
@@ -194,11 +190,11 @@ TEST_F(MarkerFormatCommand, FailureLeavesAnEarlierFileAsItWas)
 TEST_F(MarkerFormatCommand, HelpOfEveryReadingCommandTellsOfMarkerFiles)
 {
     for (const char *command : {"summary", "points", "tally", "compare", "render", "mask", "markers"}) {
-        const Outcome outcome = Run({command, "--help"});
+        const Outcome outcome = Batch({command, "--help"});
         EXPECT_NE(outcome.out.find("\nMarker files:\n"), std::string::npos) << command;
         EXPECT_NE(outcome.out.find("--classes MAP"), std::string::npos) << command;
     }
-    EXPECT_EQ(Run({"convert", "--help"}).out.find("Marker files:"), std::string::npos);
+    EXPECT_EQ(Batch({"convert", "--help"}).out.find("Marker files:"), std::string::npos);
 }
 
 struct RefusalCase {
@@ -220,7 +216,7 @@ TEST_P(Refusals, StopWithAMessageAndWriteNothing)
 {
     const auto &c = GetParam();
     const auto before = folder_.Names();
-    const Outcome outcome = Run(c.args);
+    const Outcome outcome = Batch(c.args);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.err, c.err);
     EXPECT_EQ(outcome.out, c.out);

@@ -60,12 +60,10 @@ bool IsBmpName(const std::string &name)
     return tail == ".bmp" || tail == ".Bmp" || tail == ".BMP";
 }
 
-class PictureOutputs : public ::testing::TestWithParam<PictureCase> {
+class PictureOutputs : public BatchRun, public ::testing::TestWithParam<PictureCase> {
 protected:
     void SetUp() override { WriteFixtures(folder_); }
 
-    ScratchFolder folder_;
-    ScratchFolder captures_;
 };
 
 TEST_P(PictureOutputs, MatchTheProgramsSaveOfTheSameState)
@@ -92,7 +90,7 @@ TEST_P(PictureOutputs, MatchTheProgramsSaveOfTheSameState)
     else
         SaveMask(scene, reference);
 
-    const Outcome outcome = RunBatch(c.args, folder_, captures_);
+    const Outcome outcome = Batch(c.args);
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "");

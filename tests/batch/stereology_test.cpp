@@ -47,17 +47,13 @@ void PrintTo(const FrameInvocation &c, std::ostream *out)
     *out << c.name;
 }
 
-class FrameTallies : public ::testing::TestWithParam<FrameInvocation> {
-protected:
-    ScratchFolder folder_;
-    ScratchFolder captures_;
-};
+class FrameTallies : public BatchRun, public ::testing::TestWithParam<FrameInvocation> {};
 
 TEST_P(FrameTallies, PrintTheEstimateWithEveryInput)
 {
     const auto &c = GetParam();
     folder_.Write("frame.txt", kFrameCount);
-    const Outcome outcome = RunBatch(c.args, folder_, captures_);
+    const Outcome outcome = Batch(c.args);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.out, c.out);
     EXPECT_EQ(outcome.err, c.err);
@@ -142,17 +138,13 @@ void PrintTo(const MergeInvocation &c, std::ostream *out)
     *out << c.name;
 }
 
-class MergedCounts : public ::testing::TestWithParam<MergeInvocation> {
-protected:
-    ScratchFolder folder_;
-    ScratchFolder captures_;
-};
+class MergedCounts : public BatchRun, public ::testing::TestWithParam<MergeInvocation> {};
 
 TEST_P(MergedCounts, WriteTheAgreedMarkers)
 {
     const auto &c = GetParam();
     WriteFixtures(folder_);
-    const Outcome outcome = RunBatch(c.args, folder_, captures_);
+    const Outcome outcome = Batch(c.args);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.err, c.err);
     if (c.merged) {
