@@ -56,9 +56,11 @@ detection with automatic scale selection", IJCV 30(2):79-116):
   3. the noise: 1.4826 x the median absolute deviation of the response
      (from at most 2^20 evenly spaced values), or the response's spread
      from rounding the samples to whole numbers, whichever is larger;
-  4. candidates: responses higher than their 8 neighbours and at least T
-     times the noise, placed between samples by a parabola through each
-     neighbour pair and rounded to the nearest pixel;
+  4. candidates: responses higher than their 8 neighbours, at least T
+     times the noise, and round rather than ridges (the ratio of the
+     principal curvatures of the response below 20, as in Lowe 2004,
+     IJCV 60(2):91-110), placed between samples by a parabola through
+     each neighbour pair and rounded to the nearest pixel;
   5. of candidates closer than D / 2 to each other, the strongest is kept.
 Markers come in reading order, by row, then column.
 

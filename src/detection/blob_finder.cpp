@@ -14,6 +14,8 @@ namespace tallyra {
 
 namespace {
 
+// The largest ratio of a peak's two principal curvatures, Lowe's r.
+constexpr double kMostCurvatureRatio = 20;
 // The spread of rounding to whole numbers, sqrt(1 / 12).
 const double kRoundingNoise = std::sqrt(1.0 / 12);
 
@@ -71,6 +73,27 @@ bool IsMaximum(const BlobResponse &response, int x, int y)
     return true;
 }
 
+// Lowe's test of the ratio of principal curvatures (2004, "Distinctive
+// image features from scale-invariant keypoints", IJCV 60(2):91-110,
+// section 4.1), on the response's Hessian from its 3 x 3 samples: a ridge,
+// such as the rim around an object of the other polarity or a picture's
+// edge, peaks only along itself, a blob in every direction.
+bool IsRound(const BlobResponse &response, int x, int y)
+{
+    // Beyond the edge the picture is mirrored, so the edge sample repeats.
+    const auto at = [&](int dx, int dy) {
+        return double(response.At(std::clamp(x + dx, 0, response.width() - 1),
+                                  std::clamp(y + dy, 0, response.height() - 1)));
+    };
+    const double xx = at(-1, 0) - 2 * at(0, 0) + at(1, 0);
+    const double yy = at(0, -1) - 2 * at(0, 0) + at(0, 1);
+    const double xy = (at(1, 1) - at(1, -1) - at(-1, 1) + at(-1, -1)) / 4;
+    const double trace = xx + yy;
+    const double determinant = xx * yy - xy * xy;
+    const double r = kMostCurvatureRatio;
+    return determinant > 0 && trace * trace * r < determinant * (r + 1) * (r + 1);
+}
+
 double Refined(const BlobResponse &response, int x, int y, bool across)
 {
     const int limit = across ? response.width() : response.height();
@@ -91,7 +114,7 @@ std::vector<Peak> Candidates(const BlobResponse &response, float floor, const Ra
     for (int y = 0; y < response.height(); ++y)
         for (int x = 0; x < response.width(); ++x) {
             const float v = response.At(x, y);
-            if (v < floor || !IsMaximum(response, x, y))
+            if (v < floor || !IsMaximum(response, x, y) || !IsRound(response, x, y))
                 continue;
             const double px = std::clamp(toPicture(Refined(response, x, y, true)), 0.0, photo.width() - 1.0);
             const double py = std::clamp(toPicture(Refined(response, x, y, false)), 0.0, photo.height() - 1.0);

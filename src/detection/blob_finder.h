@@ -35,8 +35,9 @@ struct FoundBlob {
 //  3. the noise: the robust spread of the response (RobustSpread), or the
 //     spread that rounding to 8 bits gives, whichever is larger;
 //  4. candidates: samples of the response above all 8 neighbours and at
-//     least threshold x noise, placed between samples by a parabola
-//     through each neighbour pair;
+//     least threshold x noise, round rather than ridges (the ratio of the
+//     principal curvatures under 20, after Lowe 2004), placed between
+//     samples by a parabola through each neighbour pair;
 //  5. of candidates closer than diameter / 2, only the strongest.
 // Raises Error when the diameter is below kSmallestDiameter or larger than
 // the picture's width or height, the threshold is not above 0, or the area

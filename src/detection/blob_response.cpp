@@ -106,6 +106,12 @@ void FilterRow(const float *padded, const std::vector<float> &kernel, std::vecto
 // they hold.
 void BlockRow(const Raster &photo, int step, int y, float *out, int width)
 {
+    if (step == 1) {
+        const std::uint8_t *p = photo.Row(y);
+        for (int x = 0; x < width; ++x, p += 3)
+            out[x] = kRedWeight * p[0] + kGreenWeight * p[1] + kBlueWeight * p[2];
+        return;
+    }
     std::fill(out, out + width, 0.0F);
     const int top = step * y;
     const int bottom = std::min(photo.height(), top + step);
@@ -165,17 +171,28 @@ BlobResponse::BlobResponse(const Raster &photo, double sigma, bool dark)
     for (int y = 0; y < height_; ++y) {
         while (rowsFiltered < std::min(height_, y + reach + 1))
             filterNextRow();
-        std::fill(sum.begin(), sum.end(), 0.0F);
-        for (int k = -reach; k <= reach; ++k) {
-            const std::size_t slot = std::size_t(Mirror(y + k, height_) % band);
-            const float smooth = kernels.smooth[std::size_t(std::abs(k))];
-            const float second = kernels.second[std::size_t(std::abs(k))];
-            const float *across = smoothRows[slot].data();
-            const float *twice = secondRows[slot].data();
-            // d2/dy2 of the rows smoothed across, plus the smoothing down
-            // of the rows differentiated across.
+        const auto slot = [&](int row) { return std::size_t(Mirror(row, height_) % band); };
+        // d2/dy2 of the rows smoothed across, plus the smoothing down of the
+        // rows differentiated across; the kernels are even, so rows at equal
+        // distances above and below share a product.
+        {
+            const float *across = smoothRows[slot(y)].data();
+            const float *twice = secondRows[slot(y)].data();
+            const float second = kernels.second[0];
+            const float smooth = kernels.smooth[0];
             for (int x = 0; x < width_; ++x)
-                sum[std::size_t(x)] += second * across[x] + smooth * twice[x];
+                sum[std::size_t(x)] = second * across[x] + smooth * twice[x];
+        }
+        for (int k = 1; k <= reach; ++k) {
+            const float *acrossAbove = smoothRows[slot(y - k)].data();
+            const float *acrossBelow = smoothRows[slot(y + k)].data();
+            const float *twiceAbove = secondRows[slot(y - k)].data();
+            const float *twiceBelow = secondRows[slot(y + k)].data();
+            const float second = kernels.second[std::size_t(k)];
+            const float smooth = kernels.smooth[std::size_t(k)];
+            for (int x = 0; x < width_; ++x)
+                sum[std::size_t(x)] +=
+                    second * (acrossAbove[x] + acrossBelow[x]) + smooth * (twiceAbove[x] + twiceBelow[x]);
         }
         float *out = values_.data() + std::size_t(y) * std::size_t(width_);
         for (int x = 0; x < width_; ++x)
