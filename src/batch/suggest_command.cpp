@@ -49,10 +49,10 @@ detection with automatic scale selection", IJCV 30(2):79-116):
   2. its scale-normalised Laplacian of Gaussian, -sigma^2 (Lxx + Lyy), at
      sigma = D / (2 sqrt 2), the scale at which a disc of diameter D gives
      the strongest response; negated for --dark. Separable filters, the
-     kernels reaching 4 sigma, the edges mirrored. For sigma of 4 pixels
-     and more, the picture is first averaged over blocks of floor(sigma/2)
+     kernels reaching 4 sigma, the edges mirrored. For sigma of 6 pixels
+     and more, the picture is first averaged over blocks of floor(sigma/3)
      pixels square and the filter narrowed to match (the filter keeps at
-     least 2 samples a sigma);
+     least 3 samples a sigma);
   3. the noise: 1.4826 x the median absolute deviation of the response
      (from at most 2^20 evenly spaced values), or the response's spread
      from rounding the samples to whole numbers, whichever is larger;

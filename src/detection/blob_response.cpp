@@ -8,9 +8,9 @@ namespace tallyra {
 
 namespace {
 
-// Below two samples a Gaussian's second derivative is no longer sampled finely
-// enough to keep its shape.
-constexpr double kFinestSigma = 2;
+// With fewer samples a sigma, the weaker of two touching objects' peaks
+// falls between samples and is lost.
+constexpr double kFinestSigma = 3;
 // Kernels reach this many sigmas, where the Gaussian has fallen to 3e-4.
 constexpr double kKernelReach = 4;
 // ITU-R BT.601 luma weights.

@@ -12,7 +12,7 @@ namespace tallyra {
 // automatic scale selection", IJCV 30(2):79-116: round objects of diameter
 // 2 sqrt(2) sigma give its strongest peaks, bright ones positive (dark ones
 // with `dark`). The picture is first averaged over blocks of `step` x `step`
-// pixels, step = floor(sigma / 2) and at least 1, and the Gaussian narrowed
+// pixels, step = floor(sigma / 3) and at least 1, and the Gaussian narrowed
 // by the blocks' own spread, so that the filter always spans about the same
 // number of samples: the work per picture pixel falls as the scale grows.
 // Both filters are separable and run over a band of rows, so the memory

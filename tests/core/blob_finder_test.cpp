@@ -65,10 +65,10 @@ TEST_P(BlobCentreTest, FindsOneDiscAtItsNearestPixel)
 }
 
 // Diameters on both sides of the point where the picture is first averaged
-// over blocks (sigma 4, a diameter of 11.3), and centres between pixels.
+// over blocks (sigma 6, a diameter of 17), and centres between pixels.
 INSTANTIATE_TEST_SUITE_P(Diameters, BlobCentreTest,
                          ::testing::Values(CentreCase{"Small", 5, 40, 30}, CentreCase{"Eight", 8, 41.3, 29.6},
-                                           CentreCase{"Twelve", 12, 48, 35}, CentreCase{"Twenty", 20, 50.2, 33.8},
+                                           CentreCase{"Sixteen", 16, 48, 35}, CentreCase{"Eighteen", 18, 50.2, 33.8},
                                            CentreCase{"ThirtyOne", 31, 47.4, 36.4},
                                            CentreCase{"NearTheEdge", 10, 8, 6}),
                          [](const auto &info) { return std::string(info.param.name); });
