@@ -48,11 +48,11 @@ detection with automatic scale selection", IJCV 30(2):79-116):
   1. the luminance 0.299 R + 0.587 G + 0.114 B;
   2. its scale-normalised Laplacian of Gaussian, -sigma^2 (Lxx + Lyy), at
      sigma = D / (2 sqrt 2), the scale at which a disc of diameter D gives
-     the strongest response; negated for --dark. Separable filters, the
-     kernels reaching 4 sigma, the edges mirrored. For sigma of 6 pixels
-     and more, the picture is first averaged over blocks of floor(sigma/3)
-     pixels square and the filter narrowed to match (the filter keeps at
-     least 3 samples a sigma);
+     the strongest response; negated for --dark. A separable Gaussian
+     reaching 4 sigma, the edges mirrored, then the 5-point Laplacian.
+     For sigma of 6 pixels and more, the picture is first averaged over
+     blocks of floor(sigma/3) pixels square and the Gaussian narrowed to
+     match (the filter keeps at least 3 samples a sigma);
   3. the noise: 1.4826 x the median absolute deviation of the response
      (from at most 2^20 evenly spaced values), or the response's spread
      from rounding the samples to whole numbers, whichever is larger;

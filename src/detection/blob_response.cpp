@@ -1,6 +1,7 @@
 #include "detection/blob_response.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -29,58 +30,39 @@ int Mirror(int i, int n)
     return i < n ? i : period - 1 - i;
 }
 
-// The symmetric halves, k = 0 ... reach, of a sampled Gaussian and of its
-// second derivative. The derivative is corrected so that a constant gives
-// 0 and x^2 gives 2, as the continuous one does: an even background then
-// stays at 0 however it is sampled.
-struct Kernels {
-    std::vector<float> smooth;
-    std::vector<float> second;
+// The symmetric half, k = 0 ... reach, of a sampled Gaussian of sum 1.
+std::vector<float> GaussianHalf(double sigma)
+{
+    const int reach = std::max(1, int(std::ceil(kKernelReach * sigma)));
+    std::vector<double> g(std::size_t(reach) + 1);
+    for (int k = 0; k <= reach; ++k)
+        g[std::size_t(k)] = std::exp(-k * k / (2 * sigma * sigma));
+    double sum = g[0];
+    for (std::size_t k = 1; k < g.size(); ++k)
+        sum += 2 * g[k];
+    for (double &v : g)
+        v /= sum;
+    return {g.begin(), g.end()};
+}
 
-    explicit Kernels(double sigma)
-    {
-        const int reach = std::max(1, int(std::ceil(kKernelReach * sigma)));
-        std::vector<double> g(std::size_t(reach) + 1);
-        std::vector<double> g2(g.size());
-        const double variance = sigma * sigma;
-        for (int k = 0; k <= reach; ++k) {
-            g[std::size_t(k)] = std::exp(-k * k / (2 * variance));
-            g2[std::size_t(k)] = g[std::size_t(k)] * (k * k - variance) / (variance * variance);
-        }
-        const auto sum = [](const std::vector<double> &v, auto weight) {
-            double total = v[0] * weight(0);
-            for (std::size_t k = 1; k < v.size(); ++k)
-                total += 2 * v[k] * weight(double(k));
-            return total;
-        };
-        const double gSum = sum(g, [](double) { return 1.0; });
-        for (double &v : g)
-            v /= gSum;
-        const double offset = sum(g2, [](double) { return 1.0; });
-        for (std::size_t k = 0; k < g.size(); ++k)
-            g2[k] -= offset * g[k];
-        const double moment = sum(g2, [](double k) { return k * k; });
-        for (double &v : g2)
-            v *= 2 / moment;
-        smooth.assign(g.begin(), g.end());
-        second.assign(g2.begin(), g2.end());
+// The norm over the plane of the 5-point Laplacian of g x g, from the half
+// g of an even kernel: with d the second difference of g, the kernel is
+// d x g + g x d.
+double LaplacianNorm(const std::vector<float> &half)
+{
+    const int reach = int(half.size()) - 1;
+    const auto g = [&](int k) { return std::abs(k) <= reach ? double(half[std::size_t(std::abs(k))]) : 0.0; };
+    double gg = 0;
+    double dd = 0;
+    double dg = 0;
+    for (int k = -reach - 1; k <= reach + 1; ++k) {
+        const double d = g(k - 1) + g(k + 1) - 2 * g(k);
+        gg += g(k) * g(k);
+        dd += d * d;
+        dg += d * g(k);
     }
-
-    int reach() const { return int(smooth.size()) - 1; }
-
-    // ||g'' x g + g x g''|| over the plane, from the sums of the halves.
-    double LaplacianNorm() const
-    {
-        const auto dot = [](const std::vector<float> &a, const std::vector<float> &b) {
-            double total = double(a[0]) * b[0];
-            for (std::size_t k = 1; k < a.size(); ++k)
-                total += 2 * double(a[k]) * b[k];
-            return total;
-        };
-        const double cross = dot(second, smooth);
-        return std::sqrt(2 * dot(second, second) * dot(smooth, smooth) + 2 * cross * cross);
-    }
-};
+    return std::sqrt(2 * dd * gg + 2 * dg * dg);
+}
 
 // out[x] = sum over k of kernel[|k|] * padded[x + reach + k], for a padded
 // row of out.size() + 2 reach samples.
@@ -141,62 +123,71 @@ BlobResponse::BlobResponse(const Raster &photo, double sigma, bool dark)
 {
     // A block average of `step` samples spreads a point by (step^2 - 1) / 12.
     const double blockSigma = std::sqrt(sigma * sigma - (step_ * step_ - 1) / 12.0) / step_;
-    const Kernels kernels(blockSigma);
-    const int reach = kernels.reach();
+    const std::vector<float> gaussian = GaussianHalf(blockSigma);
+    const int reach = int(gaussian.size()) - 1;
     const int band = 2 * reach + 1;
     const float scale = float(blockSigma * blockSigma) * (dark ? 1.0F : -1.0F);
     // A block's mean of step^2 samples has 1 / step of their noise.
-    noiseGain_ = blockSigma * blockSigma * kernels.LaplacianNorm() / step_;
+    noiseGain_ = blockSigma * blockSigma * LaplacianNorm(gaussian) / step_;
 
     values_.resize(std::size_t(width_) * std::size_t(height_));
-    std::vector<float> padded(std::size_t(width_) + 2 * std::size_t(reach));
     const auto columns = static_cast<std::size_t>(width_);
+    std::vector<float> padded(columns + 2 * std::size_t(reach));
     std::vector<float> block(columns);
-    // Rows smoothed across, and rows differentiated twice across, for the
-    // band of rows that the next output row needs, each at row % band.
-    std::vector<std::vector<float>> smoothRows(static_cast<std::size_t>(band), std::vector<float>(columns));
-    std::vector<std::vector<float>> secondRows(smoothRows);
-    int rowsFiltered = 0;
-    const auto filterNextRow = [&] {
-        BlockRow(photo, step_, rowsFiltered, block.data(), width_);
+    // The rows smoothed across that the next row smoothed down needs, each
+    // at row % band; and the last three rows smoothed both ways, at row % 3.
+    std::vector<std::vector<float>> across(static_cast<std::size_t>(band), std::vector<float>(columns));
+    std::array<std::vector<float>, 3> smoothed;
+    smoothed.fill(std::vector<float>(columns));
+    int rowsAcross = 0;
+    int rowsSmoothed = 0;
+    const auto smoothNextRowAcross = [&] {
+        BlockRow(photo, step_, rowsAcross, block.data(), width_);
         for (int x = -reach; x < width_ + reach; ++x)
             padded[std::size_t(x + reach)] = block[std::size_t(Mirror(x, width_))];
-        const std::size_t slot = std::size_t(rowsFiltered % band);
-        FilterRow(padded.data(), kernels.smooth, smoothRows[slot]);
-        FilterRow(padded.data(), kernels.second, secondRows[slot]);
-        ++rowsFiltered;
+        FilterRow(padded.data(), gaussian, across[std::size_t(rowsAcross % band)]);
+        ++rowsAcross;
+    };
+    // The kernel is even, so rows at equal distances above and below share
+    // a product.
+    const auto smoothNextRowDown = [&] {
+        const int y = rowsSmoothed;
+        while (rowsAcross < std::min(height_, y + reach + 1))
+            smoothNextRowAcross();
+        const auto row = [&](int r) { return across[std::size_t(Mirror(r, height_) % band)].data(); };
+        float *out = smoothed[std::size_t(y % 3)].data();
+        const float *middle = row(y);
+        for (int x = 0; x < width_; ++x)
+            out[x] = gaussian[0] * middle[x];
+        for (int k = 1; k <= reach; ++k) {
+            const float *above = row(y - k);
+            const float *below = row(y + k);
+            const float w = gaussian[std::size_t(k)];
+            for (int x = 0; x < width_; ++x)
+                out[x] += w * (above[x] + below[x]);
+        }
+        ++rowsSmoothed;
     };
 
-    std::vector<float> sum(columns);
+    // The 5-point Laplacian of the smoothed picture, whose edges mirror
+    // its first and last samples as the picture's do.
     for (int y = 0; y < height_; ++y) {
-        while (rowsFiltered < std::min(height_, y + reach + 1))
-            filterNextRow();
-        const auto slot = [&](int row) { return std::size_t(Mirror(row, height_) % band); };
-        // d2/dy2 of the rows smoothed across, plus the smoothing down of the
-        // rows differentiated across; the kernels are even, so rows at equal
-        // distances above and below share a product.
-        {
-            const float *across = smoothRows[slot(y)].data();
-            const float *twice = secondRows[slot(y)].data();
-            const float second = kernels.second[0];
-            const float smooth = kernels.smooth[0];
-            for (int x = 0; x < width_; ++x)
-                sum[std::size_t(x)] = second * across[x] + smooth * twice[x];
-        }
-        for (int k = 1; k <= reach; ++k) {
-            const float *acrossAbove = smoothRows[slot(y - k)].data();
-            const float *acrossBelow = smoothRows[slot(y + k)].data();
-            const float *twiceAbove = secondRows[slot(y - k)].data();
-            const float *twiceBelow = secondRows[slot(y + k)].data();
-            const float second = kernels.second[std::size_t(k)];
-            const float smooth = kernels.smooth[std::size_t(k)];
-            for (int x = 0; x < width_; ++x)
-                sum[std::size_t(x)] +=
-                    second * (acrossAbove[x] + acrossBelow[x]) + smooth * (twiceAbove[x] + twiceBelow[x]);
-        }
-        float *out = values_.data() + std::size_t(y) * std::size_t(width_);
-        for (int x = 0; x < width_; ++x)
-            out[x] = scale * sum[std::size_t(x)];
+        while (rowsSmoothed < std::min(height_, y + 2))
+            smoothNextRowDown();
+        const float *up = smoothed[std::size_t(Mirror(y - 1, height_) % 3)].data();
+        const float *middle = smoothed[std::size_t(y % 3)].data();
+        const float *down = smoothed[std::size_t(Mirror(y + 1, height_) % 3)].data();
+        float *out = values_.data() + std::size_t(y) * columns;
+        const auto at = [&](int x) {
+            const float left = middle[std::max(0, x - 1)];
+            const float right = middle[std::min(width_ - 1, x + 1)];
+            return scale * (up[x] + down[x] + left + right - 4 * middle[x]);
+        };
+        out[0] = at(0);
+        for (int x = 1; x < width_ - 1; ++x)
+            out[x] = scale * (up[x] + down[x] + middle[x - 1] + middle[x + 1] - 4 * middle[x]);
+        if (width_ > 1)
+            out[width_ - 1] = at(width_ - 1);
     }
 }
 

@@ -11,12 +11,16 @@ namespace tallyra {
 // scale, -sigma^2 (Lxx + Lyy) after Lindeberg (1998), "Feature detection with
 // automatic scale selection", IJCV 30(2):79-116: round objects of diameter
 // 2 sqrt(2) sigma give its strongest peaks, bright ones positive (dark ones
-// with `dark`). The picture is first averaged over blocks of `step` x `step`
-// pixels, step = floor(sigma / 3) and at least 1, and the Gaussian narrowed
-// by the blocks' own spread, so that the filter always spans about the same
-// number of samples: the work per picture pixel falls as the scale grows.
-// Both filters are separable and run over a band of rows, so the memory
-// beyond the picture is the response itself, 4 / step^2 bytes a pixel.
+// with `dark`). The picture is smoothed by a separable Gaussian, its edges
+// mirrored, and the Laplacian taken by the 5-point stencil, as in
+// Lindeberg's discrete scale space; with 3 samples a sigma or more the
+// stencil is within a percent of the continuous Laplacian. The picture is
+// first averaged over blocks of `step` x `step` pixels, step = floor(sigma
+// / 3) and at least 1, and the Gaussian narrowed by the blocks' own spread,
+// so that the filter always spans about the same number of samples: the
+// work per picture pixel falls as the scale grows. The filter runs over a
+// band of rows, so the memory beyond the picture is the response itself,
+// 4 / step^2 bytes a pixel.
 class BlobResponse {
 public:
     BlobResponse(const Raster &photo, double sigma, bool dark);
