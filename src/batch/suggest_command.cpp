@@ -57,10 +57,13 @@ detection with automatic scale selection", IJCV 30(2):79-116):
      (from at most 2^20 evenly spaced values), or the response's spread
      from rounding the samples to whole numbers, whichever is larger;
   4. candidates: responses higher than their 8 neighbours, at least T
-     times the noise, and round rather than ridges (the ratio of the
-     principal curvatures of the response below 20, as in Lowe 2004,
-     IJCV 60(2):91-110), placed between samples by a parabola through
-     each neighbour pair and rounded to the nearest pixel;
+     times the noise, curving down in every direction (the Hessian of
+     the response negative definite, which drops ridges such as the
+     crease at a sloped picture's edge), and not the rim that the
+     Laplacian rings an object of the other polarity with (no response
+     of the other sign more than twice as strong within D/2 + 2 sigma);
+     placed between samples by a parabola through each neighbour pair
+     and rounded to the nearest pixel;
   5. of candidates closer than D / 2 to each other, the strongest is kept.
 Markers come in reading order, by row, then column.
 

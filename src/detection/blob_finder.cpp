@@ -14,8 +14,9 @@ namespace tallyra {
 
 namespace {
 
-// The largest ratio of a peak's two principal curvatures, Lowe's r.
-constexpr double kMostCurvatureRatio = 20;
+// A rim is weaker than its object; the Laplacian's rim around a disc at the
+// disc's own scale peaks at less than half the disc's response.
+constexpr float kRimRatio = 2;
 // The spread of rounding to whole numbers, sqrt(1 / 12).
 const double kRoundingNoise = std::sqrt(1.0 / 12);
 
@@ -73,12 +74,10 @@ bool IsMaximum(const BlobResponse &response, int x, int y)
     return true;
 }
 
-// Lowe's test of the ratio of principal curvatures (2004, "Distinctive
-// image features from scale-invariant keypoints", IJCV 60(2):91-110,
-// section 4.1), on the response's Hessian from its 3 x 3 samples: a ridge,
-// such as the rim around an object of the other polarity or a picture's
-// edge, peaks only along itself, a blob in every direction.
-bool IsRound(const BlobResponse &response, int x, int y)
+// A blob's peak curves down in every direction: the response's Hessian,
+// from its 3 x 3 samples, is negative definite. A ridge, such as the crease
+// that mirroring makes at a sloped picture's edge, is not.
+bool CurvesDownEverywhere(const BlobResponse &response, int x, int y)
 {
     // Beyond the edge the picture is mirrored, so the edge sample repeats.
     const auto at = [&](int dx, int dy) {
@@ -88,10 +87,26 @@ bool IsRound(const BlobResponse &response, int x, int y)
     const double xx = at(-1, 0) - 2 * at(0, 0) + at(1, 0);
     const double yy = at(0, -1) - 2 * at(0, 0) + at(0, 1);
     const double xy = (at(1, 1) - at(1, -1) - at(-1, 1) + at(-1, -1)) / 4;
-    const double trace = xx + yy;
-    const double determinant = xx * yy - xy * xy;
-    const double r = kMostCurvatureRatio;
-    return determinant > 0 && trace * trace * r < determinant * (r + 1) * (r + 1);
+    return xx + yy < 0 && xx * yy - xy * xy > 0;
+}
+
+// The Laplacian rings every object with a rim of the other sign, about
+// D / 2 + sigma from its centre, whose bumps would pass for objects of the
+// other polarity. A peak is taken for such a rim when, within `reach`
+// samples, the response of the other sign is more than kRimRatio times as
+// strong as the peak.
+bool IsRimOfOther(const BlobResponse &response, int x, int y, int reach)
+{
+    const float limit = -kRimRatio * response.At(x, y);
+    const int reachSquared = reach * reach;
+    for (int row = std::max(0, y - reach); row <= std::min(response.height() - 1, y + reach); ++row)
+        for (int column = std::max(0, x - reach); column <= std::min(response.width() - 1, x + reach); ++column) {
+            const int dx = column - x;
+            const int dy = row - y;
+            if (dx * dx + dy * dy <= reachSquared && response.At(column, row) < limit)
+                return true;
+        }
+    return false;
 }
 
 double Refined(const BlobResponse &response, int x, int y, bool across)
@@ -104,7 +119,7 @@ double Refined(const BlobResponse &response, int x, int y, bool across)
     return at + ParabolaTop(sample(-1), sample(0), sample(1));
 }
 
-std::vector<Peak> Candidates(const BlobResponse &response, float floor, const Raster &photo,
+std::vector<Peak> Candidates(const BlobResponse &response, float floor, int rimReach, const Raster &photo,
                              const SearchArea *area)
 {
     const int step = response.step();
@@ -114,7 +129,8 @@ std::vector<Peak> Candidates(const BlobResponse &response, float floor, const Ra
     for (int y = 0; y < response.height(); ++y)
         for (int x = 0; x < response.width(); ++x) {
             const float v = response.At(x, y);
-            if (v < floor || !IsMaximum(response, x, y) || !IsRound(response, x, y))
+            if (v < floor || !IsMaximum(response, x, y) || !CurvesDownEverywhere(response, x, y)
+                || IsRimOfOther(response, x, y, rimReach))
                 continue;
             const double px = std::clamp(toPicture(Refined(response, x, y, true)), 0.0, photo.width() - 1.0);
             const double py = std::clamp(toPicture(Refined(response, x, y, false)), 0.0, photo.height() - 1.0);
@@ -134,7 +150,9 @@ std::vector<FoundBlob> FindBlobs(const Raster &photo, const BlobSearch &search, 
     const BlobResponse response(photo, sigma, search.dark);
     const double noise = std::max(RobustSpread(response.Values()), kRoundingNoise * response.NoiseGain());
     const auto floor = float(search.threshold * noise);
-    const std::vector<Peak> kept = SpacedPeaks(Candidates(response, floor, photo, area), search.diameter / 2);
+    const int rimReach = int(std::ceil((search.diameter / 2 + 2 * sigma) / response.step()));
+    const std::vector<Peak> kept =
+        SpacedPeaks(Candidates(response, floor, rimReach, photo, area), search.diameter / 2);
 
     std::vector<FoundBlob> found;
     found.reserve(kept.size());

@@ -34,10 +34,12 @@ struct FoundBlob {
 //     (BlobResponse);
 //  3. the noise: the robust spread of the response (RobustSpread), or the
 //     spread that rounding to 8 bits gives, whichever is larger;
-//  4. candidates: samples of the response above all 8 neighbours and at
-//     least threshold x noise, round rather than ridges (the ratio of the
-//     principal curvatures under 20, after Lowe 2004), placed between
-//     samples by a parabola through each neighbour pair;
+//  4. candidates: samples of the response above all 8 neighbours, at
+//     least threshold x noise, curving down in every direction (not a
+//     ridge) and not the rim of an object of the other polarity (no
+//     response of the other sign more than twice as strong within
+//     diameter / 2 + 2 sigma), placed between samples by a parabola
+//     through each neighbour pair;
 //  5. of candidates closer than diameter / 2, only the strongest.
 // Raises Error when the diameter is below kSmallestDiameter or larger than
 // the picture's width or height, the threshold is not above 0, or the area

@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Diameters, BlobCentreTest,
                                            CentreCase{"NearTheEdge", 10, 8, 6}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// The rim around an object peaks in the other polarity's response, but
-// as a ring, not as a blob.
+// The Laplacian's rim around an object peaks in the other polarity's
+// response, next to the object's far stronger response.
 TEST(BlobFinderTest, DarkFindsStainedNucleiOnABrightFieldAndOnlyThose)
 {
     const Raster bright = Discs(60, 60, 12, {{30, 30}});
