@@ -14,8 +14,9 @@ namespace tallyra {
 
 namespace {
 
-// A rim is weaker than its object; the Laplacian's rim around a disc at the
-// disc's own scale peaks at less than half the disc's response.
+// A rim is weaker than its object: the Laplacian's rim around a disc, at
+// the disc's own scale, peaks at a sixth of the disc's response, about
+// D / 2 + sigma from its centre.
 constexpr float kRimRatio = 2;
 // The spread of rounding to whole numbers, sqrt(1 / 12).
 const double kRoundingNoise = std::sqrt(1.0 / 12);
@@ -90,9 +91,8 @@ bool CurvesDownEverywhere(const BlobResponse &response, int x, int y)
     return xx + yy < 0 && xx * yy - xy * xy > 0;
 }
 
-// The Laplacian rings every object with a rim of the other sign, about
-// D / 2 + sigma from its centre, whose bumps would pass for objects of the
-// other polarity. A peak is taken for such a rim when, within `reach`
+// The Laplacian rings every object with a rim of the other sign, whose
+// bumps would pass for objects of the other polarity. A peak is taken for such a rim when, within `reach`
 // samples, the response of the other sign is more than kRimRatio times as
 // strong as the peak.
 bool IsRimOfOther(const BlobResponse &response, int x, int y, int reach)
