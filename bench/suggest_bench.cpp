@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,11 @@ const Raster &BigPhoto(double diameter)
     return photo;
 }
 
+double Fastest(const std::vector<double> &values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
 // 48 MP at diameters below, at and above the point where the picture is
 // first averaged over blocks.
 void BM_FindBlobs48MP(benchmark::State &state)
@@ -84,7 +90,8 @@ void BM_FindBlobs48MP(benchmark::State &state)
     state.counters["heap_MB"] = double(most) / 1e6;
     state.counters["heap_per_photo"] = double(most) / photoBytes;
 }
-BENCHMARK(BM_FindBlobs48MP)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindBlobs48MP)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 
 void BM_SyntheticSetF1(benchmark::State &state)
 {
