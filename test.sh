@@ -11,15 +11,15 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 echo "== optimised build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYRA_BUILD_TESTS=ON \
-    -DTALLYRA_BUILD_BENCH=ON -Wno-dev >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+    -DTALLYRA_BUILD_TESTS=ON -DTALLYRA_BUILD_BENCH=ON -Wno-dev >/dev/null
 cmake --build build -j "$jobs" --target all all_verify_interface_header_sets
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 if [ "${TALLYRA_SKIP_SANITIZERS:-0}" != 1 ]; then
     echo "== sanitizer build"
-    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALLYRA_SANITIZE=ON \
-        -DTALLYRA_BUILD_TESTS=ON -DTALLYRA_BUILD_BENCH=OFF -Wno-dev >/dev/null
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+        -DTALLYRA_SANITIZE=ON -DTALLYRA_BUILD_TESTS=ON -DTALLYRA_BUILD_BENCH=OFF -Wno-dev >/dev/null
     cmake --build build-asan -j "$jobs"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \

@@ -2,7 +2,7 @@
 // the pointer, placing, removing and dragging a marker, and composing the
 // part of the picture that a 1920 x 1080 view shows.
 
-#include "render/composition.h"
+#include "render/composed_picture.h"
 #include "layers/layer_stack.h"
 #include "markers/marker_figure.h"
 #include "markers/marker_store.h"
@@ -185,8 +185,7 @@ void BM_ComposeView(benchmark::State &state)
     const int x0 = 3000, y0 = 2500;
     state.counters["markers in view"] = double(store.Within(x0, y0, x0 + kViewWidth, y0 + kViewHeight).size());
     for (auto _ : state) {
-        ComposeRegion(scene, Composition::Picture, x0, y0, x0 + kViewWidth, y0 + kViewHeight, kWhite, view.data(),
-                      stride);
+        ComposeView(scene, ViewScale(), IntRect{x0, y0, x0 + kViewWidth, y0 + kViewHeight}, kWhite, view.data(), stride);
         benchmark::DoNotOptimize(view.data());
         benchmark::ClobberMemory();
     }
@@ -205,8 +204,8 @@ void BM_ComposeViewAtTheCorner(benchmark::State &state)
     const std::size_t stride = Raster::StrideFor(kViewWidth);
     std::vector<std::uint8_t> view(stride * kViewHeight);
     for (auto _ : state) {
-        ComposeRegion(scene, Composition::Picture, -200, -100, kViewWidth - 200, kViewHeight - 100, kWhite,
-                      view.data(), stride);
+        ComposeView(scene, ViewScale(), IntRect{-200, -100, kViewWidth - 200, kViewHeight - 100}, kWhite, view.data(),
+                    stride);
         benchmark::DoNotOptimize(view.data());
         benchmark::ClobberMemory();
     }

@@ -1,13 +1,12 @@
 // What zoom costs on an 8000 x 6000 picture with 65,535 markers spread over
 // it: repainting a full 1920 x 1080 view at every zoom level, with and
-// without the grid (the 100 % row, and ComposeRegion at 100 %, are the
-// reference of the same run); composing and saving the whole picture; the
+// without the grid (the 100 % row is the reference of the same run); composing and saving the whole picture; the
 // frame after a zoom step; making the photo pyramid the first time; and the
 // pyramid's memory beside the photo's.
 
 #include "base/view_scale.h"
 #include "render/compose_view.h"
-#include "render/composition.h"
+#include "render/composed_picture.h"
 #include "export/save_commands.h"
 #include "layers/layer_stack.h"
 #include "layers/photo_pyramid.h"
@@ -109,24 +108,6 @@ BENCHMARK(BM_RepaintView)
     ->ArgNames({"level", "grid"})
     ->ArgsProduct({benchmark::CreateDenseRange(ViewScale::kFirstLevel, ViewScale::kLastLevel, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond);
-
-// Today's 100 % view, for comparison with level 0 above.
-void BM_ComposeRegionAt100(benchmark::State &state)
-{
-    LayerStack &layers = BigPicture();
-    layers.SetGridShown(state.range(0) != 0);
-    MarkerFigureCache figures;
-    const Scene scene{layers, FullStore(), figures};
-    const IntRect view = MiddleView(ViewScale());
-    ViewBuffer buffer;
-    for (auto _ : state) {
-        ComposeRegion(scene, Composition::Picture, int(view.x0), int(view.y0), int(view.x1), int(view.y1), kWhite,
-                      buffer.data(), buffer.stride());
-        benchmark::DoNotOptimize(buffer.data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_ComposeRegionAt100)->ArgNames({"grid"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A 48 MP save's composition, band by band as the writers ask for it, with
 // the grid shown: the picture, then the mask.

@@ -36,7 +36,6 @@ constexpr Option kPreferOption{"--prefer", "", true};
 constexpr Option kUnionOption{"--union", "", false};
 constexpr std::array kOptions{kRadiusOption, kConfusionOption, kPictureOption, kOutputOption, kSizeOption,
                               kTsvOption,    kMergeOption,     kPreferOption,  kUnionOption};
-constexpr int kDefaultRadius = 10;
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch compare A.txt B.txt [--radius R] [--confusion] [--tsv]
            [--picture PICTURE -o OUT] [--size POINTSIZE]
@@ -146,7 +145,7 @@ int Run(const Arguments &arguments)
     const auto &operands = arguments.Operands();
     if (operands.size() != 2)
         throw UsageError("compare takes two marker files, A and B");
-    const int radius = arguments.Number(kRadiusOption.name, 0, INT_MAX, kDefaultRadius);
+    const int radius = arguments.Number(kRadiusOption.name, 0, INT_MAX, kDefaultMatchRadius);
     const auto picturePath = arguments.Value(kPictureOption.name);
     const auto output = arguments.Value(kOutputOption.name);
     if (picturePath.has_value() != output.has_value())

@@ -1,5 +1,7 @@
 #include "batch/comparison_picture.h"
 
+#include "markers/comparison_marks.h"
+
 #include <algorithm>
 
 namespace tallyra::batch {
@@ -8,22 +10,12 @@ ComparisonPicture::ComparisonPicture(const Scene &scene, std::span<const MarkerL
                                      std::span<const MarkerLine> b, std::span<const MarkerPair> pairs, int pointSize)
     : scene_(scene), pointSize_(pointSize)
 {
-    std::vector<bool> pairedA(a.size());
-    std::vector<bool> pairedB(b.size());
-    for (const MarkerPair &p : pairs) {
-        pairedA[p.a] = true;
-        pairedB[p.b] = true;
-    }
     for (const MarkerPair &p : pairs)
         Place(a[p.a], FigureShape::Disc);
     for (const MarkerPair &p : pairs)
         Place(b[p.b], FigureShape::Disc);
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!pairedA[i])
-            Place(a[i], FigureShape::Ring);
-    for (std::size_t i = 0; i < b.size(); ++i)
-        if (!pairedB[i])
-            Place(b[i], FigureShape::Cross);
+    for (const ComparisonMark &mark : UnpairedMarks(a, b, pairs))
+        Place(mark.line, mark.shape);
 }
 
 void ComparisonPicture::Place(const MarkerLine &marker, FigureShape shape)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/composition.h"
+#include "render/composed_picture.h"
 #include "render/row_source.h"
 #include "markers/marker_line.h"
 #include "markers/marker_matching.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/composition.h"
+#include "render/composed_picture.h"
 #include "layers/layer_stack.h"
 #include "markers/marker_figure.h"
 #include "marker_formats/marker_file_reading.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/composition.h"
+#include "render/composed_picture.h"
 
 #include <string>
 

@@ -1,16 +1,12 @@
 #pragma once
 
-#include "base/rgb.h"
-
-#include <cstdint>
-
 namespace tallyra {
 
 // The dotted grid layer. It always shows exactly the grid of
-// DrawnGridSpacing() for its size and is transparent (grey) elsewhere, so its
-// pixels are worked out where they are needed instead of being stored: a
-// 50-megapixel picture costs no grid memory and re-spacing costs no pass over
-// the picture.
+// DrawnGridSpacing() for its size and is transparent elsewhere, so its
+// pixels are worked out where they are drawn (ScaledGrid) instead of being
+// stored: a 50-megapixel picture costs no grid memory and re-spacing costs no
+// pass over the picture.
 //
 // Rows lie at y = s*b and columns at x = s*b. A row pixel is black where x is
 // even and white where it is odd; a column pixel likewise by y; where both
@@ -22,12 +18,6 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     int DrawnGridSpacing() const { return spacing_; }
-
-    // The colour of a grid pixel; grey (the key colour) elsewhere.
-    Rgb Pixel(int x, int y) const;
-    // Draws the grid pixels of row y, columns [x0, x1) of the layer, onto
-    // `destination`, which points at the pixel under column x0.
-    void DrawRow(int y, int x0, int x1, std::uint8_t *destination) const;
 
     // Each returns whether the drawn grid changed. Values of zero or less are
     // never applied: they only pass while the spacing is being typed.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layers/frame_layer.h"
 #include "layers/grid_layer.h"
 #include "layers/photo_pyramid.h"
 #include "base/raster.h"
@@ -8,7 +9,8 @@
 
 namespace tallyra {
 
-// The layers under the markers: the photo, the grid and the static markers
+// The layers under the markers: the photo, the grid with its counting
+// frame and the static markers
 // of opened masks, all of the photo's size. Only the photo is held in full;
 // the grid is a pattern and the static layer is white until a mask is drawn
 // on it. The pan layer over the markers shows nothing, so the view keeps
@@ -31,6 +33,10 @@ public:
     const GridLayer &Grid() const { return grid_; }
     bool GridShown() const { return gridShown_; }
     void SetGridShown(bool shown) { gridShown_ = shown; }
+    // Drawn only in the fields of a shown grid.
+    FrameLayer &Frame() { return frame_; }
+    const FrameLayer &Frame() const { return frame_; }
+    bool FrameDrawn() const { return gridShown_ && frame_.Shown(); }
 
     // Null while the static layer is all white.
     const Raster *StaticLayer() const { return static_.get(); }
@@ -54,6 +60,7 @@ private:
     Raster photo_;
     GridLayer grid_;
     bool gridShown_ = false;
+    FrameLayer frame_;
     std::unique_ptr<Raster> static_;
     // A cache of the photo, so a const stack may fill it.
     mutable PhotoPyramid pyramid_;

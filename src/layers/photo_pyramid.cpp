@@ -1,9 +1,10 @@
 #include "layers/photo_pyramid.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace tallyra {
@@ -100,59 +101,20 @@ private:
     std::vector<std::uint8_t> pairs_;
 };
 
-// Makes level `to` from level `from` (0 being the photo), row by row, each
-// row from two rows of the level above it, made in turn as needed and kept
-// only as long as that takes.
-class LevelMaker {
-public:
-    LevelMaker(const Raster &source, int from, std::int64_t photoWidth, std::int64_t photoHeight)
-        : source_(source), from_(from), photoWidth_(photoWidth), photoHeight_(photoHeight)
-    {
+// Level `level` made from `above`, the level over it (0 being the photo),
+// each row from two rows of `above`.
+Raster Halved(const Raster &above, int level, std::int64_t photoWidth, std::int64_t photoHeight)
+{
+    const Coverage down(photoHeight, level - 1);
+    RowHalver halver(Coverage(photoWidth, level - 1), Coverage(photoWidth, level).count);
+    // Every pixel is written below; black is what fresh memory holds already.
+    Raster halved(Coverage(photoWidth, level).count, Coverage(photoHeight, level).count, kBlack);
+    for (int y = 0; y < halved.height(); ++y) {
+        const std::uint8_t *below = 2 * y + 1 < down.count ? above.Row(2 * y + 1) : nullptr;
+        halver.Halve(above.Row(2 * y), down.Of(2 * y), below, down.Of(2 * y + 1), halved.Row(y));
     }
-
-    Raster Make(int to)
-    {
-        for (int level = from_ + 1; level <= to; ++level) {
-            halvers_.emplace_back(Coverage(photoWidth_, level - 1), Coverage(photoWidth_, level).count);
-            if (level < to) {
-                const std::size_t bytes = std::size_t(Coverage(photoWidth_, level).count) * 3;
-                scratch_.push_back({std::vector<std::uint8_t>(bytes), std::vector<std::uint8_t>(bytes)});
-            }
-        }
-        // Every pixel is written below; black is what fresh memory holds already.
-        Raster level(Coverage(photoWidth_, to).count, Coverage(photoHeight_, to).count, kBlack);
-        for (int y = 0; y < level.height(); ++y)
-            MakeRow(to, y, level.Row(y));
-        return level;
-    }
-
-private:
-    void MakeRow(int level, int y, std::uint8_t *out)
-    {
-        const Coverage down(photoHeight_, level - 1);
-        const std::uint8_t *above = RowOf(level - 1, 2 * y, 0);
-        const std::uint8_t *below = 2 * y + 1 < down.count ? RowOf(level - 1, 2 * y + 1, 1) : nullptr;
-        halvers_[std::size_t(level - from_ - 1)].Halve(above, down.Of(2 * y), below, down.Of(2 * y + 1), out);
-    }
-
-    const std::uint8_t *RowOf(int level, int y, std::size_t which)
-    {
-        if (level == from_)
-            return source_.Row(y);
-        std::uint8_t *row = scratch_[std::size_t(level - from_ - 1)][which].data();
-        MakeRow(level, y, row);
-        return row;
-    }
-
-    const Raster &source_;
-    int from_;
-    std::int64_t photoWidth_;
-    std::int64_t photoHeight_;
-    // Per level made on the way, a row halver; per level passed through,
-    // room for the two rows the next level down asks for.
-    std::vector<RowHalver> halvers_;
-    std::vector<std::array<std::vector<std::uint8_t>, 2>> scratch_;
-};
+    return halved;
+}
 
 } // namespace
 
@@ -162,11 +124,8 @@ const Raster &PhotoPyramid::Level(const Raster &photo, int level)
         throw std::out_of_range("pyramid level out of range");
     std::unique_ptr<Raster> &made = levels_[std::size_t(level)];
     if (!made) {
-        int from = level - 1;
-        while (from > 0 && !levels_[std::size_t(from)])
-            --from;
-        const Raster &source = from == 0 ? photo : *levels_[std::size_t(from)];
-        made = std::make_unique<Raster>(LevelMaker(source, from, photo.width(), photo.height()).Make(level));
+        const Raster &above = level == 1 ? photo : Level(photo, level - 1);
+        made = std::make_unique<Raster>(Halved(above, level, photo.width(), photo.height()));
     }
     return *made;
 }

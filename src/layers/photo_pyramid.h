@@ -13,20 +13,18 @@ namespace tallyra {
 // 100 %: level n is the photo at 1/2^n, ceil(width / 2^n) by
 // ceil(height / 2^n), each pixel the mean of the photo pixels it covers (to
 // a rounding per level), also in the last column and row, which cover less.
-// A level is made on first request from the nearest level above it that is
-// there (or the photo), passing through the levels between row by row
-// without keeping them: a view that stays above 1/2 costs nothing, a
-// first fit to the window pays for the one level it shows, and all levels
-// together take about a third of the photo's bytes. A level comes out the
-// same whichever way it was made.
+// A level is made on first request from the level above it (made first if
+// missing) and kept: a view that stays above 1/2 costs nothing, and all
+// levels together take about a third of the photo's bytes.
 class PhotoPyramid {
 public:
     // The level of the smallest zoom.
     static constexpr int kDeepestLevel = -ViewScale::kFirstLevel / ViewScale::kLevelsPerDoubling;
 
     // Level `level` of `photo`, 1 ... kDeepestLevel (else std::out_of_range),
-    // made if missing. `photo` must be the photo that the levels already held
-    // were made from. Making one level leaves the others where they are.
+    // made with the levels above it if missing. `photo` must be the photo
+    // that the levels already held were made from. Making one level leaves
+    // the others where they are.
     const Raster &Level(const Raster &photo, int level);
     // For a new photo.
     void Clear();

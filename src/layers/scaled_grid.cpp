@@ -22,6 +22,15 @@ ScaledGrid::ScaledGrid(const GridLayer &grid, const ViewScale &scale, std::int64
     : grid_(grid), scale_(scale), x0_(x0), from_(std::max<std::int64_t>(x0, 0)),
       to_(std::min(x1, scale.ViewLength(grid.width()))), height_(scale.ViewLength(grid.height()))
 {
+    const std::int64_t spacing = grid.DrawnGridSpacing();
+    if (scale.units() == ViewScale::kUnit) {
+        // Pixel for pixel, as a saved file is drawn band by band: the
+        // columns are the multiples of the spacing, found without a test
+        // of every column.
+        for (std::int64_t x = CeilDiv(from_, spacing) * spacing; x < to_; x += spacing)
+            columns_.push_back(x - x0);
+        return;
+    }
     for (std::int64_t x = from_; x < to_; ++x) {
         if (LineAt(x, grid.width()))
             columns_.push_back(x - x0);

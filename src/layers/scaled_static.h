@@ -23,7 +23,10 @@ public:
 private:
     const Raster &layer_;
     ViewScale scale_;
-    // The source byte of each view column, and one scaled row to key.
+    std::int64_t x0_;
+    std::int64_t x1_;
+    // Below or above 100 %, the source byte of each view column and one
+    // scaled row to key.
     std::vector<std::size_t> columns_;
     std::vector<std::uint8_t> row_;
 };

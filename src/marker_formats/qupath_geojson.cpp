@@ -95,7 +95,7 @@ void ForEachPoint(const json &geometry, bool multiple, const std::string &path, 
         });
     };
     if (!multiple) {
-        pair(*coordinates, [&where] { return where; });
+        pair(*coordinates, [&where]() -> const std::string & { return where; });
         return;
     }
     for (std::size_t i = 0; i < JsonArray(*coordinates, where).size(); ++i)

@@ -17,6 +17,9 @@ struct MarkerPair {
     friend bool operator==(const MarkerPair &, const MarkerPair &) = default;
 };
 
+// The radius two counts are matched at unless the user chooses another.
+inline constexpr std::int32_t kDefaultMatchRadius = 10;
+
 // Matches the markers of two counts of one picture one to one, each pair at
 // most `radius` pixels apart: as many pairs as can be; among the matchings
 // of that size, one with the most pairs of the same class; and among those,

@@ -109,8 +109,8 @@ std::int32_t ReadNumber(ByteReader &reader)
         return 0;
     std::string text;
     while (text.size() < kLongestNumber) {
-        const int next = reader.Peek();
-        if (next == ByteReader::kEnd || next <= 0x20)
+        // ByteReader::kEnd lies below every byte, so the end stops it too.
+        if (reader.Peek() <= 0x20)
             break;
         text.push_back(char(reader.Get()));
     }

@@ -1,5 +1,6 @@
 #include "render/compose_view.h"
 
+#include "layers/scaled_frame.h"
 #include "layers/scaled_grid.h"
 #include "layers/scaled_photo.h"
 #include "layers/scaled_static.h"
@@ -15,32 +16,34 @@ namespace {
 
 constexpr int kChannels = 3;
 
-// The figures of one drawn size, looked up once per class rather than once
-// per marker: far out, a view holds every marker of the store.
+// The figures of one drawn size, looked up once per class and shape rather
+// than once per marker: far out, a view holds every marker of the store.
 class FiguresOfSize {
 public:
     explicit FiguresOfSize(MarkerFigureCache &cache) : cache_(cache) {}
 
-    const MarkerFigure *Get(std::int64_t size, MarkerClass markerClass)
+    const MarkerFigure *Get(std::int64_t size, MarkerClass markerClass, FigureShape shape = FigureShape::Disc)
     {
         if (size != size_) {
             size_ = size;
             looked_.fill(false);
         }
-        const auto index = std::size_t(ClassIndex(markerClass));
+        const auto index = std::size_t(ClassIndex(markerClass)) * kShapes + std::size_t(shape);
         if (!looked_[index]) {
             const auto asked = std::int32_t(std::min<std::int64_t>(size, MarkerFigureCache::kMaxSize + 1));
-            figures_[index] = cache_.Get(asked, markerClass);
+            figures_[index] = cache_.Get(asked, markerClass, shape);
             looked_[index] = true;
         }
         return figures_[index];
     }
 
 private:
+    static constexpr std::size_t kShapes = 3;
+
     MarkerFigureCache &cache_;
     std::int64_t size_ = 0;
-    std::array<bool, kMarkerClasses.size()> looked_{};
-    std::array<const MarkerFigure *, kMarkerClasses.size()> figures_{};
+    std::array<bool, kMarkerClasses.size() * kShapes> looked_{};
+    std::array<const MarkerFigure *, kMarkerClasses.size() * kShapes> figures_{};
 };
 
 void DrawMarkers(const Scene &scene, const ViewScale &scale, const IntRect &view, std::uint8_t *out,
@@ -61,10 +64,35 @@ void DrawMarkers(const Scene &scene, const ViewScale &scale, const IntRect &view
     });
 }
 
+// Over the markers, so that no marker hides a disagreement.
+void DrawSecondCount(const Scene &scene, const ViewScale &scale, const IntRect &view, std::uint8_t *out,
+                     std::size_t stride)
+{
+    const std::int64_t size = DrawnMarkers::DrawnSize(scene.store.PointSize(), scale);
+    if (size <= 0)
+        return;
+    FiguresOfSize figures(scene.figures);
+    for (const ComparisonMark &mark : scene.second->Marks()) {
+        const std::int64_t left = scale.ToView(mark.line.x) - size / 2;
+        const std::int64_t top = scale.ToView(mark.line.y) - size / 2;
+        const IntRect box{left, top, left + size, top + size};
+        if (!box.Meets(view))
+            continue;
+        const MarkerFigure *figure = figures.Get(size, mark.line.markerClass, mark.shape);
+        if (!figure)
+            continue;
+        const int from = int(std::max(view.x0, box.x0) - box.x0);
+        const int to = int(std::min(view.x1, box.x1) - box.x0);
+        std::uint8_t *first = out + (box.x0 + from - view.x0) * kChannels;
+        for (std::int64_t y = std::max(view.y0, box.y0); y < std::min(view.y1, box.y1); ++y)
+            figure->DrawRow(first + std::size_t(y - view.y0) * stride, int(y - box.y0), from, to);
+    }
+}
+
 } // namespace
 
 void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view, Rgb outside, std::uint8_t *out,
-                 std::size_t stride)
+                 std::size_t stride, Composition what)
 {
     const LayerStack &layers = scene.layers;
     if (view.empty())
@@ -77,11 +105,17 @@ void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view
     const bool onPicture = x0 < x1 && view.y0 < pictureHeight && view.y1 > 0;
     std::optional<ScaledPhoto> photo;
     std::optional<ScaledGrid> grid;
+    std::optional<ScaledFrame> frame;
     std::optional<ScaledStatic> statics;
+    const bool picture = what == Composition::Picture;
     if (onPicture) {
-        photo.emplace(layers, scale, x0, x1);
-        if (layers.GridShown())
+        if (picture)
+            photo.emplace(layers, scale, x0, x1);
+        if (picture && layers.GridShown())
             grid.emplace(layers.Grid(), scale, x0, x1);
+        if (picture && layers.FrameDrawn())
+            frame.emplace(layers.Frame().FrameFor(layers.Grid().DrawnGridSpacing()), layers.width(),
+                          layers.height(), scale, x0, x1);
         if (layers.StaticLayer())
             statics.emplace(*layers.StaticLayer(), scale, x0, x1);
     }
@@ -94,14 +128,21 @@ void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view
         }
         FillRow(row, int(x0 - view.x0), outside);
         FillRow(row + (x1 - view.x0) * kChannels, int(view.x1 - x1), outside);
-        std::uint8_t *picture = row + (x0 - view.x0) * kChannels;
-        photo->DrawRow(y, picture);
+        std::uint8_t *onLayers = row + (x0 - view.x0) * kChannels;
+        if (photo)
+            photo->DrawRow(y, onLayers);
+        else
+            FillRow(onLayers, int(x1 - x0), kWhite);
         if (grid)
-            grid->DrawRow(y, picture);
+            grid->DrawRow(y, onLayers);
+        if (frame)
+            frame->DrawRow(y, onLayers);
         if (statics)
-            statics->DrawRow(y, picture);
+            statics->DrawRow(y, onLayers);
     }
     DrawMarkers(scene, scale, view, out, stride);
+    if (picture && scene.second)
+        DrawSecondCount(scene, scale, view, out, stride);
 }
 
 } // namespace tallyra

@@ -2,26 +2,50 @@
 
 #include "base/int_rect.h"
 #include "base/view_scale.h"
-#include "render/composition.h"
+#include "layers/layer_stack.h"
+#include "markers/marker_figure.h"
+#include "markers/marker_store.h"
+#include "markers/second_count.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace tallyra {
 
+// What lies on the picture: the layers and the markers between the static
+// layer and the pan layer.
+struct Scene {
+    const LayerStack &layers;
+    const MarkerStore &store;
+    MarkerFigureCache &figures;
+    // A second observer's count drawn over the markers, when one is shown.
+    const SecondCount *second = nullptr;
+};
+
+enum class Composition {
+    // The photo, the grid and its counting frame if shown, the static markers
+    // and the markers.
+    Picture,
+    // White, the static markers and the markers: the mask.
+    Mask,
+};
+
 // Composes the view rectangle `view` (view pixels at `scale`, see ViewScale)
 // into `out`: rows of red, green, blue bytes, `stride` apart, view.width()
-// pixels wide. Bottom to top, as the saved picture is made: the photo (area
-// averaged below 100 %, pixel blocks above), the grid's dotted lines if shown
-// (ScaledGrid), the static layer scaled with the photo (each view pixel takes
-// the static pixel of the photo pixel it shows, keyed by white), and the
-// markers as DrawnMarkers draws them, newest on top. View pixels off the
-// scaled picture take `outside`; markers are drawn there too, as far as the
-// rectangle reaches. At 100 % this gives exactly what ComposeRegion gives
-// for the same rectangle. The first view at 1/2 or below makes the pyramid
-// level it needs (LayerStack::PhotoLevel), and each new drawn marker size
-// makes its figures: the frame after a zoom step may take longer.
+// pixels wide. The view at every zoom and every saved file come from here (a
+// file is the composition at 100 % in bands of rows), so the screen and the
+// file show the same pixels. Bottom to top: the photo (area averaged below
+// 100 %, pixel blocks above) or white for the mask, the grid's dotted lines
+// if shown and not the mask (ScaledGrid) with the counting frame in every
+// field if shown (ScaledFrame), the static layer scaled with the
+// photo (ScaledStatic), the markers as DrawnMarkers draws them, newest on
+// top, and over them the second count's marks (SecondCount::Marks) at the
+// markers' drawn size, if one is shown and not the mask. View pixels off the scaled picture take `outside`; markers are drawn
+// there too, as far as the rectangle reaches. The first view at 1/2 or below
+// makes the pyramid level it needs (LayerStack::PhotoLevel), and each new
+// drawn marker size makes its figures: the frame after a zoom step may take
+// longer.
 void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view, Rgb outside, std::uint8_t *out,
-                 std::size_t stride);
+                 std::size_t stride, Composition what = Composition::Picture);
 
 } // namespace tallyra

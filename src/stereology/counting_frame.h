@@ -50,6 +50,9 @@ public:
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
     std::int32_t Guard() const { return guard_; }
+    // How far the frame's left and top edges lie from the field's.
+    std::int32_t OffsetX() const { return offsetX_; }
+    std::int32_t OffsetY() const { return offsetY_; }
     // The area sampling fraction: the frame's area over the field's.
     double AreaFraction() const;
 

@@ -46,5 +46,11 @@ KeyActions BuildKeyActions(QWidget *window)
     k.NextPicture = AddKeys(window, "NextPictureKey", {Keys("Ctrl+PgDown")});
     k.PreviousPicture = AddKeys(window, "PreviousPictureKey", {Keys("Ctrl+PgUp")});
     k.BlindCounting = AddKeys(window, "BlindCountingKey", {Keys("B")});
+    k.CountingFrame = AddKeys(window, "CountingFrameKey", {Keys("F")});
+    k.FrameSmaller = AddKeys(window, "FrameSmallerKey", {Keys("[")});
+    k.FrameLarger = AddKeys(window, "FrameLargerKey", {Keys("]")});
+    k.SecondCount = AddKeys(window, "SecondCountKey", {Keys("O")});
+    k.NextDisagreement = AddKeys(window, "NextDisagreementKey", {Keys("N")});
+    k.PreviousDisagreement = AddKeys(window, "PreviousDisagreementKey", {Keys("Shift+N")});
     return k;
 }

@@ -24,6 +24,12 @@ struct KeyActions {
     QAction *NextPicture = nullptr;
     QAction *PreviousPicture = nullptr;
     QAction *BlindCounting = nullptr;
+    QAction *CountingFrame = nullptr;
+    QAction *FrameSmaller = nullptr;
+    QAction *FrameLarger = nullptr;
+    QAction *SecondCount = nullptr;
+    QAction *NextDisagreement = nullptr;
+    QAction *PreviousDisagreement = nullptr;
 };
 
 KeyActions BuildKeyActions(QWidget *window);

@@ -110,6 +110,19 @@ void PictureView::showNote(const QString &text)
     readout_->show(text);
 }
 
+void PictureView::setSecondCount(const SecondCount *second)
+{
+    scene_.second = second;
+    viewport()->update();
+}
+
+void PictureView::centreOn(QPoint imagePos)
+{
+    const QPoint view(ToInt(scale_.ToView(imagePos.x())), ToInt(scale_.ToView(imagePos.y())));
+    setOrigin(view - viewport()->rect().center());
+    hoverWherePointerIs();
+}
+
 ViewScale PictureView::fittingScale() const
 {
     const QSize room = maximumViewportSize();

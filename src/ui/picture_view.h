@@ -2,7 +2,6 @@
 
 #include "base/view_scale.h"
 #include "render/compose_view.h"
-#include "render/composition.h"
 #include "markers/drawn_markers.h"
 #include "ui/pointer_target.h"
 
@@ -58,6 +57,11 @@ public:
     void showNote(const QString &text);
     // Blind counting: the note of a full store leaves out the number.
     void setCountsHidden(bool hidden) { countsHidden_ = hidden; }
+    // Draws a second observer's count over the markers, or none.
+    void setSecondCount(const tallyra::SecondCount *second);
+    // Scrolls the picture point `imagePos` to the viewport's centre, as far
+    // as the picture lets it go, at the current scale.
+    void centreOn(QPoint imagePos);
     // The largest scale at which the whole picture fits in the view.
     tallyra::ViewScale fittingScale() const;
 

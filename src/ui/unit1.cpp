@@ -6,6 +6,7 @@
 #include "layers/picture_commands.h"
 #include "base/error.h"
 #include "markers/marker_text_file.h"
+#include "marker_formats/marker_file_reading.h"
 #include "series/picture_series.h"
 #include "ui/about.h"
 #include "ui/counter_edit.h"
@@ -15,6 +16,7 @@
 #include "ui/picture_view.h"
 #include "ui/menu_hints.h"
 #include "ui/pointer_tools.h"
+#include "ui/second_observer.h"
 #include "ui/speed_button_group.h"
 #include "ui/spin_edit.h"
 #include "ui/status_panels.h"
@@ -25,6 +27,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPushButton>
@@ -46,6 +49,10 @@ const QString kPictureFilter = QStringLiteral(
 const QString kSavePictureFilter =
     QStringLiteral("Windows Bitmap (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg");
 const QString kTextFilter = QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*");
+// Any marker file that tallyra-batch reads, told by its content.
+const QString kSecondCountFilter = QStringLiteral(
+    "All files (*.*)|*.*|Marker files (*.txt;*.xml;*.csv;*.tsv;*.geojson;*.json;*.pnt)|"
+    "*.txt;*.xml;*.csv;*.tsv;*.geojson;*.json;*.pnt");
 
 std::string SystemPath(const QString &path)
 {
@@ -85,7 +92,9 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
       OpenDialog{QStringLiteral("Import markers from a text file"), kTextFilter, 1, QStringLiteral("txt"), false, false,
                  false, {}},
       SaveDialog{QStringLiteral("Export markers to a text file"), kTextFilter, 1, QStringLiteral("txt"), true, true,
-                 false, {}}
+                 false, {}},
+      SecondCountDialog{QStringLiteral("Open a second observer's count"), kSecondCountFilter, 1, {}, false, false,
+                        false, {}}
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(QIcon(QStringLiteral(":/tallyra.png")));
@@ -107,6 +116,8 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
     hints_ = new MenuHints(menuBar(), StatusBar);
     tools_ = std::make_unique<PointerTools>(layers_, store_, history_, *ScrollBox1);
     ScrollBox1->setPointerTool(tools_.get());
+    second_ = new SecondObserver(store_, this);
+    connect(second_, &SecondObserver::matched, ScrollBox1->viewport(), qOverload<>(&QWidget::update));
     Panel1->chainTabOrder(ScrollBox1);
 
     FormCreate();
@@ -175,6 +186,12 @@ void TForm1::ConnectControls()
     bind(keys_.NextPicture, &TForm1::NextPictureExecute);
     bind(keys_.PreviousPicture, &TForm1::PreviousPictureExecute);
     bind(keys_.BlindCounting, &TForm1::BlindCountingExecute);
+    bind(keys_.CountingFrame, &TForm1::CountingFrameExecute);
+    bind(keys_.FrameSmaller, &TForm1::FrameSmallerExecute);
+    bind(keys_.FrameLarger, &TForm1::FrameLargerExecute);
+    bind(keys_.SecondCount, &TForm1::SecondCountExecute);
+    bind(keys_.NextDisagreement, &TForm1::NextDisagreementExecute);
+    bind(keys_.PreviousDisagreement, &TForm1::PreviousDisagreementExecute);
     for (MarkerClass c : kMarkerClasses)
         connect(keys_.ChooseClass[ClassIndex(c)], &QAction::triggered, this,
                 guard_->Guarded([this, c] { CounterClick(c); }));
@@ -223,8 +240,10 @@ void TForm1::LoadPicture(const std::string &path)
     // Named only once loaded, so that a failed open leaves the exported
     // marker files naming the picture that is shown.
     imageFileName_ = path;
-    // The steps so far were of the old picture's markers.
+    // The steps so far were of the old picture's markers, and a second
+    // count was of the old picture.
     history_.Clear();
+    HideSecondCount();
     // Every picture opens at 100 %.
     ScrollBox1->resetScale();
     ScrollBox1->layersChanged();
@@ -257,6 +276,114 @@ void TForm1::BlindCountingExecute()
     ScrollBox1->setCountsHidden(countsHidden_);
     ScrollBox1->showNote(countsHidden_ ? QStringLiteral("Blind counting: the counts are hidden")
                                        : QStringLiteral("The counts are shown"));
+}
+
+void TForm1::CountingFrameExecute()
+{
+    FrameLayer &frame = layers_.Frame();
+    if (frame.Shown()) {
+        frame.SetShown(false);
+        if (frameShowedGrid_)
+            SetGridShown(false);
+        frameShowedGrid_ = false;
+        ScrollBox1->layersChanged();
+        ScrollBox1->showNote(QStringLiteral("The counting frame is hidden"));
+        return;
+    }
+    frameShowedGrid_ = !Panel1->GridCheckBox->isChecked();
+    if (frameShowedGrid_)
+        SetGridShown(true);
+    frame.SetShown(true);
+    ScrollBox1->layersChanged();
+    ShowFrameNote();
+}
+
+void TForm1::FrameSmallerExecute()
+{
+    if (layers_.Frame().Shrink() && layers_.FrameDrawn())
+        ScrollBox1->layersChanged();
+    ShowFrameNote();
+}
+
+void TForm1::FrameLargerExecute()
+{
+    if (layers_.Frame().Grow() && layers_.FrameDrawn())
+        ScrollBox1->layersChanged();
+    ShowFrameNote();
+}
+
+void TForm1::ShowFrameNote()
+{
+    const CountingFrame frame = layers_.Frame().FrameFor(layers_.Grid().DrawnGridSpacing());
+    const QLocale english(QLocale::English);
+    ScrollBox1->showNote(QStringLiteral("frame %1 × %2 px, %3 % of the field")
+                             .arg(frame.Width())
+                             .arg(frame.Height())
+                             .arg(english.toString(frame.AreaFraction() * 100, 'g', 3)));
+}
+
+void TForm1::SecondCountExecute()
+{
+    if (second_->shown()) {
+        HideSecondCount();
+        ScrollBox1->showNote(QStringLiteral("The second count is hidden"));
+        return;
+    }
+    const auto path = dialogs_.RunFileDialog(this, SecondCountDialog);
+    if (!path)
+        return;
+    const std::string name = SystemPath(*path);
+    MarkerReading reading;
+    // A project of many pictures gives the count of the one shown.
+    if (!imageFileName_.empty())
+        reading.picture = imageFileName_;
+    std::vector<MarkerLine> lines;
+    try {
+        lines = ReadMarkerFile(name, reading).markers;
+    } catch (const Error &e) {
+        throw Error(name + ": " + e.what());
+    }
+    second_->show(std::move(lines), QFileInfo(*path).fileName());
+    ScrollBox1->setSecondCount(second_->count());
+    ScrollBox1->showNote(second_->summary(countsHidden_));
+}
+
+void TForm1::HideSecondCount()
+{
+    ScrollBox1->setSecondCount(nullptr);
+    second_->hide();
+}
+
+void TForm1::NextDisagreementExecute()
+{
+    StepDisagreement(1);
+}
+
+void TForm1::PreviousDisagreementExecute()
+{
+    StepDisagreement(-1);
+}
+
+void TForm1::StepDisagreement(int step)
+{
+    if (!second_->shown()) {
+        ScrollBox1->showNote(QStringLiteral("No second count: O opens one"));
+        return;
+    }
+    second_->settle();
+    const auto at = second_->step(step);
+    if (!at) {
+        ScrollBox1->showNote(QStringLiteral("No disagreement"));
+        return;
+    }
+    ScrollBox1->centreOn(QPoint(at->x, at->y));
+    ScrollBox1->showNote(second_->stepNote(*at, countsHidden_));
+}
+
+void TForm1::SetGridShown(bool shown)
+{
+    Panel1->GridCheckBox->setChecked(shown);
+    GridCheckBoxClick();
 }
 
 void TForm1::MoveInSeries(int step)
@@ -491,6 +618,11 @@ void TForm1::HelpAbout1Execute()
 void TForm1::GridCheckBoxClick()
 {
     layers_.SetGridShown(Panel1->GridCheckBox->isChecked());
+    // The frame lies in the grid's fields and goes with it.
+    if (!layers_.GridShown()) {
+        layers_.Frame().SetShown(false);
+        frameShowedGrid_ = false;
+    }
     layers_.Grid().ApplyToggledSpacing(Panel1->GridSpacingSpinEdit->value());
     ScrollBox1->layersChanged();
     ScrollBox1->setFocus(Qt::OtherFocusReason);

@@ -17,6 +17,7 @@
 #include <vector>
 
 class HandlerGuard;
+class SecondObserver;
 class PictureView;
 class MenuHints;
 class PointerTools;
@@ -82,6 +83,12 @@ public slots:
     void NextPictureExecute();
     void PreviousPictureExecute();
     void BlindCountingExecute();
+    void CountingFrameExecute();
+    void FrameSmallerExecute();
+    void FrameLargerExecute();
+    void SecondCountExecute();
+    void NextDisagreementExecute();
+    void PreviousDisagreementExecute();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -112,6 +119,13 @@ private:
     bool SpaceKey(const QKeyEvent &key);
     void ConnectControls();
     void SaveMaskUntilWritten(const QString &firstPath);
+    // Ticks or clears the grid's box as a click on it does.
+    void SetGridShown(bool shown);
+    // Names the counting frame's size in the read-out.
+    void ShowFrameNote();
+    void HideSecondCount();
+    // Centres the next (1) or previous (-1) disagreement with the second count.
+    void StepDisagreement(int step);
 
     QString applicationTitle_;
     Dialogs &dialogs_;
@@ -131,6 +145,7 @@ private:
     FileDialogSettings SavePictureDialog;
     FileDialogSettings OpenDialog;
     FileDialogSettings SaveDialog;
+    FileDialogSettings SecondCountDialog;
 
     MainMenu MainMenu1;
     KeyActions keys_;
@@ -138,10 +153,13 @@ private:
     // Blind counting hides every count the window shows, so that an
     // observer cannot anchor on the running total.
     bool countsHidden_ = false;
+    // Whether the counting frame showed the grid, to hide it with the frame.
+    bool frameShowedGrid_ = false;
     ToolPanel *Panel1;
     PictureView *ScrollBox1;
     StatusPanels *StatusBar;
     std::unique_ptr<PointerTools> tools_;
+    SecondObserver *second_;
     MenuHints *hints_;
     TAboutBox *AboutBox;
 };

@@ -1,6 +1,6 @@
 #include "batch_support.h"
 
-#include "render/composition.h"
+#include "render/composed_picture.h"
 #include "export/save_commands.h"
 #include "picture_files/bmp_reader.h"
 #include "layers/picture_commands.h"

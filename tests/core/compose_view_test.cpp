@@ -1,4 +1,5 @@
 #include "render/compose_view.h"
+#include "layers/scaled_frame.h"
 #include "markers/drawn_markers.h"
 #include "raster_compare.h"
 
@@ -51,13 +52,6 @@ protected:
         ComposeView(scene, scale, view, kOutside, out.Row(0), out.stride());
         return out;
     }
-    Raster Region(const IntRect &r)
-    {
-        Raster out(int(r.width()), int(r.height()));
-        ComposeRegion(scene, Composition::Picture, int(r.x0), int(r.y0), int(r.x1), int(r.y1), kOutside, out.Row(0),
-                      out.stride());
-        return out;
-    }
     // The whole scaled picture and a margin round it.
     static IntRect Around(const ViewScale &scale, int margin)
     {
@@ -72,10 +66,19 @@ protected:
 
 class ComposeViewAtHundred : public ComposeViewTest, public ::testing::WithParamInterface<IntRect> {};
 
-TEST_P(ComposeViewAtHundred, IsComposeRegionByteForByte)
+// Rows and columns cut anywhere, as a band of a saved file or a scrolled
+// view: each rectangle is the same part of one larger composition.
+TEST_P(ComposeViewAtHundred, IsTheCropOfTheWholeComposition)
 {
     DressUp();
-    ExpectSamePixels(View(ViewScale(), GetParam()), Region(GetParam()));
+    const IntRect whole{-40, -40, 240, 220};
+    const Raster all = View(ViewScale(), whole);
+    const IntRect part = GetParam();
+    const Raster view = View(ViewScale(), part);
+    for (std::int64_t y = part.y0; y < part.y1; ++y)
+        for (std::int64_t x = part.x0; x < part.x1; ++x)
+            ASSERT_EQ(view.Pixel(int(x - part.x0), int(y - part.y0)), all.Pixel(int(x - whole.x0), int(y - whole.y0)))
+                << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(, ComposeViewAtHundred,
@@ -281,6 +284,37 @@ TEST_F(ComposeViewTest, GridLinesStayOnePixelWideWhenMagnified)
     EXPECT_EQ(view.Pixel(42, 40), kBlack);
     EXPECT_EQ(view.Pixel(43, 40), kWhite);
     EXPECT_EQ(view.Pixel(43, 41), layers.Photo().Pixel(10, 10));
+}
+
+// The frame lies over the grid, in its fields, only while the grid shows,
+// and never on the mask.
+TEST_F(ComposeViewTest, CountingFrameIsDrawnOverTheGridOnlyWithIt)
+{
+    layers.Frame().SetShown(true);
+    const IntRect whole = Around(ViewScale(), 0);
+    const Raster bare = View(ViewScale(), whole);
+    layers.Frame().SetShown(false);
+    ExpectSamePixels(bare, View(ViewScale(), whole));
+
+    layers.SetGridShown(true);
+    const Raster grid = View(ViewScale(), whole);
+    layers.Frame().SetShown(true);
+    const Raster framed = View(ViewScale(), whole);
+    const CountingFrame frame = layers.Frame().FrameFor(10);
+    Raster expected = grid;
+    const ScaledFrame scaled(frame, kWidth, kHeight, ViewScale(), 0, kWidth);
+    for (int y = 0; y < kHeight; ++y)
+        scaled.DrawRow(y, expected.Row(y));
+    ExpectSamePixels(framed, expected);
+    // Spacing 10, side 5: the field at (0, 0) has its left edge at x = 2,
+    // solid, and its top edge at y = 2, dashed.
+    EXPECT_EQ(framed.Pixel(2, 1), kBlack);
+    EXPECT_EQ(framed.Pixel(3, 2), kBlack);
+    EXPECT_EQ(framed.Pixel(4, 2), kWhite);
+
+    Raster mask(kWidth, kHeight);
+    ComposeView(scene, ViewScale(), whole, kOutside, mask.Row(0), mask.stride(), Composition::Mask);
+    EXPECT_EQ(mask.Pixel(2, 1), kWhite);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "render/composition.h"
+#include "render/composed_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ protected:
     Raster Compose(Composition what, int x0, int y0, int x1, int y1, Rgb outside = Rgb{1, 2, 3})
     {
         Raster out(x1 - x0, y1 - y0);
-        ComposeRegion(scene, what, x0, y0, x1, y1, outside, out.Row(0), out.stride());
+        ComposeView(scene, ViewScale(), IntRect{x0, y0, x1, y1}, outside, out.Row(0), out.stride(), what);
         return out;
     }
     Raster Saved(Composition what)

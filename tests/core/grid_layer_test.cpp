@@ -1,6 +1,7 @@
 #include "layers/grid_layer.h"
 #include "base/raster.h"
 #include "layers/layer_stack.h"
+#include "layers/scaled_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -130,18 +131,18 @@ TEST_P(GridMatchesReference, PixelForPixel)
     ASSERT_EQ(grid.width(), expected.width());
     ASSERT_EQ(grid.height(), expected.height());
     EXPECT_EQ(grid.DrawnGridSpacing(), reference.drawn());
+    // Drawn as a saved file draws it: at 100 %, on grey, the key colour.
+    const ScaledGrid drawn(grid, ViewScale(), 0, expected.width());
     std::vector<std::uint8_t> row(std::size_t(expected.width()) * 3 + 30);
     for (int y = 0; y < expected.height(); ++y) {
         std::fill(row.begin(), row.end(), 128);
-        grid.DrawRow(y, 0, expected.width(), row.data());
+        drawn.DrawRow(y, row.data());
         ASSERT_EQ(0, std::memcmp(row.data(), expected.Row(y), std::size_t(expected.width()) * 3)) << "row " << y;
-        for (int x = 0; x < expected.width(); ++x)
-            ASSERT_EQ(grid.Pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
     }
     // A window into the middle of a row draws the same pixels.
     if (expected.width() > 20 && expected.height() > 0) {
         std::fill(row.begin(), row.end(), 128);
-        grid.DrawRow(0, 7, 19, row.data());
+        ScaledGrid(grid, ViewScale(), 7, 19).DrawRow(0, row.data());
         EXPECT_EQ(0, std::memcmp(row.data(), expected.Row(0) + 21, 12 * 3));
     }
 }
@@ -195,9 +196,10 @@ TEST_P(GridRowRegion, MatchesTheRulesIn64Bits)
     constexpr int kHeight = INT_MAX;
     const GridLayer grid(c.width, kHeight, c.spacing);
     const std::int64_t s = c.spacing;
+    const ScaledGrid scaled(grid, ViewScale(), c.x0, c.x1);
     for (const int y : {0, 1, 2, c.spacing - 1, c.spacing, kHeight - 1}) {
         std::vector<std::uint8_t> row(std::size_t(c.x1 - c.x0) * 3, kUntouched);
-        grid.DrawRow(y, c.x0, c.x1, row.data());
+        scaled.DrawRow(y, row.data());
         for (std::int64_t x = c.x0; x < c.x1; ++x) {
             const std::uint8_t *pixel = row.data() + (x - c.x0) * 3;
             const Rgb drawn{pixel[0], pixel[1], pixel[2]};
@@ -208,9 +210,6 @@ TEST_P(GridRowRegion, MatchesTheRulesIn64Bits)
             else if (onLayer && y % s == 0)
                 expected = x % 2 == 0 ? kBlack : kWhite;
             ASSERT_EQ(drawn, expected) << "x " << x << ", y " << y;
-            if (onLayer) {
-                ASSERT_EQ(grid.Pixel(int(x), y), drawn == untouched ? kGrey : drawn);
-            }
         }
     }
 }
@@ -254,13 +253,19 @@ INSTANTIATE_TEST_SUITE_P(Spacings, GridRowRegion, ::testing::ValuesIn(RegionCase
 TEST(GridLayer, StartUpPixels)
 {
     const GridLayer grid(705, 385, 50);
-    EXPECT_EQ(grid.Pixel(1, 0), kWhite);
-    EXPECT_EQ(grid.Pixel(2, 0), kBlack);
-    EXPECT_EQ(grid.Pixel(0, 1), kWhite);
-    EXPECT_EQ(grid.Pixel(50, 50), kBlack);
-    EXPECT_EQ(grid.Pixel(50, 51), kWhite);
-    EXPECT_EQ(grid.Pixel(51, 51), kGrey);
-    EXPECT_EQ(grid.Pixel(703, 350), kWhite);
+    // The pixel as drawn at 100 % on grey, the key colour.
+    const auto pixel = [&grid](int x, int y) {
+        std::vector<std::uint8_t> row(3, 128);
+        ScaledGrid(grid, ViewScale(), x, x + 1).DrawRow(y, row.data());
+        return Rgb{row[0], row[1], row[2]};
+    };
+    EXPECT_EQ(pixel(1, 0), kWhite);
+    EXPECT_EQ(pixel(2, 0), kBlack);
+    EXPECT_EQ(pixel(0, 1), kWhite);
+    EXPECT_EQ(pixel(50, 50), kBlack);
+    EXPECT_EQ(pixel(50, 51), kWhite);
+    EXPECT_EQ(pixel(51, 51), kGrey);
+    EXPECT_EQ(pixel(703, 350), kWhite);
 }
 
 TEST(GridLayer, HandlersReportWhetherTheGridChanged)

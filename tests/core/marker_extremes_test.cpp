@@ -1,4 +1,4 @@
-#include "render/composition.h"
+#include "render/composed_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -128,8 +128,8 @@ TEST_P(FarMarkers, ResizeKeepsCentresAndHitTestsAndDrawingAgree)
         EXPECT_EQ(store.Within(x0, y0, x0 + kRegion, y0 + kRegion), meeting) << x0 << "," << y0;
 
         Raster region(kRegion, kRegion);
-        ComposeRegion(scene, Composition::Picture, x0, y0, x0 + kRegion, y0 + kRegion, kOutside, region.Row(0),
-                      region.stride());
+        ComposeView(scene, ViewScale(), IntRect{x0, y0, x0 + kRegion, y0 + kRegion}, kOutside, region.Row(0),
+                    region.stride());
         for (int ry = 0; ry < kRegion; ++ry)
             for (int rx = 0; rx < kRegion; ++rx)
                 ASSERT_EQ(region.Pixel(rx, ry), Reference(std::int64_t(x0) + rx, std::int64_t(y0) + ry))

@@ -137,8 +137,8 @@ std::string ComposesAView(const Scene &scene, const MarkerStore &, const Scratch
     constexpr int kLeft = -600;
     constexpr int kTop = -300;
     Raster view(kViewWidth, kViewHeight);
-    ComposeRegion(scene, Composition::Picture, kLeft, kTop, kLeft + kViewWidth, kTop + kViewHeight, kWhite,
-                  view.Row(0), view.stride());
+    ComposeView(scene, ViewScale(), IntRect{kLeft, kTop, kLeft + kViewWidth, kTop + kViewHeight}, kWhite, view.Row(0),
+                view.stride());
     const bool shown = view.Pixel(kNewestX - kLeft, kNewestY - kTop) == ClassColor(MarkerClass::G);
     return shown ? "" : "the newest marker is missing";
 }

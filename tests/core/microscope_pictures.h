@@ -3,14 +3,14 @@
 #include "base/raster.h"
 #include "writer_test_support.h"
 
-#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
 namespace tallyra::testing {
 
 // The TIFF and PNG pictures that tests/scripts/make_microscope_pictures.py
-// writes with tifffile, Pillow and numpy, made once per test program, each
+// writes with tifffile, Pillow and numpy, made once by the build, each
 // beside the pixels the writers say it holds.
 class MicroscopePictures {
 public:
@@ -20,8 +20,8 @@ public:
         return pictures;
     }
 
-    bool made() const { return made_; }
-    std::string operator/(const std::string &name) const { return folder_ / name; }
+    bool made() const { return std::filesystem::exists(folder_ / "made"); }
+    std::string operator/(const std::string &name) const { return (folder_ / name).string(); }
 
     // The pixels of `name`, from NAME.rgb: "W H\n", then the rows, top
     // first, as red, green, blue bytes.
@@ -43,15 +43,9 @@ public:
     }
 
 private:
-    MicroscopePictures()
-    {
-        const std::string command = std::string("'") + TALLYRA_TEST_PYTHON + "' '" + TALLYRA_TEST_SCRIPTS
-                                    + "/make_microscope_pictures.py' '" + folder_.path().string() + "'";
-        made_ = std::system(command.c_str()) == 0;
-    }
+    MicroscopePictures() = default;
 
-    ScratchFolder folder_;
-    bool made_ = false;
+    std::filesystem::path folder_ = TALLYRA_MICROSCOPE_PICTURES;
 };
 
 } // namespace tallyra::testing

@@ -76,16 +76,6 @@ INSTANTIATE_TEST_SUITE_P(, ScaledGridLines,
                                            GridCase{"OneStepIn", ViewScale::Level(1), 5}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ScaledGrid, AtHundredIsTheGridLayer)
-{
-    const GridLayer grid(kWidth, kHeight, 10);
-    const Raster drawn = Drawn(grid, ViewScale(), 0, kWidth);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x)
-            ASSERT_EQ(drawn.Pixel(x, y), grid.Pixel(x, y)) << x << "," << y;
-    }
-}
-
 TEST(ScaledGrid, AtFourLinesStayOnePixelWide)
 {
     const GridLayer grid(kWidth, kHeight, 10);

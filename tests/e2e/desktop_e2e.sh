@@ -151,12 +151,20 @@ convert -size 3000x2000 'xc:rgb(200,180,160)' -type TrueColor "BMP3:$large"
 xdotool key ctrl+o
 answer_file_dialog 'Open image' "$large"
 window_named "^$large - " >/dev/null || fail "the large picture did not open"
-xdotool key ctrl+0
-sleep 0.5
-targets=("500 400" "1500 1000" "2600 1700")
 # The view is 710 x 391 inside its frame; the fitting scale is set by the
 # picture's height, and the narrower picture sits centred across.
 fitted_left=$(((710 - (3000 * 391 + 1999) / 2000) / 2))
+# Fitted once the view shows a margin left of the picture, where at 100 % it
+# showed the picture's colour.
+margin_shown() {
+    local shot
+    shot=$(import -window "$main" -crop "1x1+$((ox + fitted_left - 3))+$((oy + 100))" -depth 8 txt:-) &&
+        ! grep -q '#C8B4A0' <<<"$shot"
+}
+margin_shown && fail "the large picture shows no colour left of where it will fit"
+xdotool key ctrl+0
+retry 10 margin_shown || fail "Ctrl+0 did not fit the large picture"
+targets=("500 400" "1500 1000" "2600 1700")
 for target in "${targets[@]}"; do
     read -r px py <<<"$target"
     at_picture $((fitted_left + px * 391 / 2000)) $((py * 391 / 2000))

@@ -1,7 +1,7 @@
 #include "scripted_dialogs.h"
 
 #include "export/bmp_writer.h"
-#include "render/composition.h"
+#include "render/composed_picture.h"
 #include "picture_files/bmp_reader.h"
 #include "ui/application_title.h"
 #include "ui/counter_edit.h"

@@ -3,7 +3,7 @@
 
 #include "base/view_scale.h"
 #include "export/bmp_writer.h"
-#include "render/composition.h"
+#include "render/composed_picture.h"
 #include "ui/picture_view.h"
 #include "ui/pointer_tools.h"
 #include "ui/speed_button_group.h"
@@ -200,8 +200,8 @@ void ZoomTest::halfSizeViewIsTheAreaAverage()
     const QPoint corner = view->toView(QPoint(0, 0));
     std::vector<std::uint8_t> full(600 * 400 * 3);
     MarkerFigureCache figures;
-    ComposeRegion(Scene{form->layers(), form->store(), figures}, Composition::Picture, 0, 0, 600, 400, kWhite,
-                  full.data(), 600 * 3);
+    ComposeView(Scene{form->layers(), form->store(), figures}, ViewScale(), IntRect{0, 0, 600, 400}, kWhite, full.data(),
+                600 * 3);
     for (int y = 0; y < 200; y += 37) {
         for (int x = 0; x < 300; x += 41) {
             for (int channel = 0; channel < 3; ++channel) {

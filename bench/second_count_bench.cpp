@@ -1,0 +1,114 @@
+#include "markers/second_count.h"
+#include "render/compose_view.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+using namespace tallyra;
+
+namespace {
+
+constexpr std::size_t kFullCount = 65535;
+constexpr std::int32_t kWidth = 8000;
+constexpr std::int32_t kHeight = 6000;
+
+double Fastest(const std::vector<double> &times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+// Two observers' counts of one crowded picture, the first in the store: the
+// second clicks each cell a few pixels off, calls one in twenty another
+// class, misses one in twenty and marks as many that the first did not.
+struct TwoCounts {
+    MarkerStore store;
+    std::vector<MarkerLine> second;
+    LayerStack layers{50};
+
+    TwoCounts()
+    {
+        layers.SetPhoto(Raster(kWidth, kHeight, kWhite), 50);
+        store.SetBounds(kWidth, kHeight);
+        std::uint32_t state = 2463534242u;
+        const auto next = [&state] {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            return state;
+        };
+        store.Batch([&] {
+            for (std::size_t i = 0; i < kFullCount; ++i) {
+                const MarkerLine cell{kMarkerClasses[i % 4], std::int32_t(next() % kWidth),
+                                      std::int32_t(next() % kHeight)};
+                store.AddMarker(cell.markerClass, cell.x, cell.y);
+                if (next() % 20 == 0) {
+                    second.push_back({MarkerClass::K, std::int32_t(next() % kWidth), std::int32_t(next() % kHeight)});
+                    continue;
+                }
+                const MarkerClass called = next() % 20 == 0 ? kMarkerClasses[(i + 1) % 4] : cell.markerClass;
+                second.push_back(
+                    {called, cell.x + std::int32_t(next() % 7) - 3, cell.y + std::int32_t(next() % 7) - 3});
+            }
+        });
+    }
+};
+
+TwoCounts &Counts()
+{
+    static TwoCounts counts;
+    return counts;
+}
+
+// The reference: compare's matching of the same two counts alone.
+void MatchOnly(benchmark::State &state)
+{
+    std::vector<MarkerLine> here;
+    for (const Marker &m : Counts().store.Markers())
+        here.push_back({m.markerClass, m.CentreX(), m.CentreY()});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MatchMarkers(here, Counts().second, kDefaultMatchRadius));
+}
+BENCHMARK(MatchOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
+
+// Showing the overlay and its agreement, and following an edit: the whole
+// matching afresh, the agreement, the disagreements in order and the marks.
+void MatchSecondCount(benchmark::State &state)
+{
+    SecondCount second(Counts().second);
+    for (auto _ : state) {
+        second.Match(Counts().store);
+        benchmark::DoNotOptimize(second.Disagreements().data());
+    }
+    state.counters["disagreements"] = double(second.Disagreements().size());
+}
+BENCHMARK(MatchSecondCount)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
+
+// A step to the next disagreement.
+void StepToNext(benchmark::State &state)
+{
+    SecondCount second(Counts().second);
+    second.Match(Counts().store);
+    Disagreement at{Disagreement::Kind::OnlyHere, 0, 0};
+    for (auto _ : state)
+        at = *second.After(at.x, at.y);
+    benchmark::DoNotOptimize(at);
+}
+BENCHMARK(StepToNext)->Unit(benchmark::kMicrosecond);
+
+// A 1000 x 700 view at 100 % without and with the overlay.
+void ComposeWithOverlay(benchmark::State &state)
+{
+    SecondCount second(Counts().second);
+    second.Match(Counts().store);
+    MarkerFigureCache figures;
+    const Scene scene{Counts().layers, Counts().store, figures, state.range(0) != 0 ? &second : nullptr};
+    Raster out(1000, 700);
+    for (auto _ : state)
+        ComposeView(scene, ViewScale(), {3000, 2000, 4000, 2700}, kWhite, out.Row(0), out.stride());
+}
+BENCHMARK(ComposeWithOverlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
