@@ -159,3 +159,20 @@ listing_ms=$(benchmark_min_ms "$build/bench/series_bench" ListFolderReference)
 rows+=("$(awk -v op="5,000-picture folder to series, ms (ref: listed)" -v ours="$series_ms" -v ref="$listing_ms" 'BEGIN {
     printf "%-46s %10.2f %10.2f %6.2f  %s (limit 100 ms)", op, ours, ref, ours / ref, ours < 100 ? "ok" : "SLOW" }')")
 printf "%s\n" "${rows[@]}"
+
+# ---- Suggested markers -----------------------------------------------------
+# The blob finder of suggest on a 48 MP picture at D = 16, against the 3 s
+# its target allows on a 2-core machine, and the heap it holds beyond the
+# photo against twice the photo's bytes. bench/suggest_anchors.py times
+# scikit-image and ImageJ on the same pictures.
+suggest_bench=$build/bench/suggest_bench
+suggest_csv=$("$suggest_bench" --benchmark_filter='^BM_FindBlobs48MP/16/' --benchmark_format=csv 2>/dev/null)
+suggest_figure() {
+    awk -F, -v column="$1" '
+        /^name,/ { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); if ($i == column) c = i } next }
+        c && $1 ~ /_min"?$/ { print $c }' <<<"$suggest_csv"
+}
+rows=()
+add_row "suggest 48 MP, D = 16, ms (ref: 3 s target)" "$(suggest_figure real_time)" 3000 1.00
+add_row "suggest 48 MP heap beyond photo, x photo (ref: 2)" "$(suggest_figure heap_per_photo)" 2 1.00
+printf "%s\n" "${rows[@]}"

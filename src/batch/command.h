@@ -27,5 +27,6 @@ const Command &CompareCommand();
 const Command &TallyCommand();
 const Command &PointsCommand();
 const Command &MarkersCommand();
+const Command &SuggestCommand();
 
 } // namespace tallyra::batch

@@ -17,11 +17,11 @@ using namespace tallyra::batch;
 
 namespace {
 
-const std::array<const Command *, 8> &Commands()
+const std::array<const Command *, 9> &Commands()
 {
-    static const std::array<const Command *, 8> commands{&SummaryCommand(), &PointsCommand(), &TallyCommand(),
+    static const std::array<const Command *, 9> commands{&SummaryCommand(), &PointsCommand(), &TallyCommand(),
                                                           &CompareCommand(), &RenderCommand(), &MaskCommand(),
-                                                          &ConvertCommand(), &MarkersCommand()};
+                                                          &ConvertCommand(), &MarkersCommand(), &SuggestCommand()};
     return commands;
 }
 
