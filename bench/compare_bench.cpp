@@ -38,8 +38,7 @@ struct TwoCounts {
             return state;
         };
         for (std::size_t i = 0; i < kFullCount; ++i) {
-            const MarkerLine cell{kMarkerClasses[i % 4], std::int32_t(next() % kWidth),
-                                  std::int32_t(next() % kHeight)};
+            const MarkerLine cell{kMarkerClasses[i % 4], std::int32_t(next() % kWidth), std::int32_t(next() % kHeight)};
             first.push_back(cell);
             if (next() % 20 == 0) {
                 second.push_back({MarkerClass::K, std::int32_t(next() % kWidth), std::int32_t(next() % kHeight)});
@@ -57,10 +56,7 @@ const TwoCounts &Counts()
     return counts;
 }
 
-double Fastest(const std::vector<double> &times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
+double Fastest(const std::vector<double> &times) { return *std::min_element(times.begin(), times.end()); }
 
 void Write(const std::string &path, const std::vector<MarkerLine> &markers)
 {
@@ -84,7 +80,10 @@ void ReadTwoFullFiles(benchmark::State &state)
     std::filesystem::remove(first);
     std::filesystem::remove(second);
 }
-BENCHMARK(ReadTwoFullFiles)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest)
+BENCHMARK(ReadTwoFullFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
     ->ReportAggregatesOnly(true);
 
 // 65,535 against 65,535 markers; the wider radius links more markers into
@@ -97,8 +96,12 @@ void MatchFullCounts(benchmark::State &state)
         pairs = MatchMarkers(Counts().first, Counts().second, radius).size();
     state.counters["pairs"] = double(pairs);
 }
-BENCHMARK(MatchFullCounts)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(MatchFullCounts)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(MatchFullCounts)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The worst case of pairing every marker with every other: 65,535 against
@@ -117,7 +120,11 @@ void MatchFullCountsAtOnePoint(benchmark::State &state)
         pairs = MatchMarkers(first, second, std::int32_t(state.range(0))).size();
     state.counters["pairs"] = double(pairs);
 }
-BENCHMARK(MatchFullCountsAtOnePoint)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(MatchFullCountsAtOnePoint)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -40,10 +40,7 @@ const std::vector<MarkerLine> &FullCount()
     return markers;
 }
 
-double Fastest(const std::vector<double> &times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
+double Fastest(const std::vector<double> &times) { return *std::min_element(times.begin(), times.end()); }
 
 MarkerWriting Writing(MarkerFormat format)
 {
@@ -65,7 +62,10 @@ void TextFileAndBack(benchmark::State &state)
     }
     std::filesystem::remove(path);
 }
-BENCHMARK(TextFileAndBack)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest)
+BENCHMARK(TextFileAndBack)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
     ->ReportAggregatesOnly(true);
 
 // The full count written in a format and read back, its format told from
@@ -82,11 +82,11 @@ void ThroughFormatAndBack(benchmark::State &state, MarkerFormat format)
         state.SkipWithError("markers lost on the way");
     std::filesystem::remove(path);
 }
-#define THROUGH(name, format)                                                                                      \
-    BENCHMARK_CAPTURE(ThroughFormatAndBack, name, format)                                                          \
-        ->Unit(benchmark::kMillisecond)                                                                            \
-        ->Repetitions(5)                                                                                           \
-        ->ComputeStatistics("min", Fastest)                                                                        \
+#define THROUGH(name, format)                                                                                          \
+    BENCHMARK_CAPTURE(ThroughFormatAndBack, name, format)                                                              \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->Repetitions(5)                                                                                               \
+        ->ComputeStatistics("min", Fastest)                                                                            \
         ->ReportAggregatesOnly(true)
 THROUGH(tallyra, MarkerFormat::Tallyra);
 THROUGH(cellcounter, MarkerFormat::CellCounter);

@@ -121,8 +121,8 @@ const Fixtures &Pictures()
     static const Fixtures fixtures = [] {
         const PictureSize size = Size();
         const char *root = std::getenv("TALLYRA_BENCH_DIR");
-        const fs::path folder = fs::path(root ? root : "/tmp/tallyra-bench") /
-                                ("series-" + std::to_string(size.width) + "x" + std::to_string(size.height));
+        const fs::path folder = fs::path(root ? root : "/tmp/tallyra-bench")
+                                / ("series-" + std::to_string(size.width) + "x" + std::to_string(size.height));
         fs::create_directories(folder);
         Fixtures f{folder / "photo.jpg", folder / "camera.tif", folder / "jpeg", folder / "tiff", folder / "mixed"};
         if (!fs::exists(f.jpeg))
@@ -250,25 +250,13 @@ void CoreRead(benchmark::State &state, const fs::path &file)
     }
 }
 
-void NextPictureJpeg(benchmark::State &state)
-{
-    NextPicture(state, Pictures().jpegSeries);
-}
+void NextPictureJpeg(benchmark::State &state) { NextPicture(state, Pictures().jpegSeries); }
 
-void NextPictureTiff16(benchmark::State &state)
-{
-    NextPicture(state, Pictures().tiffSeries);
-}
+void NextPictureTiff16(benchmark::State &state) { NextPicture(state, Pictures().tiffSeries); }
 
-void CoreReadJpeg(benchmark::State &state)
-{
-    CoreRead(state, Pictures().jpeg);
-}
+void CoreReadJpeg(benchmark::State &state) { CoreRead(state, Pictures().jpeg); }
 
-void CoreReadTiff16(benchmark::State &state)
-{
-    CoreRead(state, Pictures().tiff);
-}
+void CoreReadTiff16(benchmark::State &state) { CoreRead(state, Pictures().tiff); }
 
 // 100 moves through four pictures, JPEG and TIFF by turns, forth to the last
 // and back; each move also fits the picture and paints, which makes the
@@ -309,20 +297,33 @@ void HundredMovesMemory(benchmark::State &state)
     state.counters["photo MB"] = double(Raster::StrideFor(size.width)) * size.height / 1e6;
 }
 
-double Fastest(const std::vector<double> &times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
+double Fastest(const std::vector<double> &times) { return *std::min_element(times.begin(), times.end()); }
 
 // The fastest of five, ours and the reference alike: the machine may be busy.
-BENCHMARK(NextPictureJpeg)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
-BENCHMARK(CoreReadJpeg)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
-BENCHMARK(NextPictureTiff16)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
-BENCHMARK(CoreReadTiff16)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(NextPictureJpeg)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(CoreReadJpeg)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(NextPictureTiff16)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(CoreReadTiff16)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(HundredMovesMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -54,10 +54,7 @@ private:
     std::int32_t bottom_ = 0;
 };
 
-MarkerClass ClassFor(std::size_t i)
-{
-    return kMarkerClasses[i % kMarkerClasses.size()];
-}
+MarkerClass ClassFor(std::size_t i) { return kMarkerClasses[i % kMarkerClasses.size()]; }
 
 // `count` markers of `size` spread evenly at random over the picture.
 void FillStore(MarkerStore &store, std::size_t count, std::int32_t size)
@@ -185,7 +182,8 @@ void BM_ComposeView(benchmark::State &state)
     const int x0 = 3000, y0 = 2500;
     state.counters["markers in view"] = double(store.Within(x0, y0, x0 + kViewWidth, y0 + kViewHeight).size());
     for (auto _ : state) {
-        ComposeView(scene, ViewScale(), IntRect{x0, y0, x0 + kViewWidth, y0 + kViewHeight}, kWhite, view.data(), stride);
+        ComposeView(scene, ViewScale(), IntRect{x0, y0, x0 + kViewWidth, y0 + kViewHeight}, kWhite, view.data(),
+                    stride);
         benchmark::DoNotOptimize(view.data());
         benchmark::ClobberMemory();
     }

@@ -134,10 +134,7 @@ int PrintPeakMemory(const std::string &kind, const std::string &path)
     return 0;
 }
 
-double Fastest(const std::vector<double> &times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
+double Fastest(const std::vector<double> &times) { return *std::min_element(times.begin(), times.end()); }
 
 void ReadFixture(benchmark::State &state, const char *kind, const char *name)
 {
@@ -153,15 +150,9 @@ void ReadFixture(benchmark::State &state, const char *kind, const char *name)
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
 
-void ReadJpeg48Megapixels(benchmark::State &state)
-{
-    ReadFixture(state, "jpeg", "photo.jpg");
-}
+void ReadJpeg48Megapixels(benchmark::State &state) { ReadFixture(state, "jpeg", "photo.jpg"); }
 
-void ReadBmp24Bit48Megapixels(benchmark::State &state)
-{
-    ReadFixture(state, "bmp", "photo.bmp");
-}
+void ReadBmp24Bit48Megapixels(benchmark::State &state) { ReadFixture(state, "bmp", "photo.bmp"); }
 
 // The reference for the BMP reader: the same file's bytes read into fresh
 // memory, which costs its page faults as the picture's raster does.
@@ -180,12 +171,24 @@ void ReadBmpBytesIntoNewBuffer(benchmark::State &state)
     }
 }
 
-BENCHMARK(ReadJpeg48Megapixels)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
-    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
-BENCHMARK(ReadBmp24Bit48Megapixels)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
-BENCHMARK(ReadBmpBytesIntoNewBuffer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(ReadJpeg48Megapixels)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(ReadBmp24Bit48Megapixels)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(ReadBmpBytesIntoNewBuffer)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

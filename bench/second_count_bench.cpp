@@ -13,10 +13,7 @@ constexpr std::size_t kFullCount = 65535;
 constexpr std::int32_t kWidth = 8000;
 constexpr std::int32_t kHeight = 6000;
 
-double Fastest(const std::vector<double> &times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
+double Fastest(const std::vector<double> &times) { return *std::min_element(times.begin(), times.end()); }
 
 // Two observers' counts of one crowded picture, the first in the store: the
 // second clicks each cell a few pixels off, calls one in twenty another
@@ -69,7 +66,10 @@ void MatchOnly(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(MatchMarkers(here, Counts().second, kDefaultMatchRadius));
 }
-BENCHMARK(MatchOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest)
+BENCHMARK(MatchOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
     ->ReportAggregatesOnly(true);
 
 // Showing the overlay and its agreement, and following an edit: the whole
@@ -83,7 +83,10 @@ void MatchSecondCount(benchmark::State &state)
     }
     state.counters["disagreements"] = double(second.Disagreements().size());
 }
-BENCHMARK(MatchSecondCount)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest)
+BENCHMARK(MatchSecondCount)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
     ->ReportAggregatesOnly(true);
 
 // A step to the next disagreement.

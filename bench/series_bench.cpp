@@ -78,16 +78,22 @@ void ListFolderReference(benchmark::State &state)
     }
 }
 
-double Fastest(const std::vector<double> &times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
+double Fastest(const std::vector<double> &times) { return *std::min_element(times.begin(), times.end()); }
 
-BENCHMARK(SeriesOfFolder)->Unit(benchmark::kMillisecond)->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
-BENCHMARK(SeriesFromFolderArgument)->Unit(benchmark::kMillisecond)->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
-BENCHMARK(ListFolderReference)->Unit(benchmark::kMillisecond)->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(SeriesOfFolder)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(SeriesFromFolderArgument)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(ListFolderReference)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -66,10 +66,7 @@ const Raster &BigPhoto(double diameter)
     return photo;
 }
 
-double Fastest(const std::vector<double> &values)
-{
-    return *std::min_element(values.begin(), values.end());
-}
+double Fastest(const std::vector<double> &values) { return *std::min_element(values.begin(), values.end()); }
 
 // 48 MP at diameters below, at and above the point where the picture is
 // first averaged over blocks.
@@ -90,8 +87,15 @@ void BM_FindBlobs48MP(benchmark::State &state)
     state.counters["heap_MB"] = double(most) / 1e6;
     state.counters["heap_per_photo"] = double(most) / photoBytes;
 }
-BENCHMARK(BM_FindBlobs48MP)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
-    ->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FindBlobs48MP)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
 
 void BM_SyntheticSetF1(benchmark::State &state)
 {
@@ -149,10 +153,7 @@ void operator delete(void *p) noexcept
     std::free(p);
 }
 
-void operator delete(void *p, std::size_t) noexcept
-{
-    operator delete(p);
-}
+void operator delete(void *p, std::size_t) noexcept { operator delete(p); }
 
 int main(int argc, char **argv)
 {

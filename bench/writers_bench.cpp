@@ -65,10 +65,7 @@ const fs::path &Folder()
     return scratch.path;
 }
 
-std::string In(const std::string &name)
-{
-    return (Folder() / name).string();
-}
+std::string In(const std::string &name) { return (Folder() / name).string(); }
 
 const std::string &PpmOfPicture()
 {
@@ -101,15 +98,9 @@ void ResetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-double Smallest(const std::vector<double> &values)
-{
-    return *std::min_element(values.begin(), values.end());
-}
+double Smallest(const std::vector<double> &values) { return *std::min_element(values.begin(), values.end()); }
 
-double Largest(const std::vector<double> &values)
-{
-    return *std::max_element(values.begin(), values.end());
-}
+double Largest(const std::vector<double> &values) { return *std::max_element(values.begin(), values.end()); }
 
 template <typename Save>
 void MeasureSave(benchmark::State &state, Save save, const std::string &path)
@@ -157,7 +148,8 @@ void Run(benchmark::State &state, std::vector<std::string> arguments, const std:
 void BM_WriteJpegFile(benchmark::State &state)
 {
     const std::string path = In("ours.jpg");
-    MeasureSave(state, [&] { tallyra::WriteJpegFile(tallyra::RasterRows(Picture()), path); }, path);
+    MeasureSave(
+        state, [&] { tallyra::WriteJpegFile(tallyra::RasterRows(Picture()), path); }, path);
 }
 
 void BM_CjpegSamePixels(benchmark::State &state)
@@ -169,7 +161,8 @@ void BM_CjpegSamePixels(benchmark::State &state)
 void BM_WriteBmpFile(benchmark::State &state)
 {
     const std::string path = In("ours.bmp");
-    MeasureSave(state, [&] { tallyra::WriteBmpFile(tallyra::RasterRows(Picture()), path); }, path);
+    MeasureSave(
+        state, [&] { tallyra::WriteBmpFile(tallyra::RasterRows(Picture()), path); }, path);
 }
 
 // As many bytes as the 24-bit BMP, once to the page cache as dd does by
@@ -177,8 +170,10 @@ void BM_WriteBmpFile(benchmark::State &state)
 void BM_DdSameBytes(benchmark::State &state)
 {
     const std::string output = In("dd.bin");
-    std::vector<std::string> arguments{"dd", "if=/dev/zero", "of=" + output, "bs=1M", "iflag=count_bytes",
-                                       "count=" + std::to_string(54 + std::int64_t(kWidth) * kHeight * 3), "status=none"};
+    std::vector<std::string> arguments{
+        "dd",         "if=/dev/zero",      "of=" + output,
+        "bs=1M",      "iflag=count_bytes", "count=" + std::to_string(54 + std::int64_t(kWidth) * kHeight * 3),
+        "status=none"};
     if (state.range(0))
         arguments.push_back("conv=fsync");
     Run(state, arguments, output);

@@ -12,7 +12,7 @@ namespace {
 bool IsBmpMessage(const char *message)
 {
     return std::strcmp(message, "Bitmap image is not valid") == 0 || std::strcmp(message, "Stream read error") == 0
-        || std::strcmp(message, "Out of system resources") == 0;
+           || std::strcmp(message, "Out of system resources") == 0;
 }
 
 // Sums every byte of the picture, so that reading uninitialised or freed

@@ -16,10 +16,7 @@ namespace {
 constexpr std::size_t kMostMarkers = 64;
 constexpr std::size_t kMostTriedByHand = 6;
 
-double Distance(const MarkerLine &a, const MarkerLine &b)
-{
-    return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
-}
+double Distance(const MarkerLine &a, const MarkerLine &b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
 bool Within(const MarkerLine &a, const MarkerLine &b, std::int32_t radius)
 {
@@ -105,8 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const CountAgreement agreement = CompareCounts(a, b, pairs);
     const Agreement &total = agreement.total;
-    if (total.inA != a.size() || total.inB != b.size()
-        || total.inB != total.matched + total.otherClass + total.onlyInB)
+    if (total.inA != a.size() || total.inB != b.size() || total.inB != total.matched + total.otherClass + total.onlyInB)
         fuzzing::Finding("the totals do not add up");
     std::uint64_t confused = 0;
     for (std::size_t c = 0; c < agreement.classes.size(); ++c) {

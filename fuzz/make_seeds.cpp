@@ -60,10 +60,7 @@ BmpFile Plain(std::uint32_t bits, std::uint32_t headerSize = 40)
     return b;
 }
 
-void Save(const fs::path &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void Save(const fs::path &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 Raster Gradient(int width, int height)
 {
@@ -117,13 +114,13 @@ int main(int argc, char **argv)
     bitmaps.emplace_back("bitfields32.bmp", fields32.Bytes());
     BmpFile rle8 = Plain(8);
     rle8.compression = kRle8Code;
-    rle8.data = std::string("\x02\x01\x00\x03\x05\x06\x07\x00\x00\x00\x01\x09\x00\x00\x00\x02\x02\x00\x03\x04\x00\x01",
-                            22);
+    rle8.data =
+        std::string("\x02\x01\x00\x03\x05\x06\x07\x00\x00\x00\x01\x09\x00\x00\x00\x02\x02\x00\x03\x04\x00\x01", 22);
     bitmaps.emplace_back("rle8.bmp", rle8.Bytes());
     BmpFile rle4 = Plain(4);
     rle4.compression = kRle4Code;
-    rle4.data = std::string("\x05\x12\x00\x02\x01\x00\x01\xF0\x00\x00\x00\x03\x34\x50\x00\x05\x67\x89\xA0\x00\x00\x01",
-                            22);
+    rle4.data =
+        std::string("\x05\x12\x00\x02\x01\x00\x01\xF0\x00\x00\x00\x03\x34\x50\x00\x05\x67\x89\xA0\x00\x00\x01", 22);
     bitmaps.emplace_back("rle4.bmp", rle4.Bytes());
     for (const auto &[name, bytes] : bitmaps) {
         Save(root / "bmp_reader" / name, bytes);
@@ -152,17 +149,21 @@ int main(int argc, char **argv)
     const std::string observerB = "; a.bmp\r\nR 12 10\r\nR 14 10\r\nB 51 50\r\nB 100 104\r\nR 500 500\r\n";
     Save(root / "compare" / "observers.txt", "\x0a" + observerA + "|" + observerB);
     Save(root / "compare" / "crowded.txt", "\x1e" + observerA + observerA + "|" + observerB + observerB);
-    Save(root / "compare" / "far_apart.txt", "\xff" "R -2147483648 2147483647\r\n|K 2147483647 -2147483648\r\n");
+    Save(root / "compare" / "far_apart.txt", "\xff"
+                                             "R -2147483648 2147483647\r\n|K 2147483647 -2147483648\r\n");
     // tally: spacing, width and height bytes, then the marker file.
     Save(root / "tally" / "picture.txt", "\x14\x30\x24" + observerA);
     Save(root / "tally" / "extent.txt", std::string("\x32\0\0", 3) + observerB);
 
-    const std::vector<MarkerLine> count{{MarkerClass::K, 40, 30}, {MarkerClass::R, 10, 10}, {MarkerClass::G, -3, 7},
-                                        {MarkerClass::R, 47, 35}};
+    const std::vector<MarkerLine> count{
+        {MarkerClass::K, 40, 30}, {MarkerClass::R, 10, 10}, {MarkerClass::G, -3, 7}, {MarkerClass::R, 47, 35}};
     const std::pair<MarkerFormat, const char *> formats[] = {
-        {MarkerFormat::CellCounter, "cell_counter_xml"}, {MarkerFormat::QupathGeojson, "qupath_geojson"},
-        {MarkerFormat::QupathTsv, "qupath_tsv"},         {MarkerFormat::Napari, "napari_csv"},
-        {MarkerFormat::DotDotGoose, "dotdotgoose_project"}, {MarkerFormat::Points, "points_csv"},
+        {MarkerFormat::CellCounter, "cell_counter_xml"},
+        {MarkerFormat::QupathGeojson, "qupath_geojson"},
+        {MarkerFormat::QupathTsv, "qupath_tsv"},
+        {MarkerFormat::Napari, "napari_csv"},
+        {MarkerFormat::DotDotGoose, "dotdotgoose_project"},
+        {MarkerFormat::Points, "points_csv"},
     };
     fs::create_directories(root / "marker_file");
     for (const auto &[format, target] : formats) {

@@ -7,6 +7,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     fuzzing::CheckReadAndRoundTrip(
         data, size, [](std::string_view text) { return ReadNapariCsv(text, std; },
-        [](const ForeignCount &count) { return :nullopt):NapariCsvText(count); });
+        [](const ForeignCount &count) { return : nullopt) : NapariCsvText(count); });
     return 0;
 }

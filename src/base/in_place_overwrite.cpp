@@ -17,17 +17,14 @@ namespace {
 
 constexpr std::size_t kCopyBufferBytes = 1 << 20;
 
-[[noreturn]] void Fail(int errorNumber)
-{
-    throw std::system_error(errorNumber, std::generic_category());
-}
+[[noreturn]] void Fail(int errorNumber) { throw std::system_error(errorNumber, std::generic_category()); }
 
 void CopyBytes(int from, int to, std::uint64_t size)
 {
     std::vector<char> buffer(std::min<std::uint64_t>(size, kCopyBufferBytes));
     for (std::uint64_t done = 0; done < size;) {
-        const ssize_t got = ::pread(from, buffer.data(), std::min<std::uint64_t>(size - done, buffer.size()),
-                                    off_t(done));
+        const ssize_t got =
+            ::pread(from, buffer.data(), std::min<std::uint64_t>(size - done, buffer.size()), off_t(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

@@ -23,10 +23,7 @@ JpegErrorTrap::JpegErrorTrap()
     manager_.output_message = IgnoreMessage;
 }
 
-void JpegErrorTrap::Fail(int messageCode)
-{
-    throw Error("JPEG error #" + std::to_string(messageCode));
-}
+void JpegErrorTrap::Fail(int messageCode) { throw Error("JPEG error #" + std::to_string(messageCode)); }
 
 void JpegErrorTrap::JumpOut(j_common_ptr cinfo)
 {

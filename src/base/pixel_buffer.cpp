@@ -31,10 +31,7 @@ PixelBuffer::PixelBuffer(std::size_t size) : size_(size)
         throw std::bad_alloc();
 }
 
-PixelBuffer::~PixelBuffer()
-{
-    Release();
-}
+PixelBuffer::~PixelBuffer() { Release(); }
 
 void PixelBuffer::Release()
 {
@@ -63,8 +60,7 @@ PixelBuffer &PixelBuffer::operator=(const PixelBuffer &other)
 
 PixelBuffer::PixelBuffer(PixelBuffer &&other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0))
-{
-}
+{}
 
 PixelBuffer &PixelBuffer::operator=(PixelBuffer &&other) noexcept
 {

@@ -29,10 +29,7 @@ Raster::Raster(int width, int height, Rgb fill)
         Fill(fill);
 }
 
-void Raster::Fill(Rgb c)
-{
-    FillRect(0, 0, width_, height_, c);
-}
+void Raster::Fill(Rgb c) { FillRect(0, 0, width_, height_, c); }
 
 void Raster::FillRect(int x0, int y0, int x1, int y1, Rgb c)
 {
@@ -56,15 +53,9 @@ void FillRow(std::uint8_t *row, int count, Rgb c)
         StorePixel(row + std::size_t(i) * 3, c);
 }
 
-void Raster::DrawHLine(int x0, int x1, int y, Rgb c)
-{
-    FillRect(x0, y, x1, y + 1, c);
-}
+void Raster::DrawHLine(int x0, int x1, int y, Rgb c) { FillRect(x0, y, x1, y + 1, c); }
 
-void Raster::DrawVLine(int x, int y0, int y1, Rgb c)
-{
-    FillRect(x, y0, x + 1, y1, c);
-}
+void Raster::DrawVLine(int x, int y0, int y1, Rgb c) { FillRect(x, y0, x + 1, y1, c); }
 
 void Raster::Resize(int width, int height, Rgb fill)
 {
@@ -108,8 +99,8 @@ void DrawKeyed(Raster &destination, int x, int y, const Raster &source, Rgb key)
     if (x0 >= x1 || y0 >= y1)
         return;
     for (int row = y0; row < y1; ++row)
-        CopyRowKeyed(destination.Row(row) + std::size_t(x0) * 3,
-                     source.Row(row - y) + std::size_t(x0 - x) * 3, x1 - x0, key);
+        CopyRowKeyed(destination.Row(row) + std::size_t(x0) * 3, source.Row(row - y) + std::size_t(x0 - x) * 3, x1 - x0,
+                     key);
 }
 
 } // namespace tallyra

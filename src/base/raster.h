@@ -31,10 +31,7 @@ public:
         const std::uint8_t *p = Row(y) + std::size_t(x) * 3;
         return {p[0], p[1], p[2]};
     }
-    void SetPixel(int x, int y, Rgb c)
-    {
-        StorePixel(Row(y) + std::size_t(x) * 3, c);
-    }
+    void SetPixel(int x, int y, Rgb c) { StorePixel(Row(y) + std::size_t(x) * 3, c); }
 
     void Fill(Rgb c);
     // Fills x0 <= x < x1, y0 <= y < y1, clipped to the raster.

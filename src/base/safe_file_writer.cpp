@@ -25,10 +25,7 @@ mode_t CurrentUmask()
     return mask;
 }
 
-[[noreturn]] void Fail(int errorNumber)
-{
-    throw std::system_error(errorNumber, std::generic_category());
-}
+[[noreturn]] void Fail(int errorNumber) { throw std::system_error(errorNumber, std::generic_category()); }
 
 // The name a chain of symbolic links ends at, which need not exist yet: a
 // save through a link writes the file it points at and keeps the link.

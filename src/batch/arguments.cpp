@@ -10,10 +10,7 @@ namespace tallyra::batch {
 
 namespace {
 
-bool IsHelp(std::string_view word)
-{
-    return word == "-h" || word == "--help";
-}
+bool IsHelp(std::string_view word) { return word == "-h" || word == "--help"; }
 
 const Option *Find(std::span<const Option> options, std::string_view word)
 {
@@ -23,10 +20,7 @@ const Option *Find(std::span<const Option> options, std::string_view word)
     return found == options.end() ? nullptr : &*found;
 }
 
-bool LooksLikeOption(std::string_view word)
-{
-    return word.size() > 1 && word[0] == '-';
-}
+bool LooksLikeOption(std::string_view word) { return word.size() > 1 && word[0] == '-'; }
 
 } // namespace
 
@@ -103,8 +97,7 @@ int Arguments::Number(std::string_view name, int smallest, int largest, int fall
         const std::string range = largest == INT_MAX
                                       ? "of at least " + std::to_string(smallest)
                                       : "from " + std::to_string(smallest) + " to " + std::to_string(largest);
-        throw UsageError("option " + std::string(name) + " takes a whole number " + range + ", not '" + *text
-                         + "'");
+        throw UsageError("option " + std::string(name) + " takes a whole number " + range + ", not '" + *text + "'");
     }
     return value;
 }

@@ -183,8 +183,8 @@ int Run(const Arguments &arguments)
 
 const Command &CompareCommand()
 {
-    static const Command command{"compare", "tell how two counts of one picture agree, marker by marker", kHelp,
-                                 kOptions, Run, true};
+    static const Command command{
+        "compare", "tell how two counts of one picture agree, marker by marker", kHelp, kOptions, Run, true};
     return command;
 }
 

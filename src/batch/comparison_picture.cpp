@@ -6,8 +6,8 @@
 
 namespace tallyra::batch {
 
-ComparisonPicture::ComparisonPicture(const Scene &scene, std::span<const MarkerLine> a,
-                                     std::span<const MarkerLine> b, std::span<const MarkerPair> pairs, int pointSize)
+ComparisonPicture::ComparisonPicture(const Scene &scene, std::span<const MarkerLine> a, std::span<const MarkerLine> b,
+                                     std::span<const MarkerPair> pairs, int pointSize)
     : scene_(scene), pointSize_(pointSize)
 {
     for (const MarkerPair &p : pairs)

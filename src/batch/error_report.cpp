@@ -7,10 +7,7 @@
 
 namespace tallyra::batch {
 
-void ReportError(const std::string &message)
-{
-    std::cerr << kProgram << ": " << WithFullStop(message) << '\n';
-}
+void ReportError(const std::string &message) { std::cerr << kProgram << ": " << WithFullStop(message) << '\n'; }
 
 void ReportWarning(const std::string &message)
 {

@@ -19,9 +19,9 @@ namespace {
 
 const std::array<const Command *, 9> &Commands()
 {
-    static const std::array<const Command *, 9> commands{&SummaryCommand(), &PointsCommand(), &TallyCommand(),
-                                                          &CompareCommand(), &RenderCommand(), &MaskCommand(),
-                                                          &ConvertCommand(), &MarkersCommand(), &SuggestCommand()};
+    static const std::array<const Command *, 9> commands{&SummaryCommand(), &PointsCommand(),  &TallyCommand(),
+                                                         &CompareCommand(), &RenderCommand(),  &MaskCommand(),
+                                                         &ConvertCommand(), &MarkersCommand(), &SuggestCommand()};
     return commands;
 }
 
@@ -55,8 +55,8 @@ void PrintHelp(std::ostream &out)
 
 int UsageFailure(const std::string &message, const Command *command)
 {
-    const std::string invocation = command ? std::string(kProgram) + ' ' + std::string(command->name)
-                                           : std::string(kProgram);
+    const std::string invocation =
+        command ? std::string(kProgram) + ' ' + std::string(command->name) : std::string(kProgram);
     std::cerr << invocation << ": " << message << "\nTry '" << invocation << " --help'.\n";
     return kUsage;
 }

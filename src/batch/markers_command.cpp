@@ -81,8 +81,10 @@ MarkerFormat FormatOption(const Arguments &arguments, const Option &option)
     const std::string name = arguments.Required(option.name);
     const auto format = MarkerFormatNamed(name);
     if (!format)
-        throw UsageError("option " + std::string(option.name) + " takes tallyra, cellcounter, qupath-geojson, "
-                         "qupath-tsv, napari, dotdotgoose or points, not '" + name + "'");
+        throw UsageError("option " + std::string(option.name)
+                         + " takes tallyra, cellcounter, qupath-geojson, "
+                           "qupath-tsv, napari, dotdotgoose or points, not '"
+                         + name + "'");
     return *format;
 }
 
@@ -132,8 +134,8 @@ int Run(const Arguments &arguments)
 
 const Command &MarkersCommand()
 {
-    static const Command command{"markers", "convert a count to or from the files of other counting programs",
-                                 kHelp, kOptions, Run, true};
+    static const Command command{
+        "markers", "convert a count to or from the files of other counting programs", kHelp, kOptions, Run, true};
     return command;
 }
 

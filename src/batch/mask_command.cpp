@@ -51,8 +51,7 @@ int Run(const Arguments &arguments)
 
 const Command &MaskCommand()
 {
-    static const Command command{"mask", "write the markers on white as a mask bitmap", kHelp, kOptions, Run,
-                                 true};
+    static const Command command{"mask", "write the markers on white as a mask bitmap", kHelp, kOptions, Run, true};
     return command;
 }
 

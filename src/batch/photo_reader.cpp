@@ -18,9 +18,6 @@ Picture ReadPicture(const std::string &path, DepthScaling scaling)
     return picture;
 }
 
-Raster ReadPhoto(const std::string &path, DepthScaling scaling)
-{
-    return ConvertTo24Bit(ReadPicture(path, scaling));
-}
+Raster ReadPhoto(const std::string &path, DepthScaling scaling) { return ConvertTo24Bit(ReadPicture(path, scaling)); }
 
 } // namespace tallyra::batch

@@ -69,8 +69,8 @@ int Run(const Arguments &arguments)
 
 const Command &PointsCommand()
 {
-    static const Command command{"points", "list every marker of marker files, one row each", kHelp, kOptions,
-                                 Run, true};
+    static const Command command{"points", "list every marker of marker files, one row each", kHelp, kOptions, Run,
+                                 true};
     return command;
 }
 

@@ -13,11 +13,9 @@ constexpr std::size_t kFewFiles = 3;
 } // namespace
 
 ProgressLine::ProgressLine(std::string label, std::size_t total)
-    : label_(std::move(label)),
-      total_(total),
+    : label_(std::move(label)), total_(total),
       shown_(total > kFewFiles && ::isatty(STDERR_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 0)
-{
-}
+{}
 
 ProgressLine::~ProgressLine()
 {

@@ -10,7 +10,7 @@ namespace tallyra::batch {
 
 namespace {
 
-constexpr std::array kOptions{kImageOption, kMarkersOption, kMaskOption, kGridOption,
+constexpr std::array kOptions{kImageOption, kMarkersOption, kMaskOption,  kGridOption,
                               kSizeOption,  kInvertOption,  kOutputOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch render --image PICTURE [--markers FILE.txt] [--mask MASK.bmp]
@@ -48,8 +48,8 @@ int Run(const Arguments &arguments)
 
 const Command &RenderCommand()
 {
-    static const Command command{"render", "write a picture with grid, static markers and markers burnt in",
-                                 kHelp, kOptions, Run, true};
+    static const Command command{
+        "render", "write a picture with grid, static markers and markers burnt in", kHelp, kOptions, Run, true};
     return command;
 }
 

@@ -31,8 +31,8 @@ double Fraction(const Arguments &arguments, const Option &option)
     const char *end = text->data() + text->size();
     const auto [stop, error] = std::from_chars(text->data(), end, value);
     if (error != std::errc() || stop != end || !std::isfinite(value) || value <= 0 || value > 1)
-        throw UsageError("option " + std::string(option.name) + " takes a fraction above 0 and at most 1, not '"
-                         + *text + "'");
+        throw UsageError("option " + std::string(option.name) + " takes a fraction above 0 and at most 1, not '" + *text
+                         + "'");
     return value;
 }
 

@@ -29,8 +29,7 @@ constexpr Option kDiameterOption{"--diameter", "", true};
 constexpr Option kThresholdOption{"--threshold", "", true};
 constexpr Option kClassOption{"--class", "", true};
 constexpr Option kDarkOption{"--dark", "", false};
-constexpr std::array kOptions{kOutputOption, kDiameterOption, kThresholdOption, kClassOption, kMaskOption,
-                              kDarkOption};
+constexpr std::array kOptions{kOutputOption, kDiameterOption, kThresholdOption, kClassOption, kMaskOption, kDarkOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch suggest PICTURE -o OUT.txt --diameter D [--threshold T]
            [--class R|G|B|K] [--mask MASK.bmp] [--dark]
@@ -129,8 +128,8 @@ int Run(const Arguments &arguments)
     BlobSearch search;
     if (!arguments.Has(kDiameterOption.name))
         throw UsageError("suggest needs the objects' diameter in pixels: --diameter D");
-    search.diameter = Decimal(arguments, kDiameterOption, BlobSearch::kSmallestDiameter, true,
-                              "a diameter in pixels of at least 2");
+    search.diameter =
+        Decimal(arguments, kDiameterOption, BlobSearch::kSmallestDiameter, true, "a diameter in pixels of at least 2");
     if (arguments.Has(kThresholdOption.name))
         search.threshold = Decimal(arguments, kThresholdOption, 0, false, "a number above 0");
     search.dark = arguments.Has(kDarkOption.name);

@@ -117,8 +117,8 @@ int Run(const Arguments &arguments)
 
 const Command &SummaryCommand()
 {
-    static const Command command{"summary", "count the markers of marker files, as CSV or TSV", kHelp, kOptions,
-                                 Run, true};
+    static const Command command{"summary", "count the markers of marker files, as CSV or TSV", kHelp, kOptions, Run,
+                                 true};
     return command;
 }
 

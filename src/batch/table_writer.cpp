@@ -18,11 +18,20 @@ void TableWriter::Field(const std::string &field)
     if (format_ == Format::Tsv) {
         for (char c : field) {
             switch (c) {
-            case '\t': out_ << "\\t"; break;
-            case '\r': out_ << "\\r"; break;
-            case '\n': out_ << "\\n"; break;
-            case '\\': out_ << "\\\\"; break;
-            default: out_ << c;
+            case '\t':
+                out_ << "\\t";
+                break;
+            case '\r':
+                out_ << "\\r";
+                break;
+            case '\n':
+                out_ << "\\n";
+                break;
+            case '\\':
+                out_ << "\\\\";
+                break;
+            default:
+                out_ << c;
             }
         }
         return;

@@ -120,8 +120,8 @@ std::pair<std::int64_t, std::int64_t> MarkersExtent(const std::vector<MarkerLine
     return {width, height};
 }
 
-std::pair<std::int64_t, std::int64_t> PictureSize(const Arguments &arguments,
-                                                  const std::vector<MarkerLine> &markers, int spacing)
+std::pair<std::int64_t, std::int64_t> PictureSize(const Arguments &arguments, const std::vector<MarkerLine> &markers,
+                                                  int spacing)
 {
     const bool width = arguments.Has(kWidthOption.name);
     const bool height = arguments.Has(kHeightOption.name);
@@ -135,7 +135,8 @@ std::pair<std::int64_t, std::int64_t> PictureSize(const Arguments &arguments,
         return {photo.width(), photo.height()};
     }
     if (width)
-        return {arguments.Number(kWidthOption.name, 1, INT_MAX, 0), arguments.Number(kHeightOption.name, 1, INT_MAX, 0)};
+        return {arguments.Number(kWidthOption.name, 1, INT_MAX, 0),
+                arguments.Number(kHeightOption.name, 1, INT_MAX, 0)};
     return MarkersExtent(markers, spacing);
 }
 
@@ -223,9 +224,9 @@ int Run(const Arguments &arguments)
     const FrameTally tally(*frame, width, height, markers);
     header.insert(header.end(), {"grid", "frame_width", "frame_height", "guard", "asf", "ssf", "tsf"});
     table.Row(header);
-    const std::vector<std::string> inputs{std::to_string(spacing),          std::to_string(frame->Width()),
-                                          std::to_string(frame->Height()),  std::to_string(frame->Guard()),
-                                          Decimal(fractions->asf),          Decimal(fractions->ssf),
+    const std::vector<std::string> inputs{std::to_string(spacing),         std::to_string(frame->Width()),
+                                          std::to_string(frame->Height()), std::to_string(frame->Guard()),
+                                          Decimal(fractions->asf),         Decimal(fractions->ssf),
                                           Decimal(fractions->tsf)};
     WriteFrameTable(table, tally, *fractions, inputs);
     return kDone;
@@ -235,8 +236,8 @@ int Run(const Arguments &arguments)
 
 const Command &TallyCommand()
 {
-    static const Command command{"tally", "count the markers of a file field by field of the grid", kHelp, kOptions,
-                                 Run, true};
+    static const Command command{
+        "tally", "count the markers of a file field by field of the grid", kHelp, kOptions, Run, true};
     return command;
 }
 

@@ -82,8 +82,8 @@ bool CurvesDownEverywhere(const BlobResponse &response, int x, int y)
 {
     // Beyond the edge the picture is mirrored, so the edge sample repeats.
     const auto at = [&](int dx, int dy) {
-        return double(response.At(std::clamp(x + dx, 0, response.width() - 1),
-                                  std::clamp(y + dy, 0, response.height() - 1)));
+        return double(
+            response.At(std::clamp(x + dx, 0, response.width() - 1), std::clamp(y + dy, 0, response.height() - 1)));
     };
     const double xx = at(-1, 0) - 2 * at(0, 0) + at(1, 0);
     const double yy = at(0, -1) - 2 * at(0, 0) + at(0, 1);
@@ -151,16 +151,14 @@ std::vector<FoundBlob> FindBlobs(const Raster &photo, const BlobSearch &search, 
     const double noise = std::max(RobustSpread(response.Values()), kRoundingNoise * response.NoiseGain());
     const auto floor = float(search.threshold * noise);
     const int rimReach = int(std::ceil((search.diameter / 2 + 2 * sigma) / response.step()));
-    const std::vector<Peak> kept =
-        SpacedPeaks(Candidates(response, floor, rimReach, photo, area), search.diameter / 2);
+    const std::vector<Peak> kept = SpacedPeaks(Candidates(response, floor, rimReach, photo, area), search.diameter / 2);
 
     std::vector<FoundBlob> found;
     found.reserve(kept.size());
     for (const Peak &p : kept)
         found.push_back({int(std::lround(p.x)), int(std::lround(p.y)), float(p.strength / noise)});
-    std::sort(found.begin(), found.end(), [](const FoundBlob &a, const FoundBlob &b) {
-        return a.y != b.y ? a.y < b.y : a.x < b.x;
-    });
+    std::sort(found.begin(), found.end(),
+              [](const FoundBlob &a, const FoundBlob &b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     return found;
 }
 

@@ -117,8 +117,7 @@ void BlockRow(const Raster &photo, int step, int y, float *out, int width)
 } // namespace
 
 BlobResponse::BlobResponse(const Raster &photo, double sigma, bool dark)
-    : step_(std::max(1, int(sigma / kFinestSigma))),
-      width_((photo.width() + step_ - 1) / step_),
+    : step_(std::max(1, int(sigma / kFinestSigma))), width_((photo.width() + step_ - 1) / step_),
       height_((photo.height() + step_ - 1) / step_)
 {
     // A block average of `step` samples spreads a point by (step^2 - 1) / 12.

@@ -17,10 +17,7 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    bool Contains(int x, int y) const
-    {
-        return marked_[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
-    }
+    bool Contains(int x, int y) const { return marked_[std::size_t(y) * std::size_t(width_) + std::size_t(x)]; }
 
 private:
     int width_;

@@ -25,10 +25,7 @@ struct Compression {
     ~Compression() { jpeg_destroy_compress(&cinfo); }
 };
 
-Compression &Of(j_compress_ptr cinfo)
-{
-    return *static_cast<Compression *>(cinfo->client_data);
-}
+Compression &Of(j_compress_ptr cinfo) { return *static_cast<Compression *>(cinfo->client_data); }
 
 void StartOutput(j_compress_ptr cinfo)
 {

@@ -4,8 +4,7 @@ namespace tallyra {
 
 LayerStack::LayerStack(int gridSpacing)
     : photo_(kStartWidth, kStartHeight, kWhite), grid_(kStartWidth, kStartHeight, gridSpacing)
-{
-}
+{}
 
 void LayerStack::DrawMask(const Raster &mask)
 {
@@ -28,9 +27,6 @@ void LayerStack::InvertPhoto()
     pyramid_.Invert();
 }
 
-const Raster &LayerStack::PhotoLevel(int level) const
-{
-    return level == 0 ? photo_ : pyramid_.Level(photo_, level);
-}
+const Raster &LayerStack::PhotoLevel(int level) const { return level == 0 ? photo_ : pyramid_.Level(photo_, level); }
 
 } // namespace tallyra

@@ -21,8 +21,7 @@ struct Coverage {
     Coverage(std::int64_t photoLength, int level)
         : full(std::int64_t(1) << level), last(photoLength - ((photoLength - 1) >> level << level)),
           count(int((photoLength + full - 1) >> level))
-    {
-    }
+    {}
     std::int64_t Of(int i) const { return i >= count ? 0 : i == count - 1 ? last : full; }
 };
 
@@ -44,8 +43,8 @@ public:
     RowHalver(const Coverage &across, int width) : across_(across), width_(width) {}
 
     // `below` is null, and `belowWeight` 0, where the row above is the last.
-    void Halve(const std::uint8_t *above, std::int64_t aboveWeight, const std::uint8_t *below,
-               std::int64_t belowWeight, std::uint8_t *out)
+    void Halve(const std::uint8_t *above, std::int64_t aboveWeight, const std::uint8_t *below, std::int64_t belowWeight,
+               std::uint8_t *out)
     {
         // Blocks of four equal pixels go the fast way: all but maybe the
         // last column, in all but maybe the last row.

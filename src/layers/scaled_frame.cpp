@@ -19,11 +19,10 @@ void Paint(std::uint8_t *pixel, std::uint8_t value)
 
 } // namespace
 
-ScaledFrame::ScaledFrame(const CountingFrame &frame, std::int32_t width, std::int32_t height,
-                         const ViewScale &scale, std::int64_t x0, std::int64_t x1)
-    : frame_(frame), width_(width), height_(height), scale_(scale), x0_(x0),
-      from_(std::max<std::int64_t>(x0, 0)), to_(std::min(x1, scale.ViewLength(width))),
-      viewHeight_(scale.ViewLength(height))
+ScaledFrame::ScaledFrame(const CountingFrame &frame, std::int32_t width, std::int32_t height, const ViewScale &scale,
+                         std::int64_t x0, std::int64_t x1)
+    : frame_(frame), width_(width), height_(height), scale_(scale), x0_(x0), from_(std::max<std::int64_t>(x0, 0)),
+      to_(std::min(x1, scale.ViewLength(width))), viewHeight_(scale.ViewLength(height))
 {
     if (from_ >= to_)
         return;

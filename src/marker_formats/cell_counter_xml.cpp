@@ -136,8 +136,8 @@ ForeignCount ReadCellCounterXml(std::string_view text)
 {
     tinyxml2::XMLDocument document;
     if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
-        throw Error("line " + std::to_string(document.ErrorLineNum()) + ": not well-formed XML ("
-                    + document.ErrorName() + ParserDetail(document.ErrorStr()) + ")");
+        throw Error("line " + std::to_string(document.ErrorLineNum()) + ": not well-formed XML (" + document.ErrorName()
+                    + ParserDetail(document.ErrorStr()) + ")");
     const XMLElement *root = document.RootElement();
     if (!root)
         throw Error("no element: not a Cell Counter marker file");

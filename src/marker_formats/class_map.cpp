@@ -129,8 +129,8 @@ std::vector<std::optional<MarkerClass>> ClassMap::ResolveGiven(const ForeignCoun
     for (std::size_t i = 0; i < places.size(); ++i) {
         const ForeignClass &foreignClass = count.classes[i];
         for (const Entry &entry : entries_) {
-            const bool named = entry.value == foreignClass.name
-                               || (foreignClass.type && TypeNumber(entry.value) == foreignClass.type);
+            const bool named =
+                entry.value == foreignClass.name || (foreignClass.type && TypeNumber(entry.value) == foreignClass.type);
             if (!named)
                 continue;
             if (places[i] && *places[i] != entry.markerClass && used[i])

@@ -37,8 +37,7 @@ std::optional<std::string> ChosenCount(const std::vector<std::string> &names, co
         throw Error("the file holds no picture named '" + *wanted + "' (it holds " + Listed(names) + ")");
     }
     if (names.size() > 1)
-        throw Error("the file holds the markers of several pictures (" + Listed(names)
-                    + "); choose one with --image");
+        throw Error("the file holds the markers of several pictures (" + Listed(names) + "); choose one with --image");
     if (names.empty())
         return std::nullopt;
     return names.front();

@@ -24,8 +24,7 @@ MarkerFileContent TallyraCount(ForeignCount count, const ClassMap &map)
     return content;
 }
 
-ForeignCount LabelledCount(const std::vector<MarkerLine> &markers, const std::string &image,
-                           const ClassLabels &labels)
+ForeignCount LabelledCount(const std::vector<MarkerLine> &markers, const std::string &image, const ClassLabels &labels)
 {
     ForeignCount count;
     count.image = image;

@@ -19,7 +19,6 @@ MarkerFileContent TallyraCount(ForeignCount count, const ClassMap &map);
 // order R, G, B, K, whether or not they have markers, each in the colour
 // Tallyra draws its class in. Raises Error naming
 // a class that has markers and no label.
-ForeignCount LabelledCount(const std::vector<MarkerLine> &markers, const std::string &image,
-                           const ClassLabels &labels);
+ForeignCount LabelledCount(const std::vector<MarkerLine> &markers, const std::string &image, const ClassLabels &labels);
 
 } // namespace tallyra

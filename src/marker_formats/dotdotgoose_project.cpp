@@ -76,11 +76,12 @@ ForeignCount ReadDotDotGooseProject(std::string_view text, const std::optional<s
         const std::size_t classIndex = numbering.IndexOf({className, std::nullopt, std::nullopt});
         for (std::size_t i = 0; i < JsonArray(list, listPath).size(); ++i) {
             const json &point = list[i];
-            Placed([&listPath, i] { return JsonItem(listPath, i); }, [&] {
-                if (!point.is_object())
-                    throw Error(" is not an object");
-                count.markers.push_back({classIndex, Pixel(point, "x"), Pixel(point, "y")});
-            });
+            Placed([&listPath, i] { return JsonItem(listPath, i); },
+                   [&] {
+                       if (!point.is_object())
+                           throw Error(" is not an object");
+                       count.markers.push_back({classIndex, Pixel(point, "x"), Pixel(point, "y")});
+                   });
         }
     }
     return count;

@@ -38,10 +38,7 @@ std::string JsonMember(const std::string &path, const std::string &name)
     return path.empty() ? name : path + "." + name;
 }
 
-std::string JsonItem(const std::string &path, std::size_t index)
-{
-    return path + "[" + std::to_string(index) + "]";
-}
+std::string JsonItem(const std::string &path, std::size_t index) { return path + "[" + std::to_string(index) + "]"; }
 
 const Json &JsonObject(const Json &element, const std::string &path)
 {
@@ -71,9 +68,6 @@ double JsonNumber(const Json &element, const std::string &path)
     return element.get<double>();
 }
 
-std::string JsonText(const Json &document)
-{
-    return document.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string JsonText(const Json &document) { return document.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 } // namespace tallyra

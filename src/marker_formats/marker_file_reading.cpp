@@ -33,7 +33,10 @@ void ReadTallyraText(std::string_view content, MarkerFileContent &file)
         return count;
     });
     ForEachMarkerLine(
-        reader, [&file](MarkerClass c, std::int32_t x, std::int32_t y) { file.markers.push_back({c, x, y}); },
+        reader,
+        [&file](MarkerClass c, std::int32_t x, std::int32_t y) {
+            file.markers.push_back({c, x, y});
+        },
         [&file](const std::string &imagePath) { file.image = imagePath; });
 }
 
@@ -42,13 +45,20 @@ ForeignCount ForeignText(MarkerFormat format, std::string_view content, const Ma
     if (content.starts_with(kByteOrderMark))
         content.remove_prefix(kByteOrderMark.size());
     switch (format) {
-    case MarkerFormat::CellCounter: return ReadCellCounterXml(content);
-    case MarkerFormat::QupathGeojson: return ReadQupathGeojson(content);
-    case MarkerFormat::QupathTsv: return ReadQupathTsv(content);
-    case MarkerFormat::Napari: return ReadNapariCsv(content, reading.classColumn);
-    case MarkerFormat::DotDotGoose: return ReadDotDotGooseProject(content, reading.picture);
-    case MarkerFormat::Points: return ReadPointsTable(content);
-    case MarkerFormat::Tallyra: break;
+    case MarkerFormat::CellCounter:
+        return ReadCellCounterXml(content);
+    case MarkerFormat::QupathGeojson:
+        return ReadQupathGeojson(content);
+    case MarkerFormat::QupathTsv:
+        return ReadQupathTsv(content);
+    case MarkerFormat::Napari:
+        return ReadNapariCsv(content, reading.classColumn);
+    case MarkerFormat::DotDotGoose:
+        return ReadDotDotGooseProject(content, reading.picture);
+    case MarkerFormat::Points:
+        return ReadPointsTable(content);
+    case MarkerFormat::Tallyra:
+        break;
     }
     return {};
 }

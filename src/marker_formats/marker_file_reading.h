@@ -12,8 +12,8 @@ namespace tallyra {
 
 // How to read a marker file of any format.
 struct MarkerReading {
-    std::optional<MarkerFormat> format; // told from the content when unset
-    ClassMap classes;                   // for the formats of other programs
+    std::optional<MarkerFormat> format;     // told from the content when unset
+    ClassMap classes;                       // for the formats of other programs
     std::optional<std::string> classColumn; // napari's class column, "label" unless set
     // The picture whose count to take from a DotDotGoose project, which
     // keeps the counts of many.

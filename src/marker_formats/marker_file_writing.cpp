@@ -21,13 +21,20 @@ std::string MarkerFileBytes(const std::vector<MarkerLine> &markers, const Marker
         return MarkerFileText(writing.image, markers);
     const ForeignCount count = LabelledCount(markers, writing.image, writing.labels);
     switch (writing.format) {
-    case MarkerFormat::CellCounter: return CellCounterXmlText(count);
-    case MarkerFormat::QupathGeojson: return QupathGeojsonText(count);
-    case MarkerFormat::QupathTsv: return QupathTsvText(count);
-    case MarkerFormat::Napari: return NapariCsvText(count);
-    case MarkerFormat::DotDotGoose: return DotDotGooseProjectText(count);
-    case MarkerFormat::Points: return PointsCsvText(count, writing.source);
-    case MarkerFormat::Tallyra: break;
+    case MarkerFormat::CellCounter:
+        return CellCounterXmlText(count);
+    case MarkerFormat::QupathGeojson:
+        return QupathGeojsonText(count);
+    case MarkerFormat::QupathTsv:
+        return QupathTsvText(count);
+    case MarkerFormat::Napari:
+        return NapariCsvText(count);
+    case MarkerFormat::DotDotGoose:
+        return DotDotGooseProjectText(count);
+    case MarkerFormat::Points:
+        return PointsCsvText(count, writing.source);
+    case MarkerFormat::Tallyra:
+        break;
     }
     return {};
 }

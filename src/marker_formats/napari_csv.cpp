@@ -18,10 +18,7 @@ constexpr std::string_view kAxisPrefix = "axis-";
 // Two axes are a flat picture's row and column.
 constexpr std::size_t kPictureAxes = 2;
 
-std::string AxisName(std::size_t axis)
-{
-    return std::string(kAxisPrefix) + std::to_string(axis);
-}
+std::string AxisName(std::size_t axis) { return std::string(kAxisPrefix) + std::to_string(axis); }
 
 struct Columns {
     std::vector<std::size_t> axes; // the column of axis-0, axis-1, ...
@@ -86,22 +83,23 @@ ForeignCount ReadNapariCsv(std::string_view text, const std::optional<std::strin
     SinglePlane plane;
     while (records.Next()) {
         const std::vector<std::string> &fields = records.fields();
-        Placed([&records] { return LineAt(records.line()) + ": "; }, [&] {
-            if (fields.size() < columns.needed)
-                throw Error("the row has " + std::to_string(fields.size()) + " fields, too few for its columns");
-            if (planeAxes > 0)
-                plane.Note(PlaneOf(fields, columns, planeAxes));
-            const std::size_t yAxis = planeAxes;
-            const std::size_t xAxis = planeAxes + 1;
-            const std::int32_t y = Placed(AxisPlace(yAxis), [&] {
-                return PixelOfText(fields[columns.axes[yAxis]], PixelCentre::AtInteger);
-            });
-            const std::int32_t x = Placed(AxisPlace(xAxis), [&] {
-                return PixelOfText(fields[columns.axes[xAxis]], PixelCentre::AtInteger);
-            });
-            const std::string className = columns.className ? fields[*columns.className] : std::string();
-            count.markers.push_back({numbering.IndexOf({className, std::nullopt, std::nullopt}), x, y});
-        });
+        Placed([&records] { return LineAt(records.line()) + ": "; },
+               [&] {
+                   if (fields.size() < columns.needed)
+                       throw Error("the row has " + std::to_string(fields.size()) + " fields, too few for its columns");
+                   if (planeAxes > 0)
+                       plane.Note(PlaneOf(fields, columns, planeAxes));
+                   const std::size_t yAxis = planeAxes;
+                   const std::size_t xAxis = planeAxes + 1;
+                   const std::int32_t y = Placed(AxisPlace(yAxis), [&] {
+                       return PixelOfText(fields[columns.axes[yAxis]], PixelCentre::AtInteger);
+                   });
+                   const std::int32_t x = Placed(AxisPlace(xAxis), [&] {
+                       return PixelOfText(fields[columns.axes[xAxis]], PixelCentre::AtInteger);
+                   });
+                   const std::string className = columns.className ? fields[*columns.className] : std::string();
+                   count.markers.push_back({numbering.IndexOf({className, std::nullopt, std::nullopt}), x, y});
+               });
     }
     return count;
 }

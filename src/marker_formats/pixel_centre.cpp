@@ -14,15 +14,9 @@ namespace {
 
 constexpr double kHalf = 0.5;
 
-double Offset(PixelCentre centre)
-{
-    return centre == PixelCentre::AtHalf ? kHalf : 0.0;
-}
+double Offset(PixelCentre centre) { return centre == PixelCentre::AtHalf ? kHalf : 0.0; }
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 } // namespace
 
@@ -40,10 +34,7 @@ std::optional<std::int32_t> PixelOf(double coordinate, PixelCentre centre)
     return std::int32_t(pixel);
 }
 
-double CentreOf(std::int32_t pixel, PixelCentre centre)
-{
-    return double(pixel) + Offset(centre);
-}
+double CentreOf(std::int32_t pixel, PixelCentre centre) { return double(pixel) + Offset(centre); }
 
 std::optional<double> ParseCoordinate(std::string_view text)
 {

@@ -27,10 +27,17 @@ std::string Unescaped(std::string_view field)
             continue;
         }
         switch (field[++i]) {
-        case 't': text += '\t'; break;
-        case 'r': text += '\r'; break;
-        case 'n': text += '\n'; break;
-        default: text += field[i];
+        case 't':
+            text += '\t';
+            break;
+        case 'r':
+            text += '\r';
+            break;
+        case 'n':
+            text += '\n';
+            break;
+        default:
+            text += field[i];
         }
     }
     return text;
@@ -72,7 +79,8 @@ void CheckHeader(std::string_view text)
         firstLine.remove_suffix(1);
     const char separator = firstLine.find('\t') == std::string_view::npos ? ',' : '\t';
     const std::vector<std::string_view> header = SplitFields(firstLine, separator);
-    if (header.size() < kColumnCount || !std::equal(std::begin(kPointsColumns), std::end(kPointsColumns), header.begin()))
+    if (header.size() < kColumnCount
+        || !std::equal(std::begin(kPointsColumns), std::end(kPointsColumns), header.begin()))
         throw Error(LineAt(1) + ": the header is not file, index, class, x, y");
 }
 
@@ -85,18 +93,22 @@ ForeignCount ReadPointsTable(std::string_view text)
     ClassNumbering numbering(count.classes);
     std::optional<std::string> file;
     ForEachRow(text, [&](const std::vector<std::string> &fields, std::size_t line) {
-        Placed([line] { return LineAt(line) + ": "; }, [&] {
-            if (fields.size() < kColumnCount)
-                throw Error("the row has " + std::to_string(fields.size()) + " fields, not file, index, class, x and y");
-            if (file && fields[kFile] != *file)
-                throw Error("a row of " + fields[kFile] + " after rows of " + *file
-                            + "; the rows of one marker file make a count, so keep those of one file");
-            if (!file)
-                file = fields[kFile];
-            const std::int32_t x = Placed(Named("x"), [&] { return PixelOfText(fields[kX], PixelCentre::AtInteger); });
-            const std::int32_t y = Placed(Named("y"), [&] { return PixelOfText(fields[kY], PixelCentre::AtInteger); });
-            count.markers.push_back({numbering.IndexOf({fields[kClass], std::nullopt, std::nullopt}), x, y});
-        });
+        Placed([line] { return LineAt(line) + ": "; },
+               [&] {
+                   if (fields.size() < kColumnCount)
+                       throw Error("the row has " + std::to_string(fields.size())
+                                   + " fields, not file, index, class, x and y");
+                   if (file && fields[kFile] != *file)
+                       throw Error("a row of " + fields[kFile] + " after rows of " + *file
+                                   + "; the rows of one marker file make a count, so keep those of one file");
+                   if (!file)
+                       file = fields[kFile];
+                   const std::int32_t x =
+                       Placed(Named("x"), [&] { return PixelOfText(fields[kX], PixelCentre::AtInteger); });
+                   const std::int32_t y =
+                       Placed(Named("y"), [&] { return PixelOfText(fields[kY], PixelCentre::AtInteger); });
+                   count.markers.push_back({numbering.IndexOf({fields[kClass], std::nullopt, std::nullopt}), x, y});
+               });
     });
     return count;
 }

@@ -127,10 +127,7 @@ void ForEachFeature(const json &document, OnFeature onFeature)
         onFeature((*features)[i], JsonItem(path, i));
 }
 
-json ColorOf(Rgb c)
-{
-    return json::array({c.r, c.g, c.b});
-}
+json ColorOf(Rgb c) { return json::array({c.r, c.g, c.b}); }
 
 } // namespace
 
@@ -159,10 +156,12 @@ ForeignCount ReadQupathGeojson(std::string_view text)
         }
         const std::size_t classIndex = numbering.IndexOf({ClassName(feature, featurePath), std::nullopt, std::nullopt});
         const std::size_t before = count.markers.size();
-        ForEachPoint(*geometry, typeName == "MultiPoint", geometryPath,
-                     [&](std::int32_t x, std::int32_t y) { count.markers.push_back({classIndex, x, y}); });
+        ForEachPoint(*geometry, typeName == "MultiPoint", geometryPath, [&](std::int32_t x, std::int32_t y) {
+            count.markers.push_back({classIndex, x, y});
+        });
         if (count.markers.size() > before)
-            Placed([&geometryPath] { return geometryPath + ": "; }, [&] { plane.Note(PlaneOf(*geometry, geometryPath)); });
+            Placed([&geometryPath] { return geometryPath + ": "; },
+                   [&] { plane.Note(PlaneOf(*geometry, geometryPath)); });
     });
     if (count.markers.empty() && otherShapes > 0)
         throw Error("the file holds no points, only features of other shapes (" + std::to_string(otherShapes)

@@ -67,7 +67,8 @@ std::string_view Field(const std::vector<std::string_view> &fields, std::optiona
 std::string OneField(std::string_view name)
 {
     std::string field(name);
-    std::replace_if(field.begin(), field.end(), [](char c) { return c == kTab || c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        field.begin(), field.end(), [](char c) { return c == kTab || c == '\n' || c == '\r'; }, ' ');
     return field;
 }
 
@@ -86,22 +87,26 @@ ForeignCount ReadQupathTsv(std::string_view text)
         }
         if (Trimmed(line).empty())
             return;
-        Placed([number] { return LineAt(number) + ": "; }, [&] {
-            const std::vector<std::string_view> fields = SplitFields(line, kTab);
-            if (std::max(columns->x, columns->y) >= fields.size())
-                throw Error("the row has no x and y");
-            const std::int32_t x = Placed(Named("x"), [&] { return PixelOfText(fields[columns->x], PixelCentre::AtHalf); });
-            const std::int32_t y = Placed(Named("y"), [&] { return PixelOfText(fields[columns->y], PixelCentre::AtHalf); });
-            if (columns->z || columns->t) {
-                const std::string_view z = Field(fields, columns->z);
-                const std::string_view t = Field(fields, columns->t);
-                plane.Note("z " + std::string(z.empty() ? "0" : z) + ", t " + std::string(t.empty() ? "0" : t));
-            }
-            std::string_view className = Field(fields, columns->className);
-            if (className == kNoClass)
-                className = {};
-            count.markers.push_back({numbering.IndexOf({std::string(className), std::nullopt, std::nullopt}), x, y});
-        });
+        Placed([number] { return LineAt(number) + ": "; },
+               [&] {
+                   const std::vector<std::string_view> fields = SplitFields(line, kTab);
+                   if (std::max(columns->x, columns->y) >= fields.size())
+                       throw Error("the row has no x and y");
+                   const std::int32_t x =
+                       Placed(Named("x"), [&] { return PixelOfText(fields[columns->x], PixelCentre::AtHalf); });
+                   const std::int32_t y =
+                       Placed(Named("y"), [&] { return PixelOfText(fields[columns->y], PixelCentre::AtHalf); });
+                   if (columns->z || columns->t) {
+                       const std::string_view z = Field(fields, columns->z);
+                       const std::string_view t = Field(fields, columns->t);
+                       plane.Note("z " + std::string(z.empty() ? "0" : z) + ", t " + std::string(t.empty() ? "0" : t));
+                   }
+                   std::string_view className = Field(fields, columns->className);
+                   if (className == kNoClass)
+                       className = {};
+                   count.markers.push_back(
+                       {numbering.IndexOf({std::string(className), std::nullopt, std::nullopt}), x, y});
+               });
     });
     if (!columns)
         throw Error("the file is empty: no header");

@@ -16,10 +16,7 @@ std::vector<std::string_view> SplitFields(std::string_view line, char separator)
     }
 }
 
-std::string LineAt(std::size_t number)
-{
-    return "line " + std::to_string(number);
-}
+std::string LineAt(std::size_t number) { return "line " + std::to_string(number); }
 
 DecimalText::DecimalText(long long value)
 {

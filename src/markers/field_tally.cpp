@@ -9,10 +9,7 @@ namespace tallyra {
 
 namespace {
 
-std::int64_t FieldsAcross(std::int64_t length, std::int64_t spacing)
-{
-    return (length + spacing - 1) / spacing;
-}
+std::int64_t FieldsAcross(std::int64_t length, std::int64_t spacing) { return (length + spacing - 1) / spacing; }
 
 // The field a clamped centre lies in; the last pixel's on the far edge.
 std::int64_t FieldAlong(std::int32_t centre, std::int64_t length, std::int64_t spacing)

@@ -20,7 +20,7 @@ struct Marker {
     bool Contains(std::int32_t x, std::int32_t y) const
     {
         return x >= left && y >= top && std::int64_t(x) < std::int64_t(left) + size
-            && std::int64_t(y) < std::int64_t(top) + size;
+               && std::int64_t(y) < std::int64_t(top) + size;
     }
 
     friend bool operator==(const Marker &, const Marker &) = default;

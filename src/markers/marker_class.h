@@ -10,8 +10,8 @@ namespace tallyra {
 // The index fixes the order of the per-class counts everywhere.
 enum class MarkerClass { R = 0, G = 1, B = 2, K = 3 };
 
-inline constexpr std::array<MarkerClass, 4> kMarkerClasses{MarkerClass::R, MarkerClass::G,
-                                                           MarkerClass::B, MarkerClass::K};
+inline constexpr std::array<MarkerClass, 4> kMarkerClasses{MarkerClass::R, MarkerClass::G, MarkerClass::B,
+                                                           MarkerClass::K};
 
 constexpr int ClassIndex(MarkerClass c) { return static_cast<int>(c); }
 
@@ -27,11 +27,20 @@ constexpr Rgb ClassColor(MarkerClass c)
 constexpr std::optional<MarkerClass> ClassFromLetter(int letter)
 {
     switch (letter) {
-    case 'R': case 'r': return MarkerClass::R;
-    case 'G': case 'g': return MarkerClass::G;
-    case 'B': case 'b': return MarkerClass::B;
-    case 'K': case 'k': return MarkerClass::K;
-    default: return std::nullopt;
+    case 'R':
+    case 'r':
+        return MarkerClass::R;
+    case 'G':
+    case 'g':
+        return MarkerClass::G;
+    case 'B':
+    case 'b':
+        return MarkerClass::B;
+    case 'K':
+    case 'k':
+        return MarkerClass::K;
+    default:
+        return std::nullopt;
     }
 }
 

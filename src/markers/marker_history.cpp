@@ -28,20 +28,11 @@ bool ChangesNothing(const MarkerChange &change)
 
 } // namespace
 
-MarkerHistory::MarkerHistory(MarkerStore &store) : store_(store)
-{
-    store_.AddListener(this);
-}
+MarkerHistory::MarkerHistory(MarkerStore &store) : store_(store) { store_.AddListener(this); }
 
-MarkerHistory::~MarkerHistory()
-{
-    store_.RemoveListener(this);
-}
+MarkerHistory::~MarkerHistory() { store_.RemoveListener(this); }
 
-void MarkerHistory::BeginStep()
-{
-    ++depth_;
-}
+void MarkerHistory::BeginStep() { ++depth_; }
 
 void MarkerHistory::EndStep()
 {
@@ -49,15 +40,9 @@ void MarkerHistory::EndStep()
         CloseStep();
 }
 
-bool MarkerHistory::CanUndo() const
-{
-    return depth_ == 0 && done_ > 0;
-}
+bool MarkerHistory::CanUndo() const { return depth_ == 0 && done_ > 0; }
 
-bool MarkerHistory::CanRedo() const
-{
-    return depth_ == 0 && done_ < ends_.size();
-}
+bool MarkerHistory::CanRedo() const { return depth_ == 0 && done_ < ends_.size(); }
 
 void MarkerHistory::Undo()
 {
@@ -90,15 +75,9 @@ void MarkerHistory::Clear()
     clean_ = 0;
 }
 
-void MarkerHistory::MarkClean()
-{
-    clean_ = done_;
-}
+void MarkerHistory::MarkClean() { clean_ = done_; }
 
-bool MarkerHistory::IsDirty() const
-{
-    return done_ != clean_ || !open_.empty();
-}
+bool MarkerHistory::IsDirty() const { return done_ != clean_ || !open_.empty(); }
 
 void MarkerHistory::MarkerAdded(std::size_t index)
 {
@@ -134,8 +113,8 @@ void MarkerHistory::MarkersReplaced(std::size_t from, const std::vector<Marker> 
     const std::span<const Marker> after = std::span(store_.Markers()).subspan(from);
     if (applying_ || std::ranges::equal(before, after))
         return;
-    Record(ListReplacement{std::uint16_t(from), std::make_unique<const ListReplacement::Lists>(
-                                                    ListReplacement::Lists{PackedPlaces(before), PackedPlaces(after)})});
+    Record(ListReplacement{std::uint16_t(from), std::make_unique<const ListReplacement::Lists>(ListReplacement::Lists{
+                                                    PackedPlaces(before), PackedPlaces(after)})});
 }
 
 void MarkerHistory::Record(MarkerChange change)

@@ -4,10 +4,7 @@
 
 namespace tallyra {
 
-void MarkerIndex::Clear()
-{
-    buckets_.clear();
-}
+void MarkerIndex::Clear() { buckets_.clear(); }
 
 void MarkerIndex::Rebuild(const std::vector<Marker> &markers)
 {
@@ -60,8 +57,7 @@ void MarkerIndex::Move(std::size_t index, const Marker &from, const Marker &to)
 }
 
 template <typename Visit>
-void MarkerIndex::ForEachBucket(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
-                                Visit visit) const
+void MarkerIndex::ForEachBucket(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, Visit visit) const
 {
     // Boxes are keyed by their top-left corner, so a box reaching into the
     // rectangle starts at most size - 1 pixels above or left of it.
@@ -109,8 +105,7 @@ std::vector<std::size_t> MarkerIndex::Within(const std::vector<Marker> &markers,
     ForEachBucket(x0, y0, x1, y1, [&](const std::vector<std::uint16_t> &bucket) {
         for (std::uint16_t entry : bucket) {
             const Marker &m = markers[entry];
-            if (std::int64_t(m.left) + m.size > x0 && m.left < x1 && std::int64_t(m.top) + m.size > y0
-                && m.top < y1)
+            if (std::int64_t(m.left) + m.size > x0 && m.left < x1 && std::int64_t(m.top) + m.size > y0 && m.top < y1)
                 found.push_back(entry);
         }
     });

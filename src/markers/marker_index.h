@@ -23,8 +23,7 @@ public:
     void Move(std::size_t index, const Marker &from, const Marker &to);
 
     // The newest marker whose box holds (x, y).
-    std::optional<std::size_t> TopmostAt(const std::vector<Marker> &markers, std::int32_t x,
-                                         std::int32_t y) const;
+    std::optional<std::size_t> TopmostAt(const std::vector<Marker> &markers, std::int32_t x, std::int32_t y) const;
     // Indices, ascending, of the markers whose boxes meet x0 <= x < x1, y0 <= y < y1.
     std::vector<std::size_t> Within(const std::vector<Marker> &markers, std::int32_t x0, std::int32_t y0,
                                     std::int32_t x1, std::int32_t y1) const;

@@ -30,8 +30,7 @@ std::vector<MarkerPair> Match(std::span<const MarkerLine> first, std::span<const
     std::vector<MarkerPair> matched;
     matcher.ForEachPairing([&](std::uint32_t a, std::uint32_t b, std::uint32_t count) {
         for (std::uint32_t n = 0; n < count; ++n)
-            matched.push_back(
-                {firstStacks.Members(a)[usedOfFirst[a]++], secondStacks.Members(b)[usedOfSecond[b]++]});
+            matched.push_back({firstStacks.Members(a)[usedOfFirst[a]++], secondStacks.Members(b)[usedOfSecond[b]++]});
     });
     std::sort(matched.begin(), matched.end(), [](const MarkerPair &l, const MarkerPair &r) { return l.a < r.a; });
     return matched;

@@ -17,9 +17,6 @@ struct MarkerPlace {
     friend bool operator==(const MarkerPlace &, const MarkerPlace &) = default;
 };
 
-inline MarkerPlace PlaceOf(const Marker &m)
-{
-    return {m.markerClass, m.CentreX(), m.CentreY()};
-}
+inline MarkerPlace PlaceOf(const Marker &m) { return {m.markerClass, m.CentreX(), m.CentreY()}; }
 
 } // namespace tallyra

@@ -5,15 +5,9 @@
 
 namespace tallyra {
 
-MarkerStore::MarkerStore()
-{
-    markers_.reserve(kCapacity);
-}
+MarkerStore::MarkerStore() { markers_.reserve(kCapacity); }
 
-void MarkerStore::AddListener(MarkerStoreListener *listener)
-{
-    listeners_.push_back(listener);
-}
+void MarkerStore::AddListener(MarkerStoreListener *listener) { listeners_.push_back(listener); }
 
 void MarkerStore::RemoveListener(MarkerStoreListener *listener)
 {
@@ -134,10 +128,7 @@ void MarkerStore::RemoveAt(std::size_t index)
     });
 }
 
-void MarkerStore::ClearMarkers()
-{
-    ReplaceMarkers({});
-}
+void MarkerStore::ClearMarkers() { ReplaceMarkers({}); }
 
 void MarkerStore::ReplaceMarkers(const std::vector<MarkerPlace> &places, std::size_t from)
 {

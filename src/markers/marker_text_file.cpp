@@ -152,7 +152,8 @@ std::string FileText(const std::string &imagePath, std::size_t count, MarkerAt m
     line("; " + imagePath);
     line("; Total markers: " + std::to_string(count));
     for (MarkerClass c : kMarkerClasses)
-        line(std::string("; ") + ClassLetter(c) + " markers: " + std::to_string(classCounts[std::size_t(ClassIndex(c))]));
+        line(std::string("; ") + ClassLetter(c)
+             + " markers: " + std::to_string(classCounts[std::size_t(ClassIndex(c))]));
     line("; Color   X   Y");
     for (std::size_t i = 0; i < count; ++i) {
         const MarkerLine m = markerAt(i);
@@ -227,9 +228,7 @@ void ForEachMarkerInFile(const std::string &path, const MarkerLineHandler &onMar
 std::vector<MarkerLine> ReadMarkerLines(const std::string &path)
 {
     std::vector<MarkerLine> lines;
-    ForEachMarkerInFile(path, [&lines](MarkerClass c, std::int32_t x, std::int32_t y) {
-        lines.push_back({c, x, y});
-    });
+    ForEachMarkerInFile(path, [&lines](MarkerClass c, std::int32_t x, std::int32_t y) { lines.push_back({c, x, y}); });
     return lines;
 }
 

@@ -40,8 +40,7 @@ bool ReadMarkers(ByteReader &reader, MarkerStore &store);
 // "; ". Raises as ImportMarkers does.
 using MarkerLineHandler = std::function<void(MarkerClass, std::int32_t x, std::int32_t y)>;
 using ImagePathHandler = std::function<void(const std::string &imagePath)>;
-void ForEachMarkerLine(ByteReader &reader, const MarkerLineHandler &onMarker,
-                       const ImagePathHandler &onImagePath = {});
+void ForEachMarkerLine(ByteReader &reader, const MarkerLineHandler &onMarker, const ImagePathHandler &onImagePath = {});
 void ForEachMarkerInFile(const std::string &path, const MarkerLineHandler &onMarker,
                          const ImagePathHandler &onImagePath = {});
 

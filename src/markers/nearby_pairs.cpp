@@ -24,8 +24,8 @@ Cell CellOf(const MarkerLine &m, std::int64_t side)
 
 } // namespace
 
-NearbyPairs::NearbyPairs(std::span<const MarkerLine> first, std::span<const MarkerLine> second,
-                         std::int32_t radius, MatchingBudget &budget)
+NearbyPairs::NearbyPairs(std::span<const MarkerLine> first, std::span<const MarkerLine> second, std::int32_t radius,
+                         MatchingBudget &budget)
 {
     // A radius of 0 pairs only markers at the same place; cells stay 1 wide.
     const std::int64_t side = std::max<std::int64_t>(radius, 1);
@@ -37,9 +37,8 @@ NearbyPairs::NearbyPairs(std::span<const MarkerLine> first, std::span<const Mark
     grid.reserve(second.size());
     for (std::size_t i = 0; i < second.size(); ++i)
         grid.push_back({CellOf(second[i], side), std::uint32_t(i)});
-    std::sort(grid.begin(), grid.end(), [](const Sorted &l, const Sorted &r) {
-        return l.cell != r.cell ? l.cell < r.cell : l.index < r.index;
-    });
+    std::sort(grid.begin(), grid.end(),
+              [](const Sorted &l, const Sorted &r) { return l.cell != r.cell ? l.cell < r.cell : l.index < r.index; });
 
     // Both differences fit 33 bits, so their squares and sum fit 64 bits unsigned.
     const std::uint64_t reach = std::uint64_t(radius) * std::uint64_t(radius);

@@ -7,22 +7,14 @@ namespace tallyra {
 
 namespace {
 
-auto OrderOf(const Disagreement &d)
-{
-    return std::tuple(d.y, d.x, int(d.kind));
-}
+auto OrderOf(const Disagreement &d) { return std::tuple(d.y, d.x, int(d.kind)); }
 
-auto PlaceOf(std::int32_t x, std::int32_t y)
-{
-    return std::tuple(y, x);
-}
+auto PlaceOf(std::int32_t x, std::int32_t y) { return std::tuple(y, x); }
 
 } // namespace
 
-SecondCount::SecondCount(std::vector<MarkerLine> there, std::int32_t radius)
-    : there_(std::move(there)), radius_(radius)
-{
-}
+SecondCount::SecondCount(std::vector<MarkerLine> there, std::int32_t radius) : there_(std::move(there)), radius_(radius)
+{}
 
 void SecondCount::Match(const MarkerStore &store)
 {
@@ -47,7 +39,8 @@ void SecondCount::Match(const MarkerStore &store)
     }
     for (ComparisonMark mark : UnpairedMarks(here_, there_, pairs_)) {
         mark.line = clamped(mark.line);
-        const auto kind = mark.shape == FigureShape::Ring ? Disagreement::Kind::OnlyHere : Disagreement::Kind::OnlyThere;
+        const auto kind =
+            mark.shape == FigureShape::Ring ? Disagreement::Kind::OnlyHere : Disagreement::Kind::OnlyThere;
         disagreements_.push_back({kind, mark.line.x, mark.line.y});
         marks_.push_back(mark);
     }

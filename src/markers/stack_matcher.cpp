@@ -40,8 +40,7 @@ StackMatcher::StackMatcher(const MarkerStacks &first, const MarkerStacks &second
     }
 }
 
-void StackMatcher::ForEachPairing(
-    const std::function<void(std::uint32_t, std::uint32_t, std::uint32_t)> &paired) const
+void StackMatcher::ForEachPairing(const std::function<void(std::uint32_t, std::uint32_t, std::uint32_t)> &paired) const
 {
     for (std::uint32_t stack = 0; stack < firstCount_; ++stack)
         for (std::uint32_t i = linkStart_[stack]; i < linkStart_[stack + 1]; ++i)

@@ -48,10 +48,7 @@ struct Session {
     bool readFailed = false;
 };
 
-Session &SessionOf(png_structp png)
-{
-    return *static_cast<Session *>(png_get_error_ptr(png));
-}
+Session &SessionOf(png_structp png) { return *static_cast<Session *>(png_get_error_ptr(png)); }
 
 void KeepErrorAndJump(png_structp png, png_const_charp message)
 {

@@ -33,7 +33,8 @@ void SampleConverter::Convert(const std::uint8_t *samples, int count, int sample
         if (colour >= layout_.colourSamples)
             break;
         for (int x = 0; x < count; ++x) {
-            const std::uint8_t value = Eight(Sample(samples, std::size_t(x) * std::size_t(samplesPerPixel) + std::size_t(k)));
+            const std::uint8_t value =
+                Eight(Sample(samples, std::size_t(x) * std::size_t(samplesPerPixel) + std::size_t(k)));
             std::uint8_t *pixel = rgb + std::size_t(x) * 3;
             if (layout_.colourSamples == 1)
                 pixel[0] = pixel[1] = pixel[2] = value;

@@ -14,9 +14,9 @@ namespace tallyra {
 class SampleConverter {
 public:
     struct Layout {
-        int colourSamples;    // 1 or 3
-        int bitsPerSample;    // 8 or 16
-        bool minIsWhite;      // grey 0 is white
+        int colourSamples; // 1 or 3
+        int bitsPerSample; // 8 or 16
+        bool minIsWhite;   // grey 0 is white
     };
 
     SampleConverter(Layout layout, const SixteenBitScale &scale) : layout_(layout), scale_(scale) {}
@@ -24,8 +24,7 @@ public:
     // A run of `count` pixels of `samplesPerPixel` samples each, the first
     // of them colour sample `firstSample` (0 for interleaved data, the plane
     // for data stored plane by plane), written onto `rgb` (count pixels).
-    void Convert(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample,
-                 std::uint8_t *rgb) const;
+    void Convert(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample, std::uint8_t *rgb) const;
     // Adds a run's 16-bit colour samples to `histogram`.
     void Count(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample,
                SampleHistogram &histogram) const;

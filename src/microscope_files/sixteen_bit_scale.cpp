@@ -25,10 +25,7 @@ SixteenBitScale::SixteenBitScale(std::uint32_t low, std::uint32_t high)
     }
 }
 
-SixteenBitScale SixteenBitScale::FullRange()
-{
-    return SixteenBitScale(0, kLargest);
-}
+SixteenBitScale SixteenBitScale::FullRange() { return SixteenBitScale(0, kLargest); }
 
 SixteenBitScale SixteenBitScale::Stretched(const SampleHistogram &histogram)
 {

@@ -47,10 +47,7 @@ struct Session {
     bool readFailed = false;
 };
 
-Session &SessionOf(thandle_t handle)
-{
-    return *static_cast<Session *>(handle);
-}
+Session &SessionOf(thandle_t handle) { return *static_cast<Session *>(handle); }
 
 // The callbacks run inside libtiff's C code, so none lets an exception out.
 tmsize_t ReadBytes(thandle_t handle, void *buffer, tmsize_t size)
@@ -64,10 +61,7 @@ tmsize_t ReadBytes(thandle_t handle, void *buffer, tmsize_t size)
     }
 }
 
-tmsize_t WriteBytes(thandle_t, void *, tmsize_t)
-{
-    return -1;
-}
+tmsize_t WriteBytes(thandle_t, void *, tmsize_t) { return -1; }
 
 toff_t Seek(thandle_t handle, toff_t offset, int whence)
 {
@@ -77,20 +71,11 @@ toff_t Seek(thandle_t handle, toff_t offset, int whence)
     return file.position();
 }
 
-int Close(thandle_t)
-{
-    return 0;
-}
+int Close(thandle_t) { return 0; }
 
-toff_t Size(thandle_t handle)
-{
-    return SessionOf(handle).file.size();
-}
+toff_t Size(thandle_t handle) { return SessionOf(handle).file.size(); }
 
-int NoMap(thandle_t, void **, toff_t *)
-{
-    return 0;
-}
+int NoMap(thandle_t, void **, toff_t *) { return 0; }
 
 void NoUnmap(thandle_t, void *, toff_t) {}
 
@@ -109,10 +94,7 @@ int KeepError(TIFF *, void *user, const char *, const char *format, va_list argu
     return 1;
 }
 
-int IgnoreWarning(TIFF *, void *, const char *, const char *, va_list)
-{
-    return 1;
-}
+int IgnoreWarning(TIFF *, void *, const char *, const char *, va_list) { return 1; }
 
 [[noreturn]] void Fail(const Session &session)
 {
@@ -121,10 +103,7 @@ int IgnoreWarning(TIFF *, void *, const char *, const char *, va_list)
     throw Error("TIFF error: " + (session.error.empty() ? std::string("the data cannot be read") : session.error));
 }
 
-[[noreturn]] void Unsupported()
-{
-    throw Error("TIFF error: only grey and RGB pictures of 8 or 16 bits are read");
-}
+[[noreturn]] void Unsupported() { throw Error("TIFF error: only grey and RGB pictures of 8 or 16 bits are read"); }
 
 class TiffFile {
 public:
@@ -313,9 +292,10 @@ SixteenBitScale ScaleFor(const TiffFile &tiff, const Geometry &g, DepthScaling s
     const SixteenBitScale unused = SixteenBitScale::FullRange();
     const SampleConverter counter(g.layout, unused);
     SampleHistogram histogram;
-    VisitSamples(tiff, g,
-                 [&](std::uint32_t, std::uint32_t, std::uint32_t count, int firstSample, int perPixel,
-                     const std::uint8_t *samples) { counter.Count(samples, int(count), perPixel, firstSample, histogram); });
+    VisitSamples(
+        tiff, g,
+        [&](std::uint32_t, std::uint32_t, std::uint32_t count, int firstSample, int perPixel,
+            const std::uint8_t *samples) { counter.Count(samples, int(count), perPixel, firstSample, histogram); });
     return SixteenBitScale::Stretched(histogram);
 }
 

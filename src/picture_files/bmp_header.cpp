@@ -18,26 +18,16 @@ constexpr std::size_t kMaxColourTable = 256;
 
 enum CompressionCode : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
 
-[[noreturn]] void Invalid()
-{
-    throw Error("Bitmap image is not valid");
-}
+[[noreturn]] void Invalid() { throw Error("Bitmap image is not valid"); }
 
-std::uint16_t U16(const std::uint8_t *p)
-{
-    return std::uint16_t(p[0] | (p[1] << 8));
-}
+std::uint16_t U16(const std::uint8_t *p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 
 std::uint32_t U32(const std::uint8_t *p)
 {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
-        | (std::uint32_t(p[3]) << 24);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
-std::int32_t I32(const std::uint8_t *p)
-{
-    return static_cast<std::int32_t>(U32(p));
-}
+std::int32_t I32(const std::uint8_t *p) { return static_cast<std::int32_t>(U32(p)); }
 
 struct RawHeader {
     std::int64_t width = 0;
@@ -184,8 +174,7 @@ BmpHeader ReadBmpHeader(InputFile &file)
     header.dataOffset = std::max<std::uint64_t>(dataOffset, file.position());
 
     header.compression = CompressionFor(raw);
-    if (raw.width <= 0 || raw.height == 0 || raw.width > kMaxPictureSide
-        || std::abs(raw.height) > kMaxPictureSide)
+    if (raw.width <= 0 || raw.height == 0 || raw.width > kMaxPictureSide || std::abs(raw.height) > kMaxPictureSide)
         Invalid();
     header.width = int(raw.width);
     header.height = int(std::abs(raw.height));

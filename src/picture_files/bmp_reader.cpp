@@ -35,8 +35,8 @@ void CheckDataCanFillPicture(const BmpHeader &header, std::uint64_t dataBytes)
     if (header.PixelCount() <= kShortFilePixelsAlwaysRead)
         return;
     const bool plausible = IsRle(header)
-        ? header.PixelCount() / kRlePixelsPerByte <= dataBytes
-        : header.RowSize() * std::uint64_t(header.height) / kMissingDataFactor <= dataBytes;
+                               ? header.PixelCount() / kRlePixelsPerByte <= dataBytes
+                               : header.RowSize() * std::uint64_t(header.height) / kMissingDataFactor <= dataBytes;
     if (!plausible)
         throw Error("Bitmap image is not valid");
 }

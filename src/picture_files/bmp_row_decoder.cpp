@@ -19,9 +19,8 @@ std::array<Rgb, 256> IndexedPalette(const std::vector<Rgb> &colourTable)
 }
 
 BmpRowDecoder::BmpRowDecoder(const BmpHeader &header)
-    : width_(header.width),
-      channels_{BitFieldChannel(header.masks[0]), BitFieldChannel(header.masks[1]),
-                BitFieldChannel(header.masks[2])}
+    : width_(header.width), channels_{BitFieldChannel(header.masks[0]), BitFieldChannel(header.masks[1]),
+                                      BitFieldChannel(header.masks[2])}
 {
     const bool masked = header.compression == BmpCompression::BitFields;
     switch (header.bitsPerPixel) {
@@ -91,7 +90,7 @@ void BmpRowDecoder::Decode(const std::uint8_t *source, std::uint8_t *destination
     case Layout::Masked32:
         for (int x = 0; x < width; ++x, source += 4, destination += 3) {
             const std::uint32_t pixel = std::uint32_t(source[0]) | (std::uint32_t(source[1]) << 8)
-                | (std::uint32_t(source[2]) << 16) | (std::uint32_t(source[3]) << 24);
+                                        | (std::uint32_t(source[2]) << 16) | (std::uint32_t(source[3]) << 24);
             destination[0] = channels_[0](pixel);
             destination[1] = channels_[1](pixel);
             destination[2] = channels_[2](pixel);

@@ -4,9 +4,6 @@
 
 namespace tallyra {
 
-Raster ConvertTo24Bit(Picture &&picture)
-{
-    return std::move(picture.pixels);
-}
+Raster ConvertTo24Bit(Picture &&picture) { return std::move(picture.pixels); }
 
 } // namespace tallyra

@@ -13,8 +13,7 @@ class RleCursor {
 public:
     RleCursor(Raster &raster, const std::array<Rgb, 256> &palette, bool topDown)
         : raster_(raster), palette_(palette), topDown_(topDown)
-    {
-    }
+    {}
 
     bool InPicture() const { return y_ < raster_.height(); }
 
@@ -52,8 +51,7 @@ private:
 
 } // namespace
 
-void DecodeRle(ByteReader &data, RleKind kind, const std::array<Rgb, 256> &palette, bool topDown,
-               Raster &raster)
+void DecodeRle(ByteReader &data, RleKind kind, const std::array<Rgb, 256> &palette, bool topDown, Raster &raster)
 {
     RleCursor cursor(raster, palette, topDown);
     while (cursor.InPicture()) {

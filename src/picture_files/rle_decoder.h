@@ -15,7 +15,6 @@ enum class RleKind { Rle8, Rle4 };
 // the picture are clipped; pixels the data never reaches keep their colour.
 // Stops at the end-of-bitmap escape, below the last row, or where the data
 // ends, so every step consumes input and a hostile file cannot make it loop.
-void DecodeRle(ByteReader &data, RleKind kind, const std::array<Rgb, 256> &palette, bool topDown,
-               Raster &raster);
+void DecodeRle(ByteReader &data, RleKind kind, const std::array<Rgb, 256> &palette, bool topDown, Raster &raster);
 
 } // namespace tallyra

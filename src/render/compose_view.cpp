@@ -46,8 +46,7 @@ private:
     std::array<const MarkerFigure *, kMarkerClasses.size() * kShapes> figures_{};
 };
 
-void DrawMarkers(const Scene &scene, const ViewScale &scale, const IntRect &view, std::uint8_t *out,
-                 std::size_t stride)
+void DrawMarkers(const Scene &scene, const ViewScale &scale, const IntRect &view, std::uint8_t *out, std::size_t stride)
 {
     const DrawnMarkers drawn(scene.store, scale);
     FiguresOfSize figures(scene.figures);
@@ -114,8 +113,8 @@ void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view
         if (picture && layers.GridShown())
             grid.emplace(layers.Grid(), scale, x0, x1);
         if (picture && layers.FrameDrawn())
-            frame.emplace(layers.Frame().FrameFor(layers.Grid().DrawnGridSpacing()), layers.width(),
-                          layers.height(), scale, x0, x1);
+            frame.emplace(layers.Frame().FrameFor(layers.Grid().DrawnGridSpacing()), layers.width(), layers.height(),
+                          scale, x0, x1);
         if (layers.StaticLayer())
             statics.emplace(*layers.StaticLayer(), scale, x0, x1);
     }

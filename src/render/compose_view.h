@@ -40,10 +40,9 @@ enum class Composition {
 // field if shown (ScaledFrame), the static layer scaled with the
 // photo (ScaledStatic), the markers as DrawnMarkers draws them, newest on
 // top, and over them the second count's marks (SecondCount::Marks) at the
-// markers' drawn size, if one is shown and not the mask. View pixels off the scaled picture take `outside`; markers are drawn
-// there too, as far as the rectangle reaches. The first view at 1/2 or below
-// makes the pyramid level it needs (LayerStack::PhotoLevel), and each new
-// drawn marker size makes its figures: the frame after a zoom step may take
+// markers' drawn size, if one is shown and not the mask. View pixels off the scaled picture take `outside`; markers are
+// drawn there too, as far as the rectangle reaches. The first view at 1/2 or below makes the pyramid level it needs
+// (LayerStack::PhotoLevel), and each new drawn marker size makes its figures: the frame after a zoom step may take
 // longer.
 void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view, Rgb outside, std::uint8_t *out,
                  std::size_t stride, Composition what = Composition::Picture);

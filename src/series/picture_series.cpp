@@ -67,10 +67,7 @@ PictureSeries PictureSeries::OfFolder(const fs::path &folder)
     return PictureSeries(std::move(pictures));
 }
 
-PictureSeries PictureSeries::OfPictures(std::vector<fs::path> pictures)
-{
-    return PictureSeries(std::move(pictures));
-}
+PictureSeries PictureSeries::OfPictures(std::vector<fs::path> pictures) { return PictureSeries(std::move(pictures)); }
 
 std::optional<std::size_t> PictureSeries::IndexOf(const fs::path &picture) const
 {

@@ -13,9 +13,9 @@ CountingFrame::CountingFrame(std::int32_t spacing, std::int32_t width, std::int3
 {
     const auto fits = [&](std::int64_t side) { return side >= 1 && side + 2 * std::int64_t(guard) <= spacing; };
     if (guard < 0 || !fits(width) || !fits(height))
-        throw Error("The counting frame " + std::to_string(width) + " x " + std::to_string(height)
-                    + " with a guard of " + std::to_string(guard) + " pixels does not fit a field of "
-                    + std::to_string(spacing) + " x " + std::to_string(spacing) + " pixels");
+        throw Error("The counting frame " + std::to_string(width) + " x " + std::to_string(height) + " with a guard of "
+                    + std::to_string(guard) + " pixels does not fit a field of " + std::to_string(spacing) + " x "
+                    + std::to_string(spacing) + " pixels");
 }
 
 double CountingFrame::AreaFraction() const

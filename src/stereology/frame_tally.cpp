@@ -9,8 +9,8 @@ FrameTally::FrameTally(const CountingFrame &frame, std::int64_t width, std::int6
     : fields_(frame.Spacing(), width, height, {})
 {
     for (const MarkerLine &m : markers) {
-        const auto field = frame.CountingField(std::clamp<std::int64_t>(m.x, 0, width),
-                                               std::clamp<std::int64_t>(m.y, 0, height));
+        const auto field =
+            frame.CountingField(std::clamp<std::int64_t>(m.x, 0, width), std::clamp<std::int64_t>(m.y, 0, height));
         if (!field || field->row >= fields_.Rows() || field->column >= fields_.Columns() || field->row < 0
             || field->column < 0)
             continue;

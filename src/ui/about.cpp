@@ -27,7 +27,8 @@ QString AboutText()
         QString(),
         QStringLiteral("Кроме того, метки можно «таскать» по картинке с "),
         QStringLiteral("помощью мыши"),
-    }.join(QLatin1Char('\n'));
+    }
+        .join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -40,8 +41,7 @@ QPoint CentredFramePosition(const QRect &available, QSize size, const QMargins &
 
 TAboutBox::TAboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      okButton_(new QPushButton(QStringLiteral("OK"), this)),
-      memo_(new QPlainTextEdit(this))
+      okButton_(new QPushButton(QStringLiteral("OK"), this)), memo_(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));

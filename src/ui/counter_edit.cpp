@@ -13,10 +13,7 @@ constexpr int kLabelSpacing = 3;
 constexpr int kNumberPixels = 11;
 constexpr int kLetterPixels = 13;
 
-bool IsLeftButton(QEvent *event)
-{
-    return static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
-}
+bool IsLeftButton(QEvent *event) { return static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton; }
 
 } // namespace
 

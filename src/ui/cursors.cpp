@@ -13,39 +13,15 @@ namespace {
 using HandPicture = std::array<const char *, 15>;
 
 constexpr HandPicture kOpenHand{
-    ".......XX.......",
-    "...XX.XooXXX....",
-    "..XooXXooXooX...",
-    "..XooXXooXooX.X.",
-    "...XooXooXooXXoX",
-    "...XooXooXooXooX",
-    ".XX.XoooooooXooX",
-    "XooXXooooooooooX",
-    "XoooXoooooooooX.",
-    ".XooooooooooooX.",
-    "..XoooooooooooX.",
-    "..XooooooooooX..",
-    "...XoooooooooX..",
-    "....XoooooooX...",
-    ".....XooooooX...",
+    ".......XX.......", "...XX.XooXXX....", "..XooXXooXooX...", "..XooXXooXooX.X.", "...XooXooXooXXoX",
+    "...XooXooXooXooX", ".XX.XoooooooXooX", "XooXXooooooooooX", "XoooXoooooooooX.", ".XooooooooooooX.",
+    "..XoooooooooooX.", "..XooooooooooX..", "...XoooooooooX..", "....XoooooooX...", ".....XooooooX...",
 };
 
 constexpr HandPicture kClosedHand{
-    "................",
-    "................",
-    "................",
-    "................",
-    ".......XXXXX....",
-    ".....XXooXooXX..",
-    "....XoXoooooXoX.",
-    "....XoooooooooX.",
-    "...XXoooooooooX.",
-    "..XoooooooooooX.",
-    "..XoooooooooooX.",
-    "...XoooooooooX..",
-    "...XoooooooooX..",
-    "....XoooooooX...",
-    ".....XooooooX...",
+    "................", "................", "................", "................", ".......XXXXX....",
+    ".....XXooXooXX..", "....XoXoooooXoX.", "....XoooooooooX.", "...XXoooooooooX.", "..XoooooooooooX.",
+    "..XoooooooooooX.", "...XoooooooooX..", "...XoooooooooX..", "....XoooooooX...", ".....XooooooX...",
 };
 
 constexpr int kCursorSize = 32;
@@ -79,15 +55,9 @@ QCursor MakeHandCursor(const HandPicture &picture)
 
 } // namespace
 
-QCursor MakeOpenHandCursor()
-{
-    return MakeHandCursor(kOpenHand);
-}
+QCursor MakeOpenHandCursor() { return MakeHandCursor(kOpenHand); }
 
-QCursor MakeClosedHandCursor()
-{
-    return MakeHandCursor(kClosedHand);
-}
+QCursor MakeClosedHandCursor() { return MakeHandCursor(kClosedHand); }
 
 QPixmap MarkerButtonPicture()
 {

@@ -12,7 +12,7 @@ class QWidget;
 struct FileDialogSettings {
     QString title;
     QString filter;
-    int filterIndex = 1; // 1 for the first filter
+    int filterIndex = 1;   // 1 for the first filter
     QString defaultSuffix; // without the dot; empty for none
     bool save = false;
     bool overwritePrompt = false;

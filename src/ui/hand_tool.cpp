@@ -7,8 +7,7 @@
 
 HandTool::HandTool(PictureView &view, PixelReadout &readout, bool &buttonDown)
     : view_(view), readout_(readout), ButtonDown(buttonDown)
-{
-}
+{}
 
 void HandTool::Image4MouseDown(Qt::MouseButton button, int, int)
 {

@@ -1,6 +1,5 @@
 #include "ui/handler_guard.h"
 
-
 #include <QTimer>
 
 #include <exception>

@@ -16,17 +16,8 @@ QFont SansFont(const QString &family, int pixels)
 
 } // namespace
 
-QFont InterfaceFont(int pixels)
-{
-    return SansFont(QStringLiteral("Liberation Sans Narrow"), pixels);
-}
+QFont InterfaceFont(int pixels) { return SansFont(QStringLiteral("Liberation Sans Narrow"), pixels); }
 
-QFont WindowFont()
-{
-    return SansFont(QStringLiteral("Liberation Sans"), 13);
-}
+QFont WindowFont() { return SansFont(QStringLiteral("Liberation Sans"), 13); }
 
-void UseWindowFont()
-{
-    QApplication::setFont(WindowFont());
-}
+void UseWindowFont() { QApplication::setFont(WindowFont()); }

@@ -16,10 +16,7 @@ QAction *AddKeys(QWidget *window, const char *name, const QList<QKeySequence> &k
     return action;
 }
 
-QKeySequence Keys(const char *text)
-{
-    return QKeySequence(QLatin1String(text));
-}
+QKeySequence Keys(const char *text) { return QKeySequence(QLatin1String(text)); }
 
 } // namespace
 

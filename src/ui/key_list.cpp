@@ -43,8 +43,8 @@ KeyList::KeyList(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Keys"));
     QString rows;
     for (const auto &[keys, meaning] : KeyTable())
-        rows += QStringLiteral("<tr><td><b>%1</b>&nbsp;&nbsp;</td><td>%2</td></tr>").arg(keys.toHtmlEscaped(),
-                                                                                       meaning.toHtmlEscaped());
+        rows += QStringLiteral("<tr><td><b>%1</b>&nbsp;&nbsp;</td><td>%2</td></tr>")
+                    .arg(keys.toHtmlEscaped(), meaning.toHtmlEscaped());
     auto *table = new QLabel(QStringLiteral("<table>") + rows + QStringLiteral("</table>"), this);
     table->setTextFormat(Qt::RichText);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

@@ -38,17 +38,18 @@ MainMenu BuildMainMenu(QMenuBar *bar)
     m.FileOpenTextFile = AddEntry(m.File1, "FileOpenTextFile", QStringLiteral("&Import markers from text"),
                                   QStringLiteral("Import markers|Import markers from a text file"),
                                   QKeySequence(QStringLiteral("Ctrl+I")));
-    m.FileSaveBitmapItem = AddEntry(m.File1, "FileSaveBitmapItem", QStringLiteral("&Save image"),
-                                    QStringLiteral("Save image|Save image to a file"),
-                                    QKeySequence(QStringLiteral("Ctrl+S")));
-    m.FileSaveMaskItem = AddEntry(
-        m.File1, "FileSaveMaskItem", QStringLiteral("S&ave markers as a bitmap"),
-        QStringLiteral("Save mask|Save an image with new markers on an empty (white) background"));
+    m.FileSaveBitmapItem =
+        AddEntry(m.File1, "FileSaveBitmapItem", QStringLiteral("&Save image"),
+                 QStringLiteral("Save image|Save image to a file"), QKeySequence(QStringLiteral("Ctrl+S")));
+    m.FileSaveMaskItem =
+        AddEntry(m.File1, "FileSaveMaskItem", QStringLiteral("S&ave markers as a bitmap"),
+                 QStringLiteral("Save mask|Save an image with new markers on an empty (white) background"));
     m.FileSaveTextFile = AddEntry(m.File1, "FileSaveTextFile", QStringLiteral("&Export markers to text"),
                                   QStringLiteral("Export markers|Export markers to a text file"),
                                   QKeySequence(QStringLiteral("Ctrl+E")));
     m.File1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    m.FileExitItem = AddEntry(m.File1, "FileExitItem", QStringLiteral("E&xit"), QStringLiteral("Exit|Exit application"));
+    m.FileExitItem =
+        AddEntry(m.File1, "FileExitItem", QStringLiteral("E&xit"), QStringLiteral("Exit|Exit application"));
 
     m.Edit1 = AddMenu(bar, "Edit1", QStringLiteral("&Edit"), QStringLiteral("Edit"));
     m.ClearStatic = AddEntry(m.Edit1, "ClearStatic", QStringLiteral("&Clear static markers"),

@@ -8,8 +8,7 @@ using namespace tallyra;
 
 MarkerDrag::MarkerDrag(MarkerStore &store, MarkerHistory &history, QWidget &view, PixelReadout &readout)
     : store_(store), history_(history), view_(view), readout_(readout)
-{
-}
+{}
 
 void MarkerDrag::ShapeMouseDown(std::size_t position, Qt::MouseButton button, int x, int y)
 {

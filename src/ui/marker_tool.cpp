@@ -8,8 +8,7 @@ using namespace tallyra;
 
 MarkerTool::MarkerTool(MarkerStore &store, QWidget &view, PixelReadout &readout, bool &buttonDown)
     : store_(store), view_(view), readout_(readout), ButtonDown(buttonDown)
-{
-}
+{}
 
 void MarkerTool::Image3MouseDown(Qt::MouseButton, int, int)
 {
@@ -17,10 +16,7 @@ void MarkerTool::Image3MouseDown(Qt::MouseButton, int, int)
     ButtonDown = true;
 }
 
-void MarkerTool::Image3MouseMove(Qt::MouseButtons, int x, int y)
-{
-    readout_.show(QPoint(x, y));
-}
+void MarkerTool::Image3MouseMove(Qt::MouseButtons, int x, int y) { readout_.show(QPoint(x, y)); }
 
 void MarkerTool::Image3MouseUp(Qt::MouseButton button, int x, int y)
 {

@@ -20,10 +20,7 @@ namespace {
 // Edges are held below 2^30 so that the scroll range stays an int.
 constexpr long long kFarthestEdge = 1 << 30;
 
-int ToInt(std::int64_t v)
-{
-    return int(std::clamp<std::int64_t>(v, -kFarthestEdge, kFarthestEdge));
-}
+int ToInt(std::int64_t v) { return int(std::clamp<std::int64_t>(v, -kFarthestEdge, kFarthestEdge)); }
 
 QRect ToQRect(const IntRect &r)
 {
@@ -38,7 +35,7 @@ IntRect ToIntRect(const QRect &r)
 } // namespace
 
 PictureView::PictureView(LayerStack &layers, MarkerStore &store, MarkerFigureCache &figures, HandlerGuard &guard,
-                       QWidget *parent)
+                         QWidget *parent)
     : QAbstractScrollArea(parent), layers_(layers), store_(store), scene_{layers, store, figures}, guard_(guard)
 {
     setObjectName(QStringLiteral("ScrollBox1"));
@@ -55,10 +52,7 @@ PictureView::PictureView(LayerStack &layers, MarkerStore &store, MarkerFigureCac
     updateScrollRanges();
 }
 
-PictureView::~PictureView()
-{
-    store_.RemoveListener(this);
-}
+PictureView::~PictureView() { store_.RemoveListener(this); }
 
 void PictureView::setPanLayerShown(bool shown)
 {
@@ -72,10 +66,7 @@ void PictureView::layersChanged()
     viewport()->update();
 }
 
-QPoint PictureView::scrollPosition() const
-{
-    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
-}
+QPoint PictureView::scrollPosition() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
 
 QPoint PictureView::toImage(QPoint viewportPos) const
 {
@@ -105,10 +96,7 @@ void PictureView::resetScale()
     measureExtent();
 }
 
-void PictureView::showNote(const QString &text)
-{
-    readout_->show(text);
-}
+void PictureView::showNote(const QString &text) { readout_->show(text); }
 
 void PictureView::setSecondCount(const SecondCount *second)
 {
@@ -148,15 +136,9 @@ void PictureView::setScale(const ViewScale &scale, QPoint anchor)
     readout_->show(scale_);
 }
 
-void PictureView::setHorizontalScroll(int value)
-{
-    horizontalScrollBar()->setValue(value);
-}
+void PictureView::setHorizontalScroll(int value) { horizontalScrollBar()->setValue(value); }
 
-void PictureView::setVerticalScroll(int value)
-{
-    verticalScrollBar()->setValue(value);
-}
+void PictureView::setVerticalScroll(int value) { verticalScrollBar()->setValue(value); }
 
 void PictureView::setOrigin(QPoint origin)
 {
@@ -164,10 +146,7 @@ void PictureView::setOrigin(QPoint origin)
     setVerticalScroll(origin.y() + margin_.y());
 }
 
-void PictureView::panToPointer()
-{
-    setOrigin(panGrab_ - pointer_);
-}
+void PictureView::panToPointer() { setOrigin(panGrab_ - pointer_); }
 
 void PictureView::wheel(const QWheelEvent &event)
 {
@@ -188,15 +167,9 @@ void PictureView::wheel(const QWheelEvent &event)
     }
 }
 
-void PictureView::ScrollBox1MouseWheelUp()
-{
-    setVerticalScroll(scrollPosition().y() - kWheelScrollPixels);
-}
+void PictureView::ScrollBox1MouseWheelUp() { setVerticalScroll(scrollPosition().y() - kWheelScrollPixels); }
 
-void PictureView::ScrollBox1MouseWheelDown()
-{
-    setVerticalScroll(scrollPosition().y() + kWheelScrollPixels);
-}
+void PictureView::ScrollBox1MouseWheelDown() { setVerticalScroll(scrollPosition().y() + kWheelScrollPixels); }
 
 std::optional<std::size_t> PictureView::markerAt(QPoint viewportPos) const
 {
@@ -372,10 +345,7 @@ void PictureView::AllMarkersChanged()
     layersChanged();
 }
 
-void PictureView::MarkerClassChanged(std::size_t index, MarkerClass)
-{
-    updateBox(store_.At(index));
-}
+void PictureView::MarkerClassChanged(std::size_t index, MarkerClass) { updateBox(store_.At(index)); }
 
 void PictureView::StoreFull()
 {

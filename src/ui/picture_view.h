@@ -30,7 +30,7 @@ class PictureView : public QAbstractScrollArea, private tallyra::MarkerStoreList
 
 public:
     PictureView(tallyra::LayerStack &layers, tallyra::MarkerStore &store, tallyra::MarkerFigureCache &figures,
-               HandlerGuard &guard, QWidget *parent = nullptr);
+                HandlerGuard &guard, QWidget *parent = nullptr);
     ~PictureView() override;
 
     void setPointerTool(PointerTool *tool) { tool_ = tool; }

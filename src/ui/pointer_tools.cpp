@@ -7,8 +7,7 @@ using namespace tallyra;
 PointerTools::PointerTools(const LayerStack &layers, MarkerStore &store, MarkerHistory &history, PictureView &view)
     : readout_(layers), marker_(store, view, readout_, ButtonDown), hand_(view, readout_, ButtonDown),
       drag_(store, history, view, readout_)
-{
-}
+{}
 
 PointerTool *PointerTools::toolFor(const PointerTarget &target)
 {

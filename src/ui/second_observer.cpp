@@ -10,10 +10,7 @@ using namespace tallyra;
 
 namespace {
 
-QString Number(std::uint64_t n)
-{
-    return QLocale(QLocale::English).toString(qulonglong(n));
-}
+QString Number(std::uint64_t n) { return QLocale(QLocale::English).toString(qulonglong(n)); }
 
 QString KindText(Disagreement::Kind kind)
 {
@@ -39,10 +36,7 @@ SecondObserver::SecondObserver(MarkerStore &store, QObject *parent)
     store_.AddListener(this);
 }
 
-SecondObserver::~SecondObserver()
-{
-    store_.RemoveListener(this);
-}
+SecondObserver::~SecondObserver() { store_.RemoveListener(this); }
 
 void SecondObserver::show(std::vector<MarkerLine> lines, const QString &name)
 {
@@ -91,9 +85,9 @@ QString SecondObserver::summary(bool countsHidden) const
     const Agreement &total = count_->Agreement().total;
     const auto dice = total.Dice();
     return shown
-        + QStringLiteral(" · %1 matched, %2 of two classes, %3 only here, %4 only there · Dice %5")
-              .arg(Number(total.matched), Number(total.otherClass), Number(total.onlyInA), Number(total.onlyInB),
-                   dice ? QLocale(QLocale::English).toString(*dice, 'f', 3) : QStringLiteral("none"));
+           + QStringLiteral(" · %1 matched, %2 of two classes, %3 only here, %4 only there · Dice %5")
+                 .arg(Number(total.matched), Number(total.otherClass), Number(total.onlyInA), Number(total.onlyInB),
+                      dice ? QLocale(QLocale::English).toString(*dice, 'f', 3) : QStringLiteral("none"));
 }
 
 std::optional<Disagreement> SecondObserver::step(int step)

@@ -13,8 +13,7 @@ constexpr int kButtonHeight = 22;
 } // namespace
 
 SpeedButtonGroup::SpeedButtonGroup(QWidget *parent)
-    : QObject(parent),
-      group_(new QButtonGroup(this)),
+    : QObject(parent), group_(new QButtonGroup(this)),
       marker_(MakeButton(QStringLiteral("MarkerSpeedButton"), MarkerButtonPicture())),
       hand_(MakeButton(QStringLiteral("HandSpeedButton"), HandButtonPicture()))
 {
@@ -39,12 +38,6 @@ QToolButton *SpeedButtonGroup::MakeButton(const QString &name, const QPixmap &pi
     return button;
 }
 
-SpeedButtonGroup::Tool SpeedButtonGroup::down() const
-{
-    return marker_->isChecked() ? Tool::Marker : Tool::Hand;
-}
+SpeedButtonGroup::Tool SpeedButtonGroup::down() const { return marker_->isChecked() ? Tool::Marker : Tool::Hand; }
 
-void SpeedButtonGroup::setDown(Tool tool)
-{
-    (tool == Tool::Marker ? marker_ : hand_)->setChecked(true);
-}
+void SpeedButtonGroup::setDown(Tool tool) { (tool == Tool::Marker ? marker_ : hand_)->setChecked(true); }

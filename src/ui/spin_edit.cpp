@@ -34,9 +34,7 @@ std::optional<int> WholeNumber(const QString &text)
 } // namespace
 
 SpinEdit::SpinEdit(QWidget *parent)
-    : QLineEdit(QStringLiteral("0"), parent),
-      up_(MakeButton(Qt::UpArrow, 1)),
-      down_(MakeButton(Qt::DownArrow, -1))
+    : QLineEdit(QStringLiteral("0"), parent), up_(MakeButton(Qt::UpArrow, 1)), down_(MakeButton(Qt::DownArrow, -1))
 {
     connect(this, &QLineEdit::textChanged, this, &SpinEdit::changed);
 }
@@ -61,15 +59,9 @@ void SpinEdit::setRange(int minimum, int maximum)
     maximum_ = std::max(minimum, maximum);
 }
 
-int SpinEdit::value() const
-{
-    return WholeNumber(text()).value_or(minimum_);
-}
+int SpinEdit::value() const { return WholeNumber(text()).value_or(minimum_); }
 
-void SpinEdit::setValue(int value)
-{
-    setText(QString::number(std::clamp(value, minimum_, maximum_)));
-}
+void SpinEdit::setValue(int value) { setText(QString::number(std::clamp(value, minimum_, maximum_))); }
 
 void SpinEdit::stepBy(int steps)
 {
@@ -83,8 +75,7 @@ bool SpinEdit::eventFilter(QObject *watched, QEvent *event)
     // Only the real press takes the focus, not every auto-repeat, so that a
     // change handler may move the focus away while the button is held.
     const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-    if ((watched == up_ || watched == down_) && press
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+    if ((watched == up_ || watched == down_) && press && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
         setFocus(Qt::MouseFocusReason);
     return QLineEdit::eventFilter(watched, event);
 }

@@ -64,7 +64,8 @@ void StatusPanels::paintEvent(QPaintEvent *event)
         painter.save();
         painter.setClipRect(textRect, Qt::IntersectClip);
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, texts_.at(std::size_t(panel)));
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         texts_.at(std::size_t(panel)));
         painter.restore();
     }
 }

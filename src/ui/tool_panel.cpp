@@ -78,10 +78,7 @@ ToolPanel::ToolPanel(MarkerStore &store, QWidget *parent) : QFrame(parent), stor
     InvertButton->setFont(InterfaceFont(13));
 }
 
-ToolPanel::~ToolPanel()
-{
-    store_.RemoveListener(this);
-}
+ToolPanel::~ToolPanel() { store_.RemoveListener(this); }
 
 void ToolPanel::CountChanged(MarkerClass markerClass)
 {

@@ -42,22 +42,19 @@ namespace {
 constexpr int kClientWidth = 712;
 constexpr int kClientHeight = 453;
 
-const QString kPictureFilter = QStringLiteral(
-    "All files (*.*)|*.*|All supported formats (*.jpg;*.jpeg;*.bmp;*.tif;*.tiff;*.png)|"
-    "*.jpg;*.jpeg;*.bmp;*.tif;*.tiff;*.png|"
-    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
+const QString kPictureFilter =
+    QStringLiteral("All files (*.*)|*.*|All supported formats (*.jpg;*.jpeg;*.bmp;*.tif;*.tiff;*.png)|"
+                   "*.jpg;*.jpeg;*.bmp;*.tif;*.tiff;*.png|"
+                   "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
 const QString kSavePictureFilter =
     QStringLiteral("Windows Bitmap (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg");
 const QString kTextFilter = QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*");
 // Any marker file that tallyra-batch reads, told by its content.
-const QString kSecondCountFilter = QStringLiteral(
-    "All files (*.*)|*.*|Marker files (*.txt;*.xml;*.csv;*.tsv;*.geojson;*.json;*.pnt)|"
-    "*.txt;*.xml;*.csv;*.tsv;*.geojson;*.json;*.pnt");
+const QString kSecondCountFilter =
+    QStringLiteral("All files (*.*)|*.*|Marker files (*.txt;*.xml;*.csv;*.tsv;*.geojson;*.json;*.pnt)|"
+                   "*.txt;*.xml;*.csv;*.tsv;*.geojson;*.json;*.pnt");
 
-std::string SystemPath(const QString &path)
-{
-    return QFile::encodeName(path).toStdString();
-}
+std::string SystemPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
 
 // Lends a dialog another title and filter for one command and gives its own
 // back on every way out.
@@ -86,15 +83,28 @@ private:
 } // namespace
 
 TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *parent)
-    : QMainWindow(parent), applicationTitle_(applicationTitle), dialogs_(dialogs), layers_(GridSpacingValues::kStart), history_(store_),
-      OpenPictureDialog{QStringLiteral("Open image"), kPictureFilter, 2, {}, false, false, true, {}},
-      SavePictureDialog{QStringLiteral("Save image"), kSavePictureFilter, 1, QStringLiteral("bmp"), true, true, true, {}},
-      OpenDialog{QStringLiteral("Import markers from a text file"), kTextFilter, 1, QStringLiteral("txt"), false, false,
-                 false, {}},
-      SaveDialog{QStringLiteral("Export markers to a text file"), kTextFilter, 1, QStringLiteral("txt"), true, true,
-                 false, {}},
-      SecondCountDialog{QStringLiteral("Open a second observer's count"), kSecondCountFilter, 1, {}, false, false,
-                        false, {}}
+    : QMainWindow(parent), applicationTitle_(applicationTitle), dialogs_(dialogs), layers_(GridSpacingValues::kStart),
+      history_(store_), OpenPictureDialog{QStringLiteral("Open image"), kPictureFilter, 2, {}, false, false, true, {}},
+      SavePictureDialog{
+          QStringLiteral("Save image"), kSavePictureFilter, 1, QStringLiteral("bmp"), true, true, true, {}},
+      OpenDialog{QStringLiteral("Import markers from a text file"),
+                 kTextFilter,
+                 1,
+                 QStringLiteral("txt"),
+                 false,
+                 false,
+                 false,
+                 {}},
+      SaveDialog{QStringLiteral("Export markers to a text file"),
+                 kTextFilter,
+                 1,
+                 QStringLiteral("txt"),
+                 true,
+                 true,
+                 false,
+                 {}},
+      SecondCountDialog{
+          QStringLiteral("Open a second observer's count"), kSecondCountFilter, 1, {}, false, false, false, {}}
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(QIcon(QStringLiteral(":/tallyra.png")));
@@ -198,14 +208,14 @@ void TForm1::ConnectControls()
     // Exactly as a click on the button: it goes down and its handler runs.
     connect(keys_.MarkerTool, &QAction::triggered, Panel1->Tools->markerButton(), &QToolButton::click);
     connect(keys_.HandTool, &QAction::triggered, Panel1->Tools->handButton(), &QToolButton::click);
-    connect(&tools_->readout(), &PixelReadout::readout, this,
-            guard_->Guarded([this](const QString &red, const QString &green, const QString &blue,
-                                   const QString &position) {
-                StatusBar->setPanelText(StatusPanels::Red, red);
-                StatusBar->setPanelText(StatusPanels::Green, green);
-                StatusBar->setPanelText(StatusPanels::Blue, blue);
-                StatusBar->setPanelText(StatusPanels::Position, position);
-            }));
+    connect(
+        &tools_->readout(), &PixelReadout::readout, this,
+        guard_->Guarded([this](const QString &red, const QString &green, const QString &blue, const QString &position) {
+            StatusBar->setPanelText(StatusPanels::Red, red);
+            StatusBar->setPanelText(StatusPanels::Green, green);
+            StatusBar->setPanelText(StatusPanels::Blue, blue);
+            StatusBar->setPanelText(StatusPanels::Position, position);
+        }));
 }
 
 void TForm1::ShowError(const std::string &message)
@@ -259,15 +269,9 @@ void TForm1::OpenSeries(const std::vector<std::string> &arguments)
     });
 }
 
-void TForm1::NextPictureExecute()
-{
-    MoveInSeries(1);
-}
+void TForm1::NextPictureExecute() { MoveInSeries(1); }
 
-void TForm1::PreviousPictureExecute()
-{
-    MoveInSeries(-1);
-}
+void TForm1::PreviousPictureExecute() { MoveInSeries(-1); }
 
 void TForm1::BlindCountingExecute()
 {
@@ -354,15 +358,9 @@ void TForm1::HideSecondCount()
     second_->hide();
 }
 
-void TForm1::NextDisagreementExecute()
-{
-    StepDisagreement(1);
-}
+void TForm1::NextDisagreementExecute() { StepDisagreement(1); }
 
-void TForm1::PreviousDisagreementExecute()
-{
-    StepDisagreement(-1);
-}
+void TForm1::PreviousDisagreementExecute() { StepDisagreement(-1); }
 
 void TForm1::StepDisagreement(int step)
 {
@@ -418,11 +416,11 @@ void TForm1::OpenSeriesPicture(std::size_t index)
             history_.Clear();
         const int markers = store_.MarkerCount();
         const QString countName = QFile::decodeName(QByteArray::fromStdString(count.filename().string()));
-        state = countsHidden_ ? QStringLiteral("counted in %1").arg(countName)
-                              : QStringLiteral("%1 %2 from %3")
-                                    .arg(QLocale(QLocale::English).toString(markers),
-                                         markers == 1 ? QStringLiteral("marker") : QStringLiteral("markers"),
-                                         countName);
+        state = countsHidden_
+                    ? QStringLiteral("counted in %1").arg(countName)
+                    : QStringLiteral("%1 %2 from %3")
+                          .arg(QLocale(QLocale::English).toString(markers),
+                               markers == 1 ? QStringLiteral("marker") : QStringLiteral("markers"), countName);
     }
     ScrollBox1->showNote(QStringLiteral("%1 / %2 · %3 · %4")
                              .arg(index + 1)
@@ -450,10 +448,7 @@ void TForm1::FileOpenTextFileClick()
         history_.MarkClean();
 }
 
-void TForm1::FileSaveTextFileClick()
-{
-    ExportMarkersToText();
-}
+void TForm1::FileSaveTextFileClick() { ExportMarkersToText(); }
 
 bool TForm1::ExportMarkersToText(const std::string &proposed)
 {
@@ -529,10 +524,7 @@ void TForm1::SaveMaskUntilWritten(const QString &firstPath)
     SaveMask(Scene{layers_, store_, figures_}, SystemPath(path));
 }
 
-void TForm1::FileExit1Execute()
-{
-    close();
-}
+void TForm1::FileExit1Execute() { close(); }
 
 void TForm1::ClearStaticClick()
 {
@@ -540,20 +532,11 @@ void TForm1::ClearStaticClick()
     ScrollBox1->layersChanged();
 }
 
-void TForm1::ClearDynamicClick()
-{
-    store_.ClearMarkers();
-}
+void TForm1::ClearDynamicClick() { store_.ClearMarkers(); }
 
-void TForm1::UndoExecute()
-{
-    history_.Undo();
-}
+void TForm1::UndoExecute() { history_.Undo(); }
 
-void TForm1::RedoExecute()
-{
-    history_.Redo();
-}
+void TForm1::RedoExecute() { history_.Redo(); }
 
 void TForm1::GiveClassExecute()
 {
@@ -568,25 +551,13 @@ QPoint TForm1::ZoomAnchor() const
     return ScrollBox1->viewport()->rect().contains(pointer) ? pointer : ScrollBox1->viewport()->rect().center();
 }
 
-void TForm1::ZoomInExecute()
-{
-    ScrollBox1->setScale(ScrollBox1->scale().ZoomedIn(), ZoomAnchor());
-}
+void TForm1::ZoomInExecute() { ScrollBox1->setScale(ScrollBox1->scale().ZoomedIn(), ZoomAnchor()); }
 
-void TForm1::ZoomOutExecute()
-{
-    ScrollBox1->setScale(ScrollBox1->scale().ZoomedOut(), ZoomAnchor());
-}
+void TForm1::ZoomOutExecute() { ScrollBox1->setScale(ScrollBox1->scale().ZoomedOut(), ZoomAnchor()); }
 
-void TForm1::ZoomToFitExecute()
-{
-    ScrollBox1->setScale(ScrollBox1->fittingScale(), QPoint(0, 0));
-}
+void TForm1::ZoomToFitExecute() { ScrollBox1->setScale(ScrollBox1->fittingScale(), QPoint(0, 0)); }
 
-void TForm1::ActualSizeExecute()
-{
-    ScrollBox1->setScale(ViewScale(), ZoomAnchor());
-}
+void TForm1::ActualSizeExecute() { ScrollBox1->setScale(ViewScale(), ZoomAnchor()); }
 
 bool TForm1::SpaceKey(const QKeyEvent &key)
 {
@@ -610,10 +581,7 @@ void TForm1::KeyListExecute()
     list.exec();
 }
 
-void TForm1::HelpAbout1Execute()
-{
-    AboutBox->exec();
-}
+void TForm1::HelpAbout1Execute() { AboutBox->exec(); }
 
 void TForm1::GridCheckBoxClick()
 {
@@ -680,10 +648,7 @@ void TForm1::MarkerSpeedButtonClick()
     ScrollBox1->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::FormResize()
-{
-    StatusBar->setFirstPanelWidth(std::max(0, width() - 250));
-}
+void TForm1::FormResize() { StatusBar->setFirstPanelWidth(std::max(0, width() - 250)); }
 
 void TForm1::resizeEvent(QResizeEvent *event)
 {

@@ -23,8 +23,8 @@ QString PercentText(const tallyra::ViewScale &scale)
 } // namespace
 
 ZoomReadout::ZoomReadout(QWidget *view)
-    : QLabel(view), opacity_(new QGraphicsOpacityEffect(this)), fade_(new QPropertyAnimation(opacity_, "opacity", this)),
-      hold_(new QTimer(this))
+    : QLabel(view), opacity_(new QGraphicsOpacityEffect(this)),
+      fade_(new QPropertyAnimation(opacity_, "opacity", this)), hold_(new QTimer(this))
 {
     setObjectName(QStringLiteral("ZoomReadout"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -40,10 +40,7 @@ ZoomReadout::ZoomReadout(QWidget *view)
     hide();
 }
 
-void ZoomReadout::show(const tallyra::ViewScale &scale)
-{
-    show(PercentText(scale));
-}
+void ZoomReadout::show(const tallyra::ViewScale &scale) { show(PercentText(scale)); }
 
 void ZoomReadout::show(const QString &text)
 {
