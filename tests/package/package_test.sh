@@ -72,7 +72,9 @@ zcat "$root/usr/share/doc/tallyra/changelog.gz" >"$work/changelog"
 for program in "$root"/usr/bin/*; do
     ! readelf -d "$program" | grep -E 'RPATH|RUNPATH' || fail "$program keeps a library path"
     for soname in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
-        library=$(ldd "$program" | awk -v name="$soname" '$1 == name {print $3; exit}')
+        # awk reads ldd to the end: quitting at the match could kill ldd with
+        # SIGPIPE, which pipefail turns into a silent exit of the test.
+        library=$(ldd "$program" | awk -v name="$soname" '$1 == name && !found {print $3; found = 1}')
         [ -n "$library" ] || fail "$soname of $program is not installed here"
         owner=$(dpkg -S "$library" 2>/dev/null || dpkg -S "$(realpath "$library")" 2>/dev/null ||
             dpkg -S "/usr$library" 2>/dev/null) || fail "no package owns $library"
@@ -99,7 +101,8 @@ for command in $(sed -n '/^Commands:/,/^$/p' "$work/help.txt" | awk 'NR > 1 && N
 done
 if command -v man >/dev/null; then
     for manual in "$root"/usr/share/man/man1/*.1.gz; do
-        warnings=$(MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null)
+        warnings=$(MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null) ||
+            fail "man could not format $(basename "$manual"): $warnings"
         [ -z "$warnings" ] || fail "$(basename "$manual"): $warnings"
     done
 fi
