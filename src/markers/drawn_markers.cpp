@@ -65,11 +65,13 @@ bool DrawnMarkers::CoversMost(const IntRect &centres) const
 {
     // Centres lie within the bounds but for a drag's grab offset; a quarter
     // of that area holds so many markers that sorting them costs more.
-    const std::int64_t bounds = (std::int64_t(store_.BoundsWidth()) + 1) * (std::int64_t(store_.BoundsHeight()) + 1);
+    // The bounds reach INT_MAX a side, so no product here may be taken
+    // four times over in 64 bits.
+    const std::int64_t width = std::int64_t(store_.BoundsWidth()) + 1;
+    const std::int64_t height = std::int64_t(store_.BoundsHeight()) + 1;
     const IntRect inside{std::max<std::int64_t>(centres.x0, 0), std::max<std::int64_t>(centres.y0, 0),
-                         std::min<std::int64_t>(centres.x1, store_.BoundsWidth() + 1),
-                         std::min<std::int64_t>(centres.y1, store_.BoundsHeight() + 1)};
-    return !inside.empty() && 4 * inside.width() * inside.height() >= bounds;
+                         std::min(centres.x1, width), std::min(centres.y1, height)};
+    return !inside.empty() && inside.width() * inside.height() >= (width * height + 3) / 4;
 }
 
 std::vector<std::size_t> DrawnMarkers::Indexed(const IntRect &centres) const
