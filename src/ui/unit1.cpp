@@ -144,7 +144,9 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
 TForm1::~TForm1()
 {
     qApp->removeEventFilter(this);
-    // The panel and the view listen to the store, which goes with the members.
+    // The panel, the view and the second count listen to the store, which
+    // goes with the members, before the window's children.
+    delete second_;
     delete centralWidget();
 }
 
