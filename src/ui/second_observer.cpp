@@ -79,7 +79,7 @@ QString SecondObserver::summary(bool countsHidden) const
 {
     if (!count_)
         return {};
-    const QString shown = QStringLiteral("Second count %1 · radius %2 px").arg(name_).arg(count_->Radius());
+    QString shown = QStringLiteral("Second count %1 · radius %2 px").arg(name_).arg(count_->Radius());
     if (countsHidden)
         return shown;
     const Agreement &total = count_->Agreement().total;
