@@ -142,8 +142,8 @@ BlobResponse::BlobResponse(const Raster &photo, double sigma, bool dark)
     int rowsSmoothed = 0;
     const auto smoothNextRowAcross = [&] {
         BlockRow(photo, step_, rowsAcross, block.data(), width_);
-        for (int x = -reach; x < width_ + reach; ++x)
-            padded[std::size_t(x + reach)] = block[std::size_t(Mirror(x, width_))];
+        for (std::size_t i = 0; i < padded.size(); ++i)
+            padded[i] = block[std::size_t(Mirror(int(i) - reach, width_))];
         FilterRow(padded.data(), gaussian, across[std::size_t(rowsAcross % band)]);
         ++rowsAcross;
     };

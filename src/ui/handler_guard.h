@@ -28,14 +28,10 @@ public:
     template <typename Handler>
     auto Guarded(Handler handler)
     {
-        return [this, handler](auto &&...args) {
-            Run([&] {
-                if constexpr (std::is_invocable_v<Handler, decltype(args)...>)
-                    handler(args...);
-                else
-                    handler();
-            });
-        };
+        if constexpr (std::is_invocable_v<Handler>)
+            return [this, handler](auto &&...) { Run(handler); };
+        else
+            return [this, handler](auto &&...args) -> void { Run([&] { handler(args...); }); };
     }
 
 private:
