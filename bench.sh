@@ -117,7 +117,7 @@ printf "%s\n" "${rows[@]}"
 # run beside them.
 formats_csv=$("$build/bench/marker_formats_bench" --benchmark_format=csv 2>/dev/null)
 formats_ms() {
-    awk -F, -v name="\"$1_min\"" '$1 == name { print $3 }' <<<"$formats_csv"
+    awk -F, -v name="\"$1/" 'index($1, name) == 1 && $1 ~ /_min"$/ { print $3 }' <<<"$formats_csv"
 }
 text_ms=$(formats_ms TextFileAndBack)
 rows=()
