@@ -138,21 +138,23 @@ BmpFile ShortPalette()
     return f;
 }
 
-BmpFile Bits16(std::uint32_t headerSize, std::uint32_t compression, std::vector<std::uint32_t> masks,
-               const Values &values)
+// A picture of 16 or 32 bits a pixel, a row of it for each row of `values`, top first.
+BmpFile BitFields(std::uint32_t bits, std::uint32_t headerSize, std::uint32_t compression,
+                  std::vector<std::uint32_t> masks, const Values &values)
 {
     BmpFile f;
     f.headerSize = headerSize;
-    f.width = 4;
-    f.height = 2;
-    f.bits = 16;
+    f.width = std::int64_t(values.front().size());
+    f.height = std::int64_t(values.size());
+    f.bits = bits;
     f.compression = compression;
     f.masks = std::move(masks);
-    f.data = Pack(16, values);
+    f.data = Pack(int(bits), values);
     return f;
 }
 const Values k555Values = {{0x7FFF, 0x7C00, 0x03E0, 0x001F}, {0x0421, 0x8000, 0, 0x4210}};
 const Rows k555 = {{kWhite, kRed, kGreen, kBlue}, {{8, 8, 8}, kBlack, kBlack, {132, 132, 132}}};
+const std::vector<std::uint32_t> k565Masks = {0xF800, 0x07E0, 0x001F};
 const Values k565Values = {{0xF800, 0x07E0, 0x001F, 0xFFFF}, {0x0841, 0, 0x8410, 0x0020}};
 const Rows k565 = {{kRed, kGreen, kBlue, kWhite}, {{8, 8, 8}, kBlack, {132, 130, 132}, {0, 4, 0}}};
 
@@ -166,20 +168,6 @@ BmpFile Bits24(std::uint32_t headerSize, bool topDown)
     return f;
 }
 const Rows kBits24 = {{kRed, kGreen, kBlue}, {kTeal, kWhite, kBlack}};
-
-BmpFile Bits32(std::uint32_t headerSize, std::uint32_t compression, std::vector<std::uint32_t> masks,
-               const Values &values)
-{
-    BmpFile f;
-    f.headerSize = headerSize;
-    f.width = 2;
-    f.height = 1;
-    f.bits = 32;
-    f.compression = compression;
-    f.masks = std::move(masks);
-    f.data = Pack(32, values);
-    return f;
-}
 
 BmpFile Rle8(bool topDown)
 {
@@ -302,25 +290,26 @@ const ReadCase kReadCases[] = {
     {"Header64Bytes", Bits8(64).Bytes(), kBits8, 8},
     {"ShortPaletteIndexBeyondIsEntry0", ShortPalette().Bytes(),
      {{kTeal, kRed, kGreen}, {kTeal, kTeal, kTeal}}, 8},
-    {"Bits16WithoutMasksIs555", Bits16(40, kRgb, {}, k555Values).Bytes(), k555, 16},
-    {"Bits16MasksInfo40Is565", Bits16(40, kBitFields, {0xF800, 0x07E0, 0x001F}, k565Values).Bytes(), k565, 16},
-    {"Bits16MasksV4HeaderIs565", Bits16(108, kBitFields, {0xF800, 0x07E0, 0x001F}, k565Values).Bytes(), k565, 16},
-    {"Bits16MasksIgnoredWithoutBitFields", Bits16(108, kRgb, {0xF800, 0x07E0, 0x001F}, k555Values).Bytes(), k555, 16},
+    {"Bits16WithoutMasksIs555", BitFields(16, 40, kRgb, {}, k555Values).Bytes(), k555, 16},
+    {"Bits16MasksInfo40Is565", BitFields(16, 40, kBitFields, k565Masks, k565Values).Bytes(), k565, 16},
+    {"Bits16MasksV4HeaderIs565", BitFields(16, 108, kBitFields, k565Masks, k565Values).Bytes(), k565, 16},
+    {"Bits16MasksIgnoredWithoutBitFields", BitFields(16, 108, kRgb, k565Masks, k555Values).Bytes(), k555, 16},
     {"Core12Bits24", Bits24(12, false).Bytes(), kBits24, 24},
     {"Bits24BottomUp", Bits24(40, false).Bytes(), kBits24, 24},
     {"Bits24TopDown", Bits24(40, true).Bytes(), kBits24, 24},
     {"Bits24V4Header", Bits24(108, false).Bytes(), kBits24, 24},
-    {"Bits32LosesFourthByte", Bits32(40, kRgb, {}, {{0xFFFF0000, 0x80102030}}).Bytes(), {{kRed, kTeal}}, 32},
-    {"Bits32MasksInfo40", Bits32(40, kBitFields, {0xFF, 0xFF00, 0xFF0000}, {{0x00302010, 0xFF0000FF}}).Bytes(),
-     {{kTeal, kRed}}, 32},
-    {"Bits32MasksV5Header", Bits32(124, kBitFields, {0xFF, 0xFF00, 0xFF0000}, {{0x00302010, 0xFF0000FF}}).Bytes(),
-     {{kTeal, kRed}}, 32},
+    {"Bits32LosesFourthByte", BitFields(32, 40, kRgb, {}, {{0xFFFF0000, 0x80102030}}).Bytes(), {{kRed, kTeal}}, 32},
+    {"Bits32MasksInfo40",
+     BitFields(32, 40, kBitFields, {0xFF, 0xFF00, 0xFF0000}, {{0x00302010, 0xFF0000FF}}).Bytes(), {{kTeal, kRed}}, 32},
+    {"Bits32MasksV5Header",
+     BitFields(32, 124, kBitFields, {0xFF, 0xFF00, 0xFF0000}, {{0x00302010, 0xFF0000FF}}).Bytes(), {{kTeal, kRed}}, 32},
     {"Bits32TenBitMasksKeepTopBits",
-     Bits32(40, kBitFields, {0x3FF00000, 0x000FFC00, 0x000003FF}, {{(1023u << 20) | (512u << 10) | 4u, 0}}).Bytes(),
+     BitFields(32, 40, kBitFields, {0x3FF00000, 0x000FFC00, 0x000003FF}, {{(1023u << 20) | (512u << 10) | 4u, 0}})
+         .Bytes(),
      {{{255, 128, 1}, kBlack}}, 32},
-    {"Bits32ZeroMaskGivesZero", Bits32(40, kBitFields, {0xFF0000, 0, 0xFF}, {{0x00ABCDEF, 0}}).Bytes(),
+    {"Bits32ZeroMaskGivesZero", BitFields(32, 40, kBitFields, {0xFF0000, 0, 0xFF}, {{0x00ABCDEF, 0}}).Bytes(),
      {{{0xAB, 0, 0xEF}, kBlack}}, 32},
-    {"Bits32OverlappingMasks", Bits32(40, kBitFields, {0xFF00, 0xFF00, 0xFF}, {{0x00ABCDEF, 0}}).Bytes(),
+    {"Bits32OverlappingMasks", BitFields(32, 40, kBitFields, {0xFF00, 0xFF00, 0xFF}, {{0x00ABCDEF, 0}}).Bytes(),
      {{{0xCD, 0xCD, 0xEF}, kBlack}}, 32},
     {"Rle8BottomUp", Rle8(false).Bytes(), kRle8, 32},
     {"Rle8TopDown", Rle8(true).Bytes(), {kRle8[2], kRle8[1], kRle8[0]}, 32},
@@ -440,7 +429,7 @@ const BrokenCase kBrokenCases[] = {
     {"EndsInsideCoreHeader", Cut(Bits24(12, false).Bytes(), 20), kReadError},
     {"HeaderSizePastTheEnd", WithHeaderSize(Bits24(40, false).Bytes(), "\xA0\x0F\0\0"), kReadError},
     {"HeaderSizeHuge", WithHeaderSize(Bits24(40, false).Bytes(), "\xFF\xFF\xFF\xFF"), kReadError},
-    {"EndsInsideMasks", Cut(Bits16(40, kBitFields, {0xF800, 0x07E0, 0x001F}, k565Values).Bytes(), 60), kReadError},
+    {"EndsInsideMasks", Cut(BitFields(16, 40, kBitFields, k565Masks, k565Values).Bytes(), 60), kReadError},
     {"EndsInsideColourTable", Cut(Bits8(40).Bytes(), 14 + 40 + 100), kReadError},
     {"EndsInsideCoreColourTable", Cut(Bits8(12).Bytes(), 14 + 12 + 100), kReadError},
     {"NoSignature", "XM" + Bits24(40, false).Bytes().substr(2), kInvalid},
