@@ -72,8 +72,9 @@ BENCHMARK(MatchOnly)
     ->ComputeStatistics("min", Fastest)
     ->ReportAggregatesOnly(true);
 
-// Showing the overlay and its agreement, and following an edit: the whole
-// matching afresh, the agreement, the disagreements in order and the marks.
+// Showing the overlay and its agreement, and catching up after a change too
+// large to follow: the whole matching afresh, the agreement, the
+// disagreements in order and the marks.
 void MatchSecondCount(benchmark::State &state)
 {
     SecondCount second(Counts().second);
@@ -88,6 +89,40 @@ BENCHMARK(MatchSecondCount)
     ->Repetitions(5)
     ->ComputeStatistics("min", Fastest)
     ->ReportAggregatesOnly(true);
+
+// Following one edit of the full store and undoing it, the overlay
+// following each: a marker dragged 3 pixels and back (0), one removed and
+// put back in its place, which shifts the markers after it (1), and one
+// recoloured and back (2). The markers edited go round the store.
+void FollowEditAndBack(benchmark::State &state)
+{
+    MarkerStore &store = Counts().store;
+    SecondCount second(Counts().second);
+    second.Follow(store);
+    std::size_t index = 0;
+    for (auto _ : state) {
+        index = (index + 7919) % store.MarkerCount();
+        const Marker m = store.At(index);
+        switch (state.range(0)) {
+        case 0:
+            store.MoveMarker(index, m.CentreX() + 3, m.CentreY());
+            store.MoveMarker(index, m.CentreX(), m.CentreY());
+            break;
+        case 1:
+            store.RemoveAt(index);
+            store.InsertMarker(index, m.markerClass, m.CentreX(), m.CentreY());
+            break;
+        default:
+            store.SetMarkerClass(index, kMarkerClasses[std::size_t(ClassIndex(m.markerClass) + 1) % 4]);
+            store.SetMarkerClass(index, m.markerClass);
+            break;
+        }
+        benchmark::DoNotOptimize(second.Disagreements().data());
+    }
+    if (second.Behind())
+        state.SkipWithError("the overlay fell behind");
+}
+BENCHMARK(FollowEditAndBack)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // A step to the next disagreement.
 void StepToNext(benchmark::State &state)

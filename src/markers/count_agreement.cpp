@@ -1,7 +1,5 @@
 #include "markers/count_agreement.h"
 
-#include <vector>
-
 namespace tallyra {
 
 std::optional<double> Agreement::Dice() const
@@ -11,33 +9,21 @@ std::optional<double> Agreement::Dice() const
     return 2.0 * double(matched) / double(inA + inB);
 }
 
-CountAgreement CompareCounts(std::span<const MarkerLine> a, std::span<const MarkerLine> b,
-                             std::span<const MarkerPair> pairs)
+CountAgreement AgreementOf(const ClassTallies &inA, const ClassTallies &inB, const PairTallies &pairs)
 {
     CountAgreement result;
-    const auto row = [&result](MarkerClass c) -> Agreement & { return result.classes[std::size_t(ClassIndex(c))]; };
-    std::vector<bool> pairedA(a.size());
-    std::vector<bool> pairedB(b.size());
-    for (const MarkerPair &p : pairs) {
-        pairedA[p.a] = true;
-        pairedB[p.b] = true;
-        const MarkerClass inA = a[p.a].markerClass;
-        const MarkerClass inB = b[p.b].markerClass;
-        ++result.pairs[std::size_t(ClassIndex(inA))][std::size_t(ClassIndex(inB))];
-        if (inA == inB)
-            ++row(inA).matched;
-        else
-            ++row(inA).otherClass;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        ++row(a[i].markerClass).inA;
-        if (!pairedA[i])
-            ++row(a[i].markerClass).onlyInA;
-    }
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        ++row(b[i].markerClass).inB;
-        if (!pairedB[i])
-            ++row(b[i].markerClass).onlyInB;
+    result.pairs = pairs;
+    for (std::size_t c = 0; c < 4; ++c) {
+        Agreement &row = result.classes[c];
+        row.inA = inA[c];
+        row.inB = inB[c];
+        std::uint64_t pairedInB = 0;
+        for (std::size_t other = 0; other < 4; ++other) {
+            (other == c ? row.matched : row.otherClass) += pairs[c][other];
+            pairedInB += pairs[other][c];
+        }
+        row.onlyInA = row.inA - row.matched - row.otherClass;
+        row.onlyInB = row.inB - pairedInB;
     }
     for (const Agreement &c : result.classes) {
         result.total.inA += c.inA;
@@ -48,6 +34,21 @@ CountAgreement CompareCounts(std::span<const MarkerLine> a, std::span<const Mark
         result.total.onlyInB += c.onlyInB;
     }
     return result;
+}
+
+CountAgreement CompareCounts(std::span<const MarkerLine> a, std::span<const MarkerLine> b,
+                             std::span<const MarkerPair> pairs)
+{
+    ClassTallies inA{};
+    ClassTallies inB{};
+    PairTallies paired{};
+    for (const MarkerLine &m : a)
+        ++inA[std::size_t(ClassIndex(m.markerClass))];
+    for (const MarkerLine &m : b)
+        ++inB[std::size_t(ClassIndex(m.markerClass))];
+    for (const MarkerPair &p : pairs)
+        ++paired[std::size_t(ClassIndex(a[p.a].markerClass))][std::size_t(ClassIndex(b[p.b].markerClass))];
+    return AgreementOf(inA, inB, paired);
 }
 
 } // namespace tallyra

@@ -35,6 +35,16 @@ struct CountAgreement {
     std::array<std::array<std::uint64_t, 4>, 4> pairs{};
 };
 
+// How many markers of each class a count holds, in class index order.
+using ClassTallies = std::array<std::uint64_t, 4>;
+// Pairs by the class of A's marker, then of B's.
+using PairTallies = std::array<std::array<std::uint64_t, 4>, 4>;
+
+// The agreement of two counts from their tallies alone: what the pairs do
+// not take of each count is only in it. Whoever keeps the tallies up to
+// date edit by edit thus has the agreement without going over the markers.
+CountAgreement AgreementOf(const ClassTallies &inA, const ClassTallies &inB, const PairTallies &pairs);
+
 // Tells the counts apart by their pairs, as MatchMarkers made them.
 CountAgreement CompareCounts(std::span<const MarkerLine> a, std::span<const MarkerLine> b,
                              std::span<const MarkerPair> pairs);

@@ -1,7 +1,6 @@
 #include "markers/nearby_pairs.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace tallyra {
 
@@ -40,8 +39,6 @@ NearbyPairs::NearbyPairs(std::span<const MarkerLine> first, std::span<const Mark
     std::sort(grid.begin(), grid.end(),
               [](const Sorted &l, const Sorted &r) { return l.cell != r.cell ? l.cell < r.cell : l.index < r.index; });
 
-    // Both differences fit 33 bits, so their squares and sum fit 64 bits unsigned.
-    const std::uint64_t reach = std::uint64_t(radius) * std::uint64_t(radius);
     start_.reserve(first.size() + 1);
     for (const MarkerLine &a : first) {
         start_.push_back(std::uint32_t(partners_.size()));
@@ -52,15 +49,9 @@ NearbyPairs::NearbyPairs(std::span<const MarkerLine> first, std::span<const Mark
             auto it = std::lower_bound(grid.begin(), grid.end(), from,
                                        [](const Sorted &s, const Cell &c) { return s.cell < c; });
             const auto begin = it;
-            for (; it != grid.end() && it->cell <= to; ++it) {
-                const std::int64_t dx = std::int64_t(a.x) - second[it->index].x;
-                const std::int64_t dy = std::int64_t(a.y) - second[it->index].y;
-                if (std::uint64_t(std::llabs(dx)) > std::uint64_t(radius)
-                    || std::uint64_t(std::llabs(dy)) > std::uint64_t(radius))
-                    continue;
-                if (std::uint64_t(dx * dx) + std::uint64_t(dy * dy) <= reach)
+            for (; it != grid.end() && it->cell <= to; ++it)
+                if (WithinRadius(a, second[it->index], radius))
                     partners_.push_back(it->index);
-            }
             budget.Spend(std::uint64_t(it - begin) + 1);
         }
         budget.CheckPairs(partners_.size());

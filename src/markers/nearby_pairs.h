@@ -10,6 +10,19 @@
 
 namespace tallyra {
 
+// Whether the centres of two markers lie at most `radius` apart: the one
+// test of every matching, so that all of them link the same markers.
+inline bool WithinRadius(const MarkerLine &a, const MarkerLine &b, std::int32_t radius)
+{
+    // Both differences fit 33 bits, so their squares and sum fit 64 bits unsigned.
+    const std::int64_t dx = std::int64_t(a.x) - b.x;
+    const std::int64_t dy = std::int64_t(a.y) - b.y;
+    if (std::uint64_t(dx < 0 ? -dx : dx) > std::uint64_t(radius)
+        || std::uint64_t(dy < 0 ? -dy : dy) > std::uint64_t(radius))
+        return false;
+    return std::uint64_t(dx * dx) + std::uint64_t(dy * dy) <= std::uint64_t(radius) * std::uint64_t(radius);
+}
+
 // Every pair of a place of the first set and one of the second whose centres
 // lie at most the radius apart, as lists of partners, one list for each place
 // of the first set. The second set is sorted into a grid of cells one radius

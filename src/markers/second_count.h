@@ -5,6 +5,7 @@
 #include "markers/marker_line.h"
 #include "markers/marker_matching.h"
 #include "markers/marker_store.h"
+#include "markers/place_cells.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,15 +30,36 @@ struct Disagreement {
 // `tallyra-batch compare` matches two counts (MatchMarkers at `radius`, the
 // store's markers as A at their centres, the second count as B), so the
 // overlay tells what compare tells of the same counts.
-class SecondCount {
+//
+// Following a store, it matches again after each edit only the markers the
+// edit can pair anew. The best matching is the best matching of each group
+// of markers that pairs within the radius link, each group on its own, and
+// an edit changes only the groups that hold the marker, where it is now,
+// or the second count's markers within the radius of where it was. Those
+// groups are matched as MatchMarkers matches them within the whole, their
+// markers kept in their order, so the result is what a full match gives,
+// pair for pair. A change of many markers at once is matched afresh.
+class SecondCount : private MarkerStoreListener {
 public:
     SecondCount(std::vector<MarkerLine> there, std::int32_t radius = kDefaultMatchRadius);
+    ~SecondCount() override;
+    // The store holds on to it while it follows.
+    SecondCount(const SecondCount &) = delete;
+    SecondCount &operator=(const SecondCount &) = delete;
 
     std::int32_t Radius() const { return radius_; }
     const std::vector<MarkerLine> &There() const { return there_; }
 
-    // Matches the store's markers afresh; each edit of the store asks for it.
+    // Matches the store's markers afresh.
     void Match(const MarkerStore &store);
+    // Matches the store's markers and from then on follows its edits, as
+    // long as the count lives; the store must outlive it.
+    void Follow(MarkerStore &store);
+    // Whether an edit of the followed store changed too much to follow, so
+    // that what the count holds is out of date until CatchUp.
+    bool Behind() const { return behind_; }
+    // Matches the followed store afresh if the count is behind it.
+    void CatchUp();
 
     const std::vector<MarkerLine> &Here() const { return here_; }
     const std::vector<MarkerPair> &Pairs() const { return pairs_; }
@@ -57,6 +79,41 @@ public:
     std::optional<Disagreement> Before(std::int32_t x, std::int32_t y) const;
 
 private:
+    // Edits of more markers than this at once are matched afresh: the
+    // groups they touch come near the whole picture.
+    static constexpr std::size_t kMostFollowed = 1024;
+
+    void MarkerAdded(std::size_t index) override;
+    void MarkerRemoved(std::size_t index, const Marker &removed) override;
+    void MarkerMoved(std::size_t index, const Marker &before) override;
+    void MarkerClassChanged(std::size_t index, MarkerClass before) override;
+    void MarkersReplaced(std::size_t from, const std::vector<Marker> &before) override;
+    // AllMarkersChanged tells nothing more: MarkersReplaced came before it,
+    // or a resize, which keeps every centre.
+
+    // Runs `edit` on what the count holds and passes the result on; falls
+    // behind instead when the count cannot follow.
+    template <typename Edit>
+    void FollowEdit(Edit edit);
+    void InsertHere(std::size_t index, const MarkerLine &line);
+    void EraseHere(std::size_t index);
+    void Unpair(std::size_t here);
+    void Pair(std::size_t here, std::uint32_t there);
+    // The second count's markers within the radius of `at`.
+    std::vector<std::uint32_t> ThereAround(const MarkerLine &at) const;
+    // Matches again the groups that hold the seeds.
+    void Rematch(const std::vector<std::uint32_t> &hereSeeds, const std::vector<std::uint32_t> &thereSeeds);
+    // Puts the disagreements that went and came into place and rebuilds
+    // the pairs, the agreement and the marks.
+    void Publish();
+
+    MarkerLine Clamped(MarkerLine line) const;
+    std::optional<Disagreement> HereDisagreement(std::size_t here) const;
+    std::optional<Disagreement> ThereDisagreement(std::uint32_t there) const;
+    // What a marker shows, taken back before it changes and told again after.
+    void Retract(std::optional<Disagreement> d);
+    void Tell(std::optional<Disagreement> d);
+
     std::vector<MarkerLine> there_;
     std::int32_t radius_;
     std::vector<MarkerLine> here_;
@@ -64,6 +121,28 @@ private:
     CountAgreement agreement_;
     std::vector<Disagreement> disagreements_;
     std::vector<ComparisonMark> marks_;
+
+    MarkerStore *followed_ = nullptr;
+    bool behind_ = true;
+    // The bounds the marks were clamped to.
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    // Here's markers go by ids in the cells, which stay when indices shift.
+    PlaceCells hereCells_;
+    PlaceCells thereCells_;
+    std::vector<std::uint32_t> idOfHere_;
+    std::vector<std::uint32_t> hereOfId_;
+    std::vector<std::uint32_t> freeIds_;
+    std::vector<std::uint32_t> partnerOfHere_;
+    // The second count's markers hold no index of their partner, which
+    // would shift with every insertion and removal.
+    std::vector<bool> thereIsPaired_;
+    ClassTallies inHere_{};
+    ClassTallies inThere_{};
+    PairTallies paired_{};
+    // Disagreements gone and come since the last Publish.
+    std::vector<Disagreement> gone_;
+    std::vector<Disagreement> come_;
 };
 
 } // namespace tallyra

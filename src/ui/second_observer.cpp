@@ -41,6 +41,7 @@ SecondObserver::~SecondObserver() { store_.RemoveListener(this); }
 void SecondObserver::show(std::vector<MarkerLine> lines, const QString &name)
 {
     count_.emplace(std::move(lines));
+    count_->Follow(store_);
     name_ = name;
     at_.reset();
     pending_->stop();
@@ -71,7 +72,7 @@ void SecondObserver::match()
 {
     if (!count_)
         return;
-    count_->Match(store_);
+    count_->CatchUp();
     emit matched();
 }
 

@@ -12,10 +12,11 @@
 class QTimer;
 
 // A second observer's count shown over the picture: matched with the store
-// as compare matches two counts, matched again after every edit of the
-// store, and stepped through disagreement by disagreement. Edits that come
-// together, as the steps of a drag, are matched once, when the program next
-// waits for input.
+// as compare matches two counts, following every edit of the store, and
+// stepped through disagreement by disagreement. The count follows each edit
+// as it comes; the overlay is redrawn, and a change too large to follow
+// matched afresh, once for edits that come together, as the steps of a
+// drag, when the program next waits for input.
 class SecondObserver : public QObject, private tallyra::MarkerStoreListener {
     Q_OBJECT
 
@@ -29,7 +30,7 @@ public:
     // Shows the count read from the file named `name`, matched at once.
     void show(std::vector<tallyra::MarkerLine> lines, const QString &name);
     void hide();
-    // Matches now an edit not matched yet.
+    // Catches up now with edits the overlay was not told of yet.
     void settle();
 
     // The read-out: the file, the radius and, unless the counts are hidden,
