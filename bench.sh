@@ -176,3 +176,36 @@ rows=()
 add_row "suggest 48 MP, D = 16, ms (ref: 3 s target)" "$(suggest_figure real_time)" 3000 1.00
 add_row "suggest 48 MP heap beyond photo, x photo (ref: 2)" "$(suggest_figure heap_per_photo)" 2 1.00
 printf "%s\n" "${rows[@]}"
+
+# ---- A second observer's count ---------------------------------------------
+# 65,535 markers in each count: showing the overlay (the whole matching, the
+# agreement, the disagreements and the marks) beside the matching alone,
+# against 100 ms; the overlay following one edit, a step to the next
+# disagreement and a view with the overlay, against a 16 ms frame.
+# The CSV report takes one set of counters per run: the full matching, which
+# counts the disagreements, runs apart.
+second_count=$build/bench/second_count_bench
+second_csv="$("$second_count" --benchmark_filter='^MatchSecondCount' --benchmark_format=csv 2>/dev/null)
+$("$second_count" --benchmark_filter='^[^M]|^MatchOnly' --benchmark_format=csv 2>/dev/null)"
+second_ms() {
+    awk -F, -v name="\"$1" -v unit_ms="$2" '
+        index($1, name) == 1 && ($1 ~ /_min"$/ || $1 !~ /repeats/) { print $3 / unit_ms; exit }' <<<"$second_csv"
+}
+# absolute_row OPERATION OURS REFERENCE LIMIT_MS: the limit is on ours alone.
+absolute_row() {
+    rows+=("$(awk -v op="$1" -v ours="$2" -v ref="$3" -v limit="$4" 'BEGIN {
+        printf "%-46s %10.4g %10.4g %6.2g  %s (limit %g ms)", op, ours, ref, ours / ref,
+            ours < limit ? "ok" : "SLOW", limit }')")
+}
+full_match_ms=$(second_ms MatchSecondCount 1)
+rows=()
+absolute_row "second count shown, ms (ref: matching alone)" "$full_match_ms" "$(second_ms MatchOnly 1)" 100
+# Each iteration makes an edit and takes it back: two edits.
+for edit in 0:drag 1:remove 2:recolour; do
+    absolute_row "overlay follows a ${edit#*:}, ms (ref: shown)" \
+        "$(second_ms "FollowEditAndBack/${edit%%:*}\"" 2000)" "$full_match_ms" 16
+done
+absolute_row "next disagreement, ms (ref: shown)" "$(second_ms StepToNext 1000)" "$full_match_ms" 16
+absolute_row "1000x700 view with the overlay, ms (ref: without)" \
+    "$(second_ms 'ComposeWithOverlay/1"' 1)" "$(second_ms 'ComposeWithOverlay/0"' 1)" 16
+printf "%s\n" "${rows[@]}"
