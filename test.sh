@@ -11,7 +11,7 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 echo "== optimised build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
     -DTALLYRA_BUILD_TESTS=ON -DTALLYRA_BUILD_BENCH=ON -Wno-dev >/dev/null
 cmake --build build -j "$jobs" --target all all_verify_interface_header_sets
 ctest --test-dir build --output-on-failure -j "$jobs"

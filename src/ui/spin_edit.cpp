@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kButtonWidth = 13;
+constexpr int kArrowButtonWidth = 13;
 constexpr int kRepeatDelayMs = 400;
 constexpr int kRepeatIntervalMs = 100;
 
@@ -136,8 +136,8 @@ void SpinEdit::resizeEvent(QResizeEvent *event)
     QLineEdit::resizeEvent(event);
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
     const int inner = height() - 2 * frame;
-    const int left = width() - frame - kButtonWidth;
-    up_->setGeometry(left, frame, kButtonWidth, inner / 2);
-    down_->setGeometry(left, frame + inner / 2, kButtonWidth, inner - inner / 2);
-    setTextMargins(0, 0, kButtonWidth, 0);
+    const int left = width() - frame - kArrowButtonWidth;
+    up_->setGeometry(left, frame, kArrowButtonWidth, inner / 2);
+    down_->setGeometry(left, frame + inner / 2, kArrowButtonWidth, inner - inner / 2);
+    setTextMargins(0, 0, kArrowButtonWidth, 0);
 }
