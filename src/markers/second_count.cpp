@@ -12,7 +12,7 @@ namespace tallyra {
 
 namespace {
 
-constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kNoPartner = std::numeric_limits<std::uint32_t>::max();
 
 auto OrderOf(const Disagreement &d) { return std::tuple(d.y, d.x, int(d.kind)); }
 
@@ -78,7 +78,7 @@ void SecondCount::Match(const MarkerStore &store)
         hereCells_.Add(std::uint32_t(i), here_[i]);
         ++inHere_[ClassAt(here_[i])];
     }
-    partnerOfHere_.assign(here_.size(), kNone);
+    partnerOfHere_.assign(here_.size(), kNoPartner);
     thereIsPaired_.assign(there_.size(), false);
     paired_ = {};
     for (const MarkerPair &p : pairs_) {
@@ -209,7 +209,7 @@ void SecondCount::InsertHere(std::size_t index, const MarkerLine &line)
     const auto at = std::ptrdiff_t(index);
     here_.insert(here_.begin() + at, line);
     idOfHere_.insert(idOfHere_.begin() + at, id);
-    partnerOfHere_.insert(partnerOfHere_.begin() + at, kNone);
+    partnerOfHere_.insert(partnerOfHere_.begin() + at, kNoPartner);
     // Appending, the common case, shifts nothing.
     for (std::size_t i = index; i < here_.size(); ++i)
         hereOfId_[idOfHere_[i]] = std::uint32_t(i);
@@ -236,12 +236,12 @@ void SecondCount::EraseHere(std::size_t index)
 void SecondCount::Unpair(std::size_t here)
 {
     const std::uint32_t there = partnerOfHere_[here];
-    if (there == kNone)
+    if (there == kNoPartner)
         return;
     Retract(HereDisagreement(here));
     Retract(ThereDisagreement(there));
     --paired_[ClassAt(here_[here])][ClassAt(there_[there])];
-    partnerOfHere_[here] = kNone;
+    partnerOfHere_[here] = kNoPartner;
     thereIsPaired_[there] = false;
     Tell(HereDisagreement(here));
     Tell(ThereDisagreement(there));
@@ -348,7 +348,7 @@ void SecondCount::Publish()
 
     pairs_.clear();
     for (std::size_t i = 0; i < here_.size(); ++i)
-        if (partnerOfHere_[i] != kNone)
+        if (partnerOfHere_[i] != kNoPartner)
             pairs_.push_back({i, partnerOfHere_[i]});
     agreement_ = AgreementOf(inHere_, inThere_, paired_);
 
@@ -356,7 +356,7 @@ void SecondCount::Publish()
     for (const MarkerPair &p : pairs_)
         marks_.push_back({Clamped(there_[p.b]), FigureShape::Ring});
     for (std::size_t i = 0; i < here_.size(); ++i)
-        if (partnerOfHere_[i] == kNone)
+        if (partnerOfHere_[i] == kNoPartner)
             marks_.push_back({Clamped(here_[i]), FigureShape::Ring});
     for (std::size_t i = 0; i < there_.size(); ++i)
         if (!thereIsPaired_[i])
@@ -375,7 +375,7 @@ MarkerLine SecondCount::Clamped(MarkerLine line) const
 std::optional<Disagreement> SecondCount::HereDisagreement(std::size_t here) const
 {
     const std::uint32_t there = partnerOfHere_[here];
-    if (there == kNone) {
+    if (there == kNoPartner) {
         const MarkerLine at = Clamped(here_[here]);
         return Disagreement{Disagreement::Kind::OnlyHere, at.x, at.y};
     }
