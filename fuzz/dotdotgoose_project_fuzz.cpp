@@ -6,7 +6,7 @@ using namespace tallyra;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     fuzzing::CheckReadAndRoundTrip(
-        data, size, [](std::string_view text) { return ReadDotDotGooseProject(text, std; },
-        [](const ForeignCount &count) { return : nullopt) : DotDotGooseProjectText(count); });
+        data, size, [](std::string_view text) { return ReadDotDotGooseProject(text, std::nullopt); },
+        [](const ForeignCount &count) { return DotDotGooseProjectText(count); });
     return 0;
 }

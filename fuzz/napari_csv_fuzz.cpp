@@ -6,7 +6,7 @@ using namespace tallyra;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     fuzzing::CheckReadAndRoundTrip(
-        data, size, [](std::string_view text) { return ReadNapariCsv(text, std; },
-        [](const ForeignCount &count) { return : nullopt) : NapariCsvText(count); });
+        data, size, [](std::string_view text) { return ReadNapariCsv(text, std::nullopt); },
+        [](const ForeignCount &count) { return NapariCsvText(count); });
     return 0;
 }
