@@ -17,6 +17,29 @@ std::string ParserFinding(const std::string &what)
     return colon == std::string::npos ? what : what.substr(colon + 2);
 }
 
+// "line L, column C", both counted from 1, of the text's byte number `end`,
+// counted from 1 as nlohmann counts.
+std::string PlaceIn(std::string_view text, std::size_t end)
+{
+    end = std::min(end, text.size());
+    const std::size_t lineStart = text.rfind('\n', end == 0 ? 0 : end - 1);
+    const std::size_t line = std::size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(end), '\n')) + 1;
+    const std::size_t column = lineStart == std::string_view::npos ? end : end - lineStart - 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// A number beyond a double's range: nlohmann names it but not its place,
+// so the place is that of its first appearance in the text.
+std::string OverflowPlace(std::string_view text, const std::string &what)
+{
+    const std::size_t open = what.find('\'');
+    const std::size_t close = what.rfind('\'');
+    const std::string number = open < close ? what.substr(open + 1, close - open - 1) : std::string();
+    const std::size_t at = number.empty() ? std::string_view::npos : text.find(number);
+    const std::string place = at == std::string_view::npos ? std::string() : PlaceIn(text, at + 1) + ": ";
+    return place + "not valid JSON (the number " + number + " is out of range)";
+}
+
 } // namespace
 
 Json ParseJson(std::string_view text)
@@ -24,12 +47,9 @@ Json ParseJson(std::string_view text)
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error &e) {
-        const std::size_t end = std::min(e.byte, text.size());
-        const std::size_t lineStart = text.rfind('\n', end == 0 ? 0 : end - 1);
-        const std::size_t line = std::size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(end), '\n')) + 1;
-        const std::size_t column = lineStart == std::string_view::npos ? end : end - lineStart - 1;
-        throw Error("line " + std::to_string(line) + ", column " + std::to_string(column) + ": not valid JSON ("
-                    + ParserFinding(e.what()) + ")");
+        throw Error(PlaceIn(text, e.byte) + ": not valid JSON (" + ParserFinding(e.what()) + ")");
+    } catch (const Json::out_of_range &e) {
+        throw Error(OverflowPlace(text, e.what()));
     }
 }
 

@@ -84,6 +84,9 @@ const RefusalCase kRefusals[] = {
     {"GeojsonNotValid", "{\"type\": \"FeatureCollection\",\n \"features\": [}\n",
      "line 2, column 15: not valid JSON (syntax error while parsing value - unexpected '}'; expected '[', '{', or "
      "a literal)"},
+    {"GeojsonCoordinateOutOfRange",
+     "{\"type\": \"Feature\",\n \"geometry\": {\"type\": \"Point\", \"coordinates\": [1e999, 2]}}",
+     "line 2, column 48: not valid JSON (the number 1e999 is out of range)"},
     {"GeojsonCoordinateNotANumber",
      R"({"type": "FeatureCollection", "features": [{"type": "Feature", "geometry": {"type": "MultiPoint",
         "coordinates": [[1, 2], [3, "4"]]}}]})",
