@@ -6,7 +6,7 @@
 #include "markers/nearby_pairs.h"
 #include "markers/stack_matcher.h"
 
-#include <algorithm>
+#include <limits>
 #include <new>
 
 namespace tallyra {
@@ -27,12 +27,21 @@ std::vector<MarkerPair> Match(std::span<const MarkerLine> first, std::span<const
     // Markers of one stack are alike, so they pair in the order of their indices.
     std::vector<std::uint32_t> usedOfFirst(firstStacks.size());
     std::vector<std::uint32_t> usedOfSecond(secondStacks.size());
-    std::vector<MarkerPair> matched;
+    // Each marker of the first set pairs at most once, so its index places
+    // the pairs in order without a sort.
+    constexpr std::uint32_t kAlone = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> partnerOf(first.size(), kAlone);
+    std::size_t pairs = 0;
     matcher.ForEachPairing([&](std::uint32_t a, std::uint32_t b, std::uint32_t count) {
         for (std::uint32_t n = 0; n < count; ++n)
-            matched.push_back({firstStacks.Members(a)[usedOfFirst[a]++], secondStacks.Members(b)[usedOfSecond[b]++]});
+            partnerOf[firstStacks.Members(a)[usedOfFirst[a]++]] = secondStacks.Members(b)[usedOfSecond[b]++];
+        pairs += count;
     });
-    std::sort(matched.begin(), matched.end(), [](const MarkerPair &l, const MarkerPair &r) { return l.a < r.a; });
+    std::vector<MarkerPair> matched;
+    matched.reserve(pairs);
+    for (std::size_t a = 0; a < first.size(); ++a)
+        if (partnerOf[a] != kAlone)
+            matched.push_back({a, partnerOf[a]});
     return matched;
 }
 

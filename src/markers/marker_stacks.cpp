@@ -1,10 +1,9 @@
 #include "markers/marker_stacks.h"
 
 #include "base/error.h"
+#include "markers/radix_sort.h"
 
-#include <algorithm>
 #include <limits>
-#include <tuple>
 
 namespace tallyra {
 
@@ -16,14 +15,17 @@ MarkerStacks::MarkerStacks(std::span<const MarkerLine> markers)
     struct Keyed {
         MarkerLine marker;
         std::uint32_t index;
-
-        auto Key() const { return std::tuple(marker.y, marker.x, ClassIndex(marker.markerClass), index); }
     };
     std::vector<Keyed> sorted;
     sorted.reserve(markers.size());
     for (std::uint32_t i = 0; i < markers.size(); ++i)
         sorted.push_back({markers[i], i});
-    std::sort(sorted.begin(), sorted.end(), [](const Keyed &l, const Keyed &r) { return l.Key() < r.Key(); });
+    // Stable, so that the markers of one stack keep the order of their indices.
+    RadixSort<3>(sorted, [](const Keyed &k, std::size_t key) {
+        return key == 0   ? OrderedKey(k.marker.y)
+               : key == 1 ? OrderedKey(k.marker.x)
+                          : std::uint32_t(ClassIndex(k.marker.markerClass));
+    });
     members_.reserve(markers.size());
     for (const Keyed &k : sorted) {
         if (tops_.empty() || !(tops_.back() == k.marker)) {

@@ -1,24 +1,38 @@
 #include "markers/nearby_pairs.h"
 
+#include "markers/radix_sort.h"
+
 #include <algorithm>
+#include <array>
 
 namespace tallyra {
 
 namespace {
 
-// Rows first, so that the cells of one row lie side by side once sorted.
-struct Cell {
-    std::int64_t row;
-    std::int64_t column;
+// A place's cell, rows first so that the cells of one row lie side by side
+// once sorted, each as an ordered key.
+struct PlaceCell {
+    std::uint32_t row;
+    std::uint32_t column;
+    std::uint32_t index;
 
-    friend auto operator<=>(const Cell &, const Cell &) = default;
+    std::uint64_t Key() const { return std::uint64_t(row) << 32 | column; }
 };
 
-Cell CellOf(const MarkerLine &m, std::int64_t side)
+// The places' cells, sorted. A cell's number fits 32 bits: a coordinate
+// divided by at least 1.
+std::vector<PlaceCell> SortedCells(std::span<const MarkerLine> places, std::int64_t side)
 {
     // Rounded down, so that the cells of negative positions are as wide as the others.
-    const auto floorDiv = [side](std::int64_t v) { return v >= 0 ? v / side : -((-v + side - 1) / side); };
-    return {floorDiv(m.y), floorDiv(m.x)};
+    const auto floorDiv = [side](std::int64_t v) {
+        return OrderedKey(std::int32_t(v >= 0 ? v / side : -((-v + side - 1) / side)));
+    };
+    std::vector<PlaceCell> cells;
+    cells.reserve(places.size());
+    for (std::size_t i = 0; i < places.size(); ++i)
+        cells.push_back({floorDiv(places[i].y), floorDiv(places[i].x), std::uint32_t(i)});
+    RadixSort<2>(cells, [](const PlaceCell &c, std::size_t key) { return key == 0 ? c.row : c.column; });
+    return cells;
 }
 
 } // namespace
@@ -28,36 +42,47 @@ NearbyPairs::NearbyPairs(std::span<const MarkerLine> first, std::span<const Mark
 {
     // A radius of 0 pairs only markers at the same place; cells stay 1 wide.
     const std::int64_t side = std::max<std::int64_t>(radius, 1);
-    struct Sorted {
-        Cell cell;
-        std::uint32_t index;
-    };
-    std::vector<Sorted> grid;
-    grid.reserve(second.size());
-    for (std::size_t i = 0; i < second.size(); ++i)
-        grid.push_back({CellOf(second[i], side), std::uint32_t(i)});
-    std::sort(grid.begin(), grid.end(),
-              [](const Sorted &l, const Sorted &r) { return l.cell != r.cell ? l.cell < r.cell : l.index < r.index; });
+    const std::vector<PlaceCell> grid = SortedCells(second, side);
 
-    start_.reserve(first.size() + 1);
-    for (const MarkerLine &a : first) {
-        start_.push_back(std::uint32_t(partners_.size()));
-        const Cell centre = CellOf(a, side);
-        for (std::int64_t row = centre.row - 1; row <= centre.row + 1; ++row) {
-            const Cell from{row, centre.column - 1};
-            const Cell to{row, centre.column + 1};
-            auto it = std::lower_bound(grid.begin(), grid.end(), from,
-                                       [](const Sorted &s, const Cell &c) { return s.cell < c; });
-            const auto begin = it;
-            for (; it != grid.end() && it->cell <= to; ++it)
-                if (WithinRadius(a, second[it->index], radius))
-                    partners_.push_back(it->index);
-            budget.Spend(std::uint64_t(it - begin) + 1);
+    // The first set's places are visited cell by cell, so that where each of
+    // the three rows around a cell begins in the grid only moves forward, and
+    // no place searches the whole grid. Their partners gather in that order
+    // and are laid out by place after.
+    std::vector<std::uint32_t> found;
+    std::vector<std::uint32_t> foundStart(first.size());
+    start_.assign(first.size() + 1, 0);
+    std::array<std::size_t, 3> rowFrom{};
+    for (const PlaceCell &a : SortedCells(first, side)) {
+        foundStart[a.index] = std::uint32_t(found.size());
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::int64_t row = std::int64_t(a.row) + std::int64_t(k) - 1;
+            if (row >= 0 && row <= std::int64_t(UINT32_MAX)) {
+                const std::uint64_t from = std::uint64_t(row) << 32 | (std::max(a.column, std::uint32_t(1)) - 1);
+                const std::uint64_t to = std::uint64_t(row) << 32 | (std::min(a.column, UINT32_MAX - 1) + 1);
+                std::size_t &at = rowFrom[k];
+                while (at < grid.size() && grid[at].Key() < from)
+                    ++at;
+                std::size_t it = at;
+                for (; it < grid.size() && grid[it].Key() <= to; ++it)
+                    if (WithinRadius(first[a.index], second[grid[it].index], radius))
+                        found.push_back(grid[it].index);
+                budget.Spend(std::uint64_t(it - at) + 1);
+            } else {
+                budget.Spend(1);
+            }
         }
-        budget.CheckPairs(partners_.size());
-        std::sort(partners_.begin() + start_.back(), partners_.end());
+        budget.CheckPairs(found.size());
+        start_[a.index + 1] = std::uint32_t(found.size()) - foundStart[a.index];
     }
-    start_.push_back(std::uint32_t(partners_.size()));
+    for (std::size_t a = 0; a < first.size(); ++a)
+        start_[a + 1] += start_[a];
+    partners_.resize(found.size());
+    for (std::size_t a = 0; a < first.size(); ++a) {
+        const auto begin = found.begin() + foundStart[a];
+        const auto to = partners_.begin() + start_[a];
+        std::copy(begin, begin + (start_[a + 1] - start_[a]), to);
+        std::sort(to, partners_.begin() + start_[a + 1]);
+    }
 }
 
 } // namespace tallyra
