@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with the project's .clang-tidy over src/, from the compile
-# commands of a build made first (default build/, as ./test.sh makes it).
-# Clang reads neither GCC's vectorizer options nor GCC's precompiled headers,
-# so a copy of the commands without them is used.
+# commands of a tree configured for it in build-tidy: without unity units,
+# so that every source has a command of its own. Clang reads neither GCC's
+# vectorizer options nor GCC's precompiled headers, so those are left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
+build=build-tidy
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYRA_UNITY_BUILD=OFF -Wno-dev >/dev/null
 commands=$(mktemp -d)
 trap 'rm -rf "$commands"' EXIT
 sed -e 's/"command": "ccache /"command": "/' -e 's/-fvect-cost-model=[a-z]*//g' \
