@@ -290,13 +290,9 @@ void SecondCount::Rematch(const std::vector<std::uint32_t> &hereSeeds, const std
     std::for_each(hereSeeds.begin(), hereSeeds.end(), reachHere);
     std::for_each(thereSeeds.begin(), thereSeeds.end(), reachThere);
     for (std::size_t h = 0, t = 0; h < hereGroup.size() || t < thereGroup.size();) {
-        for (; h < hereGroup.size(); ++h) {
-            const MarkerLine &at = here_[hereGroup[h]];
-            thereCells_.ForEachAround(at, [&](std::uint32_t there) {
-                if (WithinRadius(at, there_[there], radius_))
-                    reachThere(there);
-            });
-        }
+        for (; h < hereGroup.size(); ++h)
+            for (std::uint32_t there : ThereAround(here_[hereGroup[h]]))
+                reachThere(there);
         for (; t < thereGroup.size(); ++t) {
             const MarkerLine &at = there_[thereGroup[t]];
             hereCells_.ForEachAround(at, [&](std::uint32_t id) {
@@ -355,12 +351,10 @@ void SecondCount::Publish()
     marks_.clear();
     for (const MarkerPair &p : pairs_)
         marks_.push_back({Clamped(there_[p.b]), FigureShape::Ring});
-    for (std::size_t i = 0; i < here_.size(); ++i)
-        if (partnerOfHere_[i] == kNoPartner)
-            marks_.push_back({Clamped(here_[i]), FigureShape::Ring});
-    for (std::size_t i = 0; i < there_.size(); ++i)
-        if (!thereIsPaired_[i])
-            marks_.push_back({Clamped(there_[i]), FigureShape::Cross});
+    for (ComparisonMark mark : UnpairedMarks(here_, there_, pairs_)) {
+        mark.line = Clamped(mark.line);
+        marks_.push_back(mark);
+    }
 }
 
 MarkerLine SecondCount::Clamped(MarkerLine line) const
