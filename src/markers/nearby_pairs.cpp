@@ -1,5 +1,6 @@
 #include "markers/nearby_pairs.h"
 
+#include "base/floor_division.h"
 #include "markers/radix_sort.h"
 
 #include <algorithm>
@@ -24,13 +25,11 @@ struct PlaceCell {
 std::vector<PlaceCell> SortedCells(std::span<const MarkerLine> places, std::int64_t side)
 {
     // Rounded down, so that the cells of negative positions are as wide as the others.
-    const auto floorDiv = [side](std::int64_t v) {
-        return OrderedKey(std::int32_t(v >= 0 ? v / side : -((-v + side - 1) / side)));
-    };
+    const auto cellOf = [side](std::int32_t v) { return OrderedKey(std::int32_t(FloorDiv(v, side))); };
     std::vector<PlaceCell> cells;
     cells.reserve(places.size());
     for (std::size_t i = 0; i < places.size(); ++i)
-        cells.push_back({floorDiv(places[i].y), floorDiv(places[i].x), std::uint32_t(i)});
+        cells.push_back({cellOf(places[i].y), cellOf(places[i].x), std::uint32_t(i)});
     RadixSort<2>(cells, [](const PlaceCell &c, std::size_t key) { return key == 0 ? c.row : c.column; });
     return cells;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/floor_division.h"
 #include "markers/marker_line.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ public:
     void ForEachAround(const MarkerLine &at, Visit visit) const;
 
 private:
-    std::int64_t CellOf(std::int32_t v) const { return v >= 0 ? v / side_ : -((-std::int64_t(v) + side_ - 1) / side_); }
+    std::int64_t CellOf(std::int32_t v) const { return FloorDiv(v, side_); }
     // Cells past the range of 32 bits share a key with cells at the other
     // end: they only add places that the caller's distance test drops.
     static std::uint64_t Key(std::int64_t row, std::int64_t column)
