@@ -29,6 +29,12 @@ add_row() {
         printf "%-46s %10.2f %10.2f %6.2f  %s (limit %.2f)", op, ours, ref, ratio,
             ratio <= limit ? "ok" : "SLOW", limit }')")
 }
+# absolute_row OPERATION OURS REFERENCE LIMIT_MS: the limit is on ours alone.
+absolute_row() {
+    rows+=("$(awk -v op="$1" -v ours="$2" -v ref="$3" -v limit="$4" 'BEGIN {
+        printf "%-46s %10.4g %10.4g %6.2g  %s (limit %g ms)", op, ours, ref, ours / ref,
+            ours < limit ? "ok" : "SLOW", limit }')")
+}
 
 # Milliseconds of the fastest of three runs of a command.
 best_of_3_ms() {
@@ -122,10 +128,8 @@ formats_ms() {
 text_ms=$(formats_ms TextFileAndBack)
 rows=()
 for format in tallyra cellcounter qupath_geojson qupath_tsv napari dotdotgoose points; do
-    ours=$(formats_ms "ThroughFormatAndBack/$format")
-    rows+=("$(awk -v op="65,535 markers as $format and back, ms (ref: text)" -v ours="$ours" -v ref="$text_ms" 'BEGIN {
-        printf "%-46s %10.2f %10.2f %6.2f  %s (limit 500 ms)", op, ours, ref, ours / ref,
-            ours <= 500 ? "ok" : "SLOW" }')")
+    absolute_row "65,535 markers as $format and back, ms (ref: text)" \
+        "$(formats_ms "ThroughFormatAndBack/$format")" "$text_ms" 500
 done
 printf "%s\n" "${rows[@]}"
 
@@ -156,8 +160,7 @@ add_row "100 moves, resident MB after last (ref: 1st)" \
     "$(series_figure HundredMovesMemory 'MB after last')" "$(series_figure HundredMovesMemory 'MB after 1st')" 1.05
 series_ms=$(benchmark_min_ms "$build/bench/series_bench" SeriesFromFolderArgument)
 listing_ms=$(benchmark_min_ms "$build/bench/series_bench" ListFolderReference)
-rows+=("$(awk -v op="5,000-picture folder to series, ms (ref: listed)" -v ours="$series_ms" -v ref="$listing_ms" 'BEGIN {
-    printf "%-46s %10.2f %10.2f %6.2f  %s (limit 100 ms)", op, ours, ref, ours / ref, ours < 100 ? "ok" : "SLOW" }')")
+absolute_row "5,000-picture folder to series, ms (ref: listed)" "$series_ms" "$listing_ms" 100
 printf "%s\n" "${rows[@]}"
 
 # ---- Suggested markers -----------------------------------------------------
@@ -190,12 +193,6 @@ $("$second_count" --benchmark_filter='^[^M]|^MatchOnly' --benchmark_format=csv 2
 second_ms() {
     awk -F, -v name="\"$1" -v unit_ms="$2" '
         index($1, name) == 1 && ($1 ~ /_min"$/ || $1 !~ /repeats/) { print $3 / unit_ms; exit }' <<<"$second_csv"
-}
-# absolute_row OPERATION OURS REFERENCE LIMIT_MS: the limit is on ours alone.
-absolute_row() {
-    rows+=("$(awk -v op="$1" -v ours="$2" -v ref="$3" -v limit="$4" 'BEGIN {
-        printf "%-46s %10.4g %10.4g %6.2g  %s (limit %g ms)", op, ours, ref, ours / ref,
-            ours < limit ? "ok" : "SLOW", limit }')")
 }
 full_match_ms=$(second_ms MatchSecondCount 1)
 rows=()
