@@ -13,12 +13,12 @@ CountAgreement AgreementOf(const ClassTallies &inA, const ClassTallies &inB, con
 {
     CountAgreement result;
     result.pairs = pairs;
-    for (std::size_t c = 0; c < 4; ++c) {
+    for (std::size_t c = 0; c < result.classes.size(); ++c) {
         Agreement &row = result.classes[c];
         row.inA = inA[c];
         row.inB = inB[c];
         std::uint64_t pairedInB = 0;
-        for (std::size_t other = 0; other < 4; ++other) {
+        for (std::size_t other = 0; other < result.classes.size(); ++other) {
             (other == c ? row.matched : row.otherClass) += pairs[c][other];
             pairedInB += pairs[other][c];
         }

@@ -10,6 +10,11 @@
 
 namespace tallyra {
 
+// How many markers of each class a count holds, in class index order.
+using ClassTallies = std::array<std::uint64_t, 4>;
+// Pairs by the class of A's marker, then of B's.
+using PairTallies = std::array<ClassTallies, 4>;
+
 // How two counts of one picture, A and B, agree in one class or in all.
 struct Agreement {
     std::uint64_t inA = 0;
@@ -31,14 +36,9 @@ struct Agreement {
 struct CountAgreement {
     std::array<Agreement, 4> classes; // in class index order
     Agreement total;
-    // The pairs by the class of A's marker, then of B's: the confusion table.
-    std::array<std::array<std::uint64_t, 4>, 4> pairs{};
+    // The confusion table.
+    PairTallies pairs{};
 };
-
-// How many markers of each class a count holds, in class index order.
-using ClassTallies = std::array<std::uint64_t, 4>;
-// Pairs by the class of A's marker, then of B's.
-using PairTallies = std::array<std::array<std::uint64_t, 4>, 4>;
 
 // The agreement of two counts from their tallies alone: what the pairs do
 // not take of each count is only in it. Whoever keeps the tallies up to
