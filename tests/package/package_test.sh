@@ -28,6 +28,9 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Section)" = science ] || fail "Section: $(field Section)"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
 [ "$(field Description | wc -l)" -gt 2 ] || fail "no long description: $(field Description)"
+for format in BMP JPEG TIFF PNG; do
+    grep -q "$format" <<<"$(field Description)" || fail "the description does not name $format: $(field Description)"
+done
 
 # The package names of Depends, alternatives included, without versions.
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/(.*//; s/[[:space:]]//g' | sed '/^$/d')
