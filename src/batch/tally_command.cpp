@@ -29,6 +29,7 @@ constexpr Option kWidthOption{"--width", "", true};
 constexpr Option kHeightOption{"--height", "", true};
 constexpr std::array kOptions{kGridOption,  kImageOption, kWidthOption, kHeightOption, kTsvOption,
                               kFrameOption, kGuardOption, kSsfOption,   kTsfOption};
+constexpr std::array kReads{kImageOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch tally FILE.txt --grid SPACING [--image PICTURE]
            [--width W --height H] [--frame W,H [--guard G] [--ssf X] [--tsf Y]]
@@ -236,8 +237,13 @@ int Run(const Arguments &arguments)
 
 const Command &TallyCommand()
 {
-    static const Command command{
-        "tally", "count the markers of a file field by field of the grid", kHelp, kOptions, Run, true};
+    static const Command command{.name = "tally",
+                                 .purpose = "count the markers of a file field by field of the grid",
+                                 .help = kHelp,
+                                 .options = kOptions,
+                                 .run = Run,
+                                 .readsMarkerFiles = true,
+                                 .reads = kReads};
     return command;
 }
 
