@@ -173,26 +173,23 @@ void WriteFrameTable(TableWriter &table, const FrameTally &tally, const Sampling
                      const std::vector<std::string> &inputs)
 {
     constexpr std::size_t kTotal = 4;
-    std::array<std::vector<std::uint64_t>, kTotal + 1> series;
+    std::array<SystematicSeries, kTotal + 1> series;
     tally.ForEachField([&](const GridField &field) {
         WriteFieldRow(table, field, inputs);
         std::uint64_t total = 0;
         for (std::size_t c = 0; c < kTotal; ++c) {
-            series[c].push_back(field.counts[c]);
+            series[c].Add(field.counts[c]);
             total += field.counts[c];
         }
-        series[kTotal].push_back(total);
+        series[kTotal].Add(total);
     });
     std::vector<std::string> sums{"sum", "", "", "", "", ""};
     std::vector<std::string> numbers{"N", "", "", "", "", ""};
     std::vector<std::string> errors{"CE", "", "", "", "", ""};
-    for (const auto &counts : series) {
-        std::uint64_t sum = 0;
-        for (std::uint64_t q : counts)
-            sum += q;
-        sums.push_back(std::to_string(sum));
-        numbers.push_back(Decimal(FractionatorNumber(sum, fractions)));
-        errors.push_back(Ce(SystematicCe(counts)));
+    for (const SystematicSeries &counts : series) {
+        sums.push_back(std::to_string(counts.Sum()));
+        numbers.push_back(Decimal(FractionatorNumber(counts.Sum(), fractions)));
+        errors.push_back(Ce(counts.Ce()));
     }
     for (auto *row : {&sums, &numbers, &errors}) {
         row->insert(row->end(), inputs.begin(), inputs.end());

@@ -124,6 +124,29 @@ const FrameInvocation kFrameInvocations[] = {
 INSTANTIATE_TEST_SUITE_P(Tally, FrameTallies, ::testing::ValuesIn(kFrameInvocations),
                          [](const auto &info) { return std::string(info.param.name); });
 
+class FrameTallyMemory : public BatchRun, public ::testing::Test {};
+
+// A million fields: the frame's estimate needs every field's counts, and a
+// table of them would take tens of megabytes beyond the same fields counted
+// without a frame.
+TEST_F(FrameTallyMemory, HoldsNoTableOfTheFields)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's shadow and quarantine make a run's peak memory no measure of its own";
+#endif
+    folder_.Write("frame.txt", kFrameCount);
+    const std::vector<std::string> fields{"tally", "frame.txt", "--grid", "1", "--width", "1024", "--height", "1024"};
+    std::vector<std::string> framed = fields;
+    framed.insert(framed.end(), {"--frame", "1,1"});
+    const Outcome plain = RunBatch(fields, folder_, captures_, "/dev/null");
+    const Outcome frame = RunBatch(framed, folder_, captures_, "/dev/null");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(frame.status, 0) << frame.err;
+    constexpr long kMargin = 8 * 1024;
+    EXPECT_LT(frame.peakKilobytes, plain.peakKilobytes + kMargin)
+        << "without the frame " << plain.peakKilobytes << " KB";
+}
+
 struct MergeInvocation {
     const char *name;
     std::vector<std::string> args;
