@@ -13,9 +13,11 @@
 #include "markers/field_tally.h"
 #include "stereology/frame_tally.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -102,10 +104,33 @@ Options:
   --ssf X            the section sampling fraction, above 0 and at most 1
                      (default 1), with --frame
   --tsf Y            the thickness sampling fraction, above 0 and at most 1
-                     (default 1), with --frame
+                     (default 1), with --frame. Fractions that make N of
+                     the file's markers too large for a number, as --ssf
+                     1e-320 does, are refused
   --tsv              tab-separated instead of CSV
   -h, --help         show this help
 )";
+
+// The shortest text that reads back as the same number.
+std::string Decimal(double value)
+{
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    return std::string(text.data(), end);
+}
+
+// Every N printed is at most the estimate of all the file's markers; one
+// beyond the largest number would be printed as "inf". An empty file is
+// judged as one marker, so that such fractions never pass.
+void RefuseEndlessEstimate(const SamplingFractions &fractions, std::size_t markers)
+{
+    const std::uint64_t most = std::max<std::uint64_t>(markers, 1);
+    if (std::isfinite(FractionatorNumber(most, fractions)))
+        return;
+    throw UsageError("the sampling fractions ssf " + Decimal(fractions.ssf) + ", asf " + Decimal(fractions.asf)
+                     + " and tsf " + Decimal(fractions.tsf) + " are too small: the estimate N would be infinite for "
+                     + (most == 1 ? std::string("one marker") : std::to_string(most) + " markers"));
+}
 
 // The smallest picture holding every marker, unless a stray marker makes
 // its grid too large to print.
@@ -139,14 +164,6 @@ std::pair<std::int64_t, std::int64_t> PictureSize(const Arguments &arguments, co
         return {arguments.Number(kWidthOption.name, 1, INT_MAX, 0),
                 arguments.Number(kHeightOption.name, 1, INT_MAX, 0)};
     return MarkersExtent(markers, spacing);
-}
-
-// The shortest text that reads back as the same number.
-std::string Decimal(double value)
-{
-    std::array<char, 32> text{};
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
-    return std::string(text.data(), end);
 }
 
 std::string Ce(std::optional<double> ce)
@@ -209,6 +226,8 @@ int Run(const Arguments &arguments)
         frame ? std::optional(SamplingFractionsFrom(arguments, *frame)) : std::nullopt;
     const MarkerReading reading = MarkerReadingFrom(arguments, arguments.Value(kImageOption.name));
     const std::vector<MarkerLine> markers = ReadMarkers(operands[0], reading).markers;
+    if (fractions)
+        RefuseEndlessEstimate(*fractions, markers.size());
     const auto [width, height] = PictureSize(arguments, markers, spacing);
 
     TableWriter table(std::cout, TableFormatFrom(arguments));

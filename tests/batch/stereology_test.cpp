@@ -115,6 +115,25 @@ const FrameInvocation kFrameInvocations[] = {
      UsageError("tally", "option --ssf takes a fraction above 0 and at most 1, not 'half'")},
     {"SsfNotFinite", FrameArgs({"--grid", "20", "--frame", "10,10", "--ssf", "nan"}), 2, "",
      UsageError("tally", "option --ssf takes a fraction above 0 and at most 1, not 'nan'")},
+    {"SsfNegative", FrameArgs({"--grid", "20", "--frame", "10,10", "--ssf", "-0.5"}), 2, "",
+     UsageError("tally", "option --ssf takes a fraction above 0 and at most 1, not '-0.5'")},
+    {"SsfBelowTheSmallestNumber", FrameArgs({"--grid", "20", "--frame", "10,10", "--ssf", "1e-400"}), 2, "",
+     UsageError("tally", "option --ssf takes a fraction above 0 and at most 1, not '1e-400'")},
+    {"TsfInfinite", FrameArgs({"--grid", "20", "--frame", "10,10", "--tsf", "inf"}), 2, "",
+     UsageError("tally", "option --tsf takes a fraction above 0 and at most 1, not 'inf'")},
+    // 1 / 1e-320 is beyond the largest double.
+    {"SsfGivingAnInfiniteEstimate", FrameArgs({"--grid", "20", "--frame", "10,10", "--ssf", "1e-320"}), 2, "",
+     UsageError("tally", "the sampling fractions ssf 1e-320, asf 0.25 and tsf 1 are too small: the estimate N would "
+                         "be infinite for 12 markers")},
+    {"FractionsGivingAnInfiniteEstimateTogether",
+     FrameArgs({"--grid", "20", "--frame", "10,10", "--ssf", "1e-200", "--tsf", "1e-200"}), 2, "",
+     UsageError("tally", "the sampling fractions ssf 1e-200, asf 0.25 and tsf 1e-200 are too small: the estimate N "
+                         "would be infinite for 12 markers")},
+    // One marker would give 4e307, the file's twelve more than the largest double.
+    {"SsfGivingAnInfiniteEstimateOfTheFilesMarkers", FrameArgs({"--grid", "20", "--frame", "10,10", "--ssf", "1e-307"}),
+     2, "",
+     UsageError("tally", "the sampling fractions ssf 1e-307, asf 0.25 and tsf 1 are too small: the estimate N would "
+                         "be infinite for 12 markers")},
     {"GuardWithoutFrame", FrameArgs({"--grid", "20", "--guard", "2"}), 2, "",
      UsageError("tally", "option --guard goes with --frame")},
     {"TsfWithoutFrame", FrameArgs({"--grid", "20", "--tsf", "0.5"}), 2, "",
