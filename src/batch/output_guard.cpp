@@ -98,6 +98,22 @@ void AddPath(std::vector<RoleFile> &files, const std::string &role, const std::s
         files.push_back({"the " + role + ' ' + path, FileIdentity::OfPath(path)});
 }
 
+// Standard output sent to a file is written too: "points *.txt >> a.txt"
+// would add rows to a count that it reads.
+RoleFile StandardOutput() { return {"standard output", FileIdentity::OfDescriptor(STDOUT_FILENO)}; }
+
+void Refuse(const std::vector<RoleFile> &inputs, const std::vector<RoleFile> &outputs)
+{
+    for (auto output = outputs.begin(); output != outputs.end(); ++output) {
+        for (const RoleFile &input : inputs)
+            if (output->identity.SameAs(input.identity))
+                throw Error(Capitalised(output->description) + " is the same file as " + input.description);
+        for (auto earlier = outputs.begin(); earlier != output; ++earlier)
+            if (output->identity.SameAs(earlier->identity))
+                throw Error(Capitalised(output->description) + " is the same file as " + earlier->description);
+    }
+}
+
 } // namespace
 
 void RefuseOutputsOverInputs(const Command &command, const Arguments &arguments)
@@ -117,18 +133,16 @@ void RefuseOutputsOverInputs(const Command &command, const Arguments &arguments)
     for (const Option &option : command.writes)
         if (const auto path = arguments.Value(option.name))
             AddPath(outputs, "output", *path);
-    // Standard output sent to a file is written too: "points *.txt >>
-    // all.txt" would read its own rows back without end.
-    outputs.push_back({"standard output", FileIdentity::OfDescriptor(STDOUT_FILENO)});
+    outputs.push_back(StandardOutput());
+    Refuse(inputs, outputs);
+}
 
-    for (auto output = outputs.begin(); output != outputs.end(); ++output) {
-        for (const RoleFile &input : inputs)
-            if (output->identity.SameAs(input.identity))
-                throw Error(Capitalised(output->description) + " is the same file as " + input.description);
-        for (auto earlier = outputs.begin(); earlier != output; ++earlier)
-            if (output->identity.SameAs(earlier->identity))
-                throw Error(Capitalised(output->description) + " is the same file as " + earlier->description);
-    }
+void RefuseStandardOutputOver(const std::vector<std::string> &found)
+{
+    std::vector<RoleFile> inputs;
+    for (const std::string &path : found)
+        AddPath(inputs, "input", path);
+    Refuse(inputs, {StandardOutput()});
 }
 
 } // namespace tallyra::batch

@@ -15,20 +15,25 @@ namespace {
 // The names a file already there goes by.
 enum class Spelling { SamePath, DotSlash, SymbolicLink, HardLink };
 
-// Names `file` of `folder` as `spelling` says, making the link it needs.
+// Names `file` of `folder` as `spelling` says, making the link it needs
+// beside it.
 std::string Spelled(const ScratchFolder &folder, const std::string &file, Spelling spelling)
 {
+    const std::filesystem::path path(file);
+    const auto beside = [&path](const std::string &prefix) {
+        return (path.parent_path() / (prefix + path.filename().string())).string();
+    };
     switch (spelling) {
     case Spelling::SamePath:
         return file;
     case Spelling::DotSlash:
         return "./" + file;
     case Spelling::SymbolicLink:
-        std::filesystem::create_symlink(file, folder / ("linked_" + file));
-        return "linked_" + file;
+        std::filesystem::create_symlink(path.filename(), folder / beside("linked_"));
+        return beside("linked_");
     case Spelling::HardLink:
-        std::filesystem::create_hard_link(folder / file, folder / ("hard_" + file));
-        return "hard_" + file;
+        std::filesystem::create_hard_link(folder / file, folder / beside("hard_"));
+        return beside("hard_");
     }
     return file;
 }
@@ -103,6 +108,7 @@ const Overwrite kOverwrites[] = {
      "observer_a.txt"},
     {"PointsIntoTheirFile", {"points", "one.txt", "marks.txt"}, "marks.txt", "input", true},
     {"SummaryIntoItsFile", {"summary", "marks.txt", "second.txt"}, "second.txt", "input", true},
+    {"SummaryIntoACountOfItsFolder", {"summary", "series"}, "series/cells10.txt", "input", true},
     {"TallyIntoItsMarkers", {"tally", "marks.txt", "--grid", "20"}, "marks.txt", "input", true},
     {"TallyIntoItsPicture", {"tally", "marks.txt", "--grid", "20", "--image", "photo.bmp"}, "photo.bmp", "input", true},
     {"CompareTableIntoB", kObservers, "observer_b.txt", "input", true},
