@@ -15,7 +15,8 @@ namespace {
 
 // What a name leads to: a regular file by its device and inode, so that every
 // link and spelling of it is one file; a file not there yet by the place it
-// would be made at. Devices, pipes and folders are never anyone's file.
+// would be made at. Devices, pipes and folders count as no file: writing
+// one replaces nothing.
 class FileIdentity {
 public:
     static FileIdentity OfPath(const std::string &path)
