@@ -17,6 +17,12 @@ struct Command {
     // Takes marker files, of any format: the command takes the options of
     // marker reading too, and its help tells of them.
     bool readsMarkerFiles = false;
+    // The options that name files the command reads, and those that name
+    // files it writes. Every operand is read, but for a command that writes
+    // its last one.
+    std::span<const Option> reads{};
+    std::span<const Option> writes{};
+    bool writesLastOperand = false;
 };
 
 const Command &SummaryCommand();

@@ -36,6 +36,8 @@ constexpr Option kPreferOption{"--prefer", "", true};
 constexpr Option kUnionOption{"--union", "", false};
 constexpr std::array kOptions{kRadiusOption, kConfusionOption, kPictureOption, kOutputOption, kSizeOption,
                               kTsvOption,    kMergeOption,     kPreferOption,  kUnionOption};
+constexpr std::array kReads{kPictureOption};
+constexpr std::array kWrites{kOutputOption, kMergeOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch compare A.txt B.txt [--radius R] [--confusion] [--tsv]
            [--picture PICTURE -o OUT] [--size POINTSIZE]
@@ -183,8 +185,14 @@ int Run(const Arguments &arguments)
 
 const Command &CompareCommand()
 {
-    static const Command command{
-        "compare", "tell how two counts of one picture agree, marker by marker", kHelp, kOptions, Run, true};
+    static const Command command{.name = "compare",
+                                 .purpose = "tell how two counts of one picture agree, marker by marker",
+                                 .help = kHelp,
+                                 .options = kOptions,
+                                 .run = Run,
+                                 .readsMarkerFiles = true,
+                                 .reads = kReads,
+                                 .writes = kWrites};
     return command;
 }
 

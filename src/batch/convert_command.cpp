@@ -89,8 +89,12 @@ int Run(const Arguments &arguments)
 
 const Command &ConvertCommand()
 {
-    static const Command command{"convert", "read a picture, TIFF and PNG too, and write it as BMP or JPEG", kHelp,
-                                 kOptions, Run};
+    static const Command command{.name = "convert",
+                                 .purpose = "read a picture, TIFF and PNG too, and write it as BMP or JPEG",
+                                 .help = kHelp,
+                                 .options = kOptions,
+                                 .run = Run,
+                                 .writesLastOperand = true};
     return command;
 }
 

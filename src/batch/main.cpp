@@ -2,6 +2,7 @@
 #include "batch/error_report.h"
 #include "batch/exit_status.h"
 #include "batch/marker_reading.h"
+#include "batch/output_guard.h"
 #include "batch/program_name.h"
 #include "batch/usage_error.h"
 
@@ -86,6 +87,7 @@ int Run(const std::vector<std::string> &words)
                 std::cout << kMarkerFilesHelp;
             return kDone;
         }
+        RefuseOutputsOverInputs(*command, arguments);
         return command->run(arguments);
     } catch (const UsageError &e) {
         return UsageFailure(e.what(), command);

@@ -17,6 +17,7 @@ namespace {
 constexpr Option kFromOption{"--from", "", true};
 constexpr Option kToOption{"--to", "", true};
 constexpr std::array kOptions{kOutputOption, kFromOption, kToOption, kImageOption};
+constexpr std::array kWrites{kOutputOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch markers IN -o OUT [--from FORMAT] [--to FORMAT]
            [--classes MAP] [--image NAME] [--class-column NAME]
@@ -134,8 +135,13 @@ int Run(const Arguments &arguments)
 
 const Command &MarkersCommand()
 {
-    static const Command command{
-        "markers", "convert a count to or from the files of other counting programs", kHelp, kOptions, Run, true};
+    static const Command command{.name = "markers",
+                                 .purpose = "convert a count to or from the files of other counting programs",
+                                 .help = kHelp,
+                                 .options = kOptions,
+                                 .run = Run,
+                                 .readsMarkerFiles = true,
+                                 .writes = kWrites};
     return command;
 }
 

@@ -13,6 +13,8 @@ namespace tallyra::batch {
 namespace {
 
 constexpr std::array kOptions{kImageOption, kMarkersOption, kMaskOption, kSizeOption, kOutputOption};
+constexpr std::array kReads{kImageOption, kMarkersOption, kMaskOption};
+constexpr std::array kWrites{kOutputOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch mask --image PICTURE --markers FILE.txt [--mask MASK.bmp]
            [--size POINTSIZE] -o MASK.bmp
@@ -51,7 +53,14 @@ int Run(const Arguments &arguments)
 
 const Command &MaskCommand()
 {
-    static const Command command{"mask", "write the markers on white as a mask bitmap", kHelp, kOptions, Run, true};
+    static const Command command{.name = "mask",
+                                 .purpose = "write the markers on white as a mask bitmap",
+                                 .help = kHelp,
+                                 .options = kOptions,
+                                 .run = Run,
+                                 .readsMarkerFiles = true,
+                                 .reads = kReads,
+                                 .writes = kWrites};
     return command;
 }
 

@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::array kOptions{kImageOption, kMarkersOption, kMaskOption,  kGridOption,
                               kSizeOption,  kInvertOption,  kOutputOption};
+constexpr std::array kReads{kImageOption, kMarkersOption, kMaskOption};
+constexpr std::array kWrites{kOutputOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch render --image PICTURE [--markers FILE.txt] [--mask MASK.bmp]
            [--grid SPACING] [--size POINTSIZE] [--invert] -o OUT.bmp|OUT.jpg
@@ -48,8 +50,14 @@ int Run(const Arguments &arguments)
 
 const Command &RenderCommand()
 {
-    static const Command command{
-        "render", "write a picture with grid, static markers and markers burnt in", kHelp, kOptions, Run, true};
+    static const Command command{.name = "render",
+                                 .purpose = "write a picture with grid, static markers and markers burnt in",
+                                 .help = kHelp,
+                                 .options = kOptions,
+                                 .run = Run,
+                                 .readsMarkerFiles = true,
+                                 .reads = kReads,
+                                 .writes = kWrites};
     return command;
 }
 

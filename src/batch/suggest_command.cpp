@@ -30,6 +30,8 @@ constexpr Option kThresholdOption{"--threshold", "", true};
 constexpr Option kClassOption{"--class", "", true};
 constexpr Option kDarkOption{"--dark", "", false};
 constexpr std::array kOptions{kOutputOption, kDiameterOption, kThresholdOption, kClassOption, kMaskOption, kDarkOption};
+constexpr std::array kReads{kMaskOption};
+constexpr std::array kWrites{kOutputOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch suggest PICTURE -o OUT.txt --diameter D [--threshold T]
            [--class R|G|B|K] [--mask MASK.bmp] [--dark]
@@ -166,8 +168,13 @@ int Run(const Arguments &arguments)
 
 const Command &SuggestCommand()
 {
-    static const Command command{"suggest", "find round objects in a picture and write them as markers to review",
-                                 kHelp, kOptions, Run};
+    static const Command command{.name = "suggest",
+                                 .purpose = "find round objects in a picture and write them as markers to review",
+                                 .help = kHelp,
+                                 .options = kOptions,
+                                 .run = Run,
+                                 .reads = kReads,
+                                 .writes = kWrites};
     return command;
 }
 

@@ -4,6 +4,7 @@
 #include "batch/exit_status.h"
 #include "batch/marker_file_summary.h"
 #include "batch/marker_reading.h"
+#include "batch/output_guard.h"
 #include "batch/progress_line.h"
 #include "batch/table_arguments.h"
 #include "batch/usage_error.h"
@@ -79,6 +80,11 @@ int Run(const Arguments &arguments)
     if (arguments.Operands().empty())
         throw UsageError("no marker file given");
     const std::vector<Entry> entries = EntriesOf(arguments.Operands());
+    std::vector<std::string> found;
+    for (const Entry &entry : entries)
+        if (!entry.picture.empty())
+            found.push_back(entry.file);
+    RefuseStandardOutputOver(found);
     TableWriter table(std::cout, TableFormatFrom(arguments));
     table.Row({"file", "image", "R", "G", "B", "K", "total", "error"});
     Counts totals{};

@@ -13,9 +13,11 @@
 #include "markers/field_tally.h"
 #include "stereology/frame_tally.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -29,6 +31,7 @@ constexpr Option kWidthOption{"--width", "", true};
 constexpr Option kHeightOption{"--height", "", true};
 constexpr std::array kOptions{kGridOption,  kImageOption, kWidthOption, kHeightOption, kTsvOption,
                               kFrameOption, kGuardOption, kSsfOption,   kTsfOption};
+constexpr std::array kReads{kImageOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch tally FILE.txt --grid SPACING [--image PICTURE]
            [--width W --height H] [--frame W,H [--guard G] [--ssf X] [--tsf Y]]
@@ -101,10 +104,33 @@ Options:
   --ssf X            the section sampling fraction, above 0 and at most 1
                      (default 1), with --frame
   --tsf Y            the thickness sampling fraction, above 0 and at most 1
-                     (default 1), with --frame
+                     (default 1), with --frame. Fractions that make N of
+                     the file's markers too large for a number, as --ssf
+                     1e-320 does, are refused
   --tsv              tab-separated instead of CSV
   -h, --help         show this help
 )";
+
+// The shortest text that reads back as the same number.
+std::string Decimal(double value)
+{
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    return std::string(text.data(), end);
+}
+
+// Every N printed is at most the estimate of all the file's markers; one
+// beyond the largest number would be printed as "inf". An empty file is
+// judged as one marker, so that such fractions never pass.
+void RefuseEndlessEstimate(const SamplingFractions &fractions, std::size_t markers)
+{
+    const std::uint64_t most = std::max<std::uint64_t>(markers, 1);
+    if (std::isfinite(FractionatorNumber(most, fractions)))
+        return;
+    throw UsageError("the sampling fractions ssf " + Decimal(fractions.ssf) + ", asf " + Decimal(fractions.asf)
+                     + " and tsf " + Decimal(fractions.tsf) + " are too small: the estimate N would be infinite for "
+                     + (most == 1 ? std::string("one marker") : std::to_string(most) + " markers"));
+}
 
 // The smallest picture holding every marker, unless a stray marker makes
 // its grid too large to print.
@@ -140,14 +166,6 @@ std::pair<std::int64_t, std::int64_t> PictureSize(const Arguments &arguments, co
     return MarkersExtent(markers, spacing);
 }
 
-// The shortest text that reads back as the same number.
-std::string Decimal(double value)
-{
-    std::array<char, 32> text{};
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
-    return std::string(text.data(), end);
-}
-
 std::string Ce(std::optional<double> ce)
 {
     if (!ce)
@@ -172,26 +190,23 @@ void WriteFrameTable(TableWriter &table, const FrameTally &tally, const Sampling
                      const std::vector<std::string> &inputs)
 {
     constexpr std::size_t kTotal = 4;
-    std::array<std::vector<std::uint64_t>, kTotal + 1> series;
+    std::array<SystematicSeries, kTotal + 1> series;
     tally.ForEachField([&](const GridField &field) {
         WriteFieldRow(table, field, inputs);
         std::uint64_t total = 0;
         for (std::size_t c = 0; c < kTotal; ++c) {
-            series[c].push_back(field.counts[c]);
+            series[c].Add(field.counts[c]);
             total += field.counts[c];
         }
-        series[kTotal].push_back(total);
+        series[kTotal].Add(total);
     });
     std::vector<std::string> sums{"sum", "", "", "", "", ""};
     std::vector<std::string> numbers{"N", "", "", "", "", ""};
     std::vector<std::string> errors{"CE", "", "", "", "", ""};
-    for (const auto &counts : series) {
-        std::uint64_t sum = 0;
-        for (std::uint64_t q : counts)
-            sum += q;
-        sums.push_back(std::to_string(sum));
-        numbers.push_back(Decimal(FractionatorNumber(sum, fractions)));
-        errors.push_back(Ce(SystematicCe(counts)));
+    for (const SystematicSeries &counts : series) {
+        sums.push_back(std::to_string(counts.Sum()));
+        numbers.push_back(Decimal(FractionatorNumber(counts.Sum(), fractions)));
+        errors.push_back(Ce(counts.Ce()));
     }
     for (auto *row : {&sums, &numbers, &errors}) {
         row->insert(row->end(), inputs.begin(), inputs.end());
@@ -211,6 +226,8 @@ int Run(const Arguments &arguments)
         frame ? std::optional(SamplingFractionsFrom(arguments, *frame)) : std::nullopt;
     const MarkerReading reading = MarkerReadingFrom(arguments, arguments.Value(kImageOption.name));
     const std::vector<MarkerLine> markers = ReadMarkers(operands[0], reading).markers;
+    if (fractions)
+        RefuseEndlessEstimate(*fractions, markers.size());
     const auto [width, height] = PictureSize(arguments, markers, spacing);
 
     TableWriter table(std::cout, TableFormatFrom(arguments));
@@ -236,8 +253,13 @@ int Run(const Arguments &arguments)
 
 const Command &TallyCommand()
 {
-    static const Command command{
-        "tally", "count the markers of a file field by field of the grid", kHelp, kOptions, Run, true};
+    static const Command command{.name = "tally",
+                                 .purpose = "count the markers of a file field by field of the grid",
+                                 .help = kHelp,
+                                 .options = kOptions,
+                                 .run = Run,
+                                 .readsMarkerFiles = true,
+                                 .reads = kReads};
     return command;
 }
 

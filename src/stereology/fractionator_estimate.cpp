@@ -12,24 +12,33 @@ double FractionatorNumber(std::uint64_t counted, const SamplingFractions &fracti
 
 std::optional<double> SystematicCe(std::span<const std::uint64_t> counts)
 {
-    double sum = 0;
-    double a = 0;
-    double b = 0;
-    double c = 0;
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        const double q = double(counts[i]);
-        sum += q;
-        a += q * q;
-        if (i + 1 < counts.size())
-            b += q * double(counts[i + 1]);
-        if (i + 2 < counts.size())
-            c += q * double(counts[i + 2]);
-    }
-    if (sum == 0)
+    SystematicSeries series;
+    for (std::uint64_t count : counts)
+        series.Add(count);
+    return series.Ce();
+}
+
+void SystematicSeries::Add(std::uint64_t count)
+{
+    const double q = double(count);
+    sum_ += count;
+    squares_ += q * q;
+    if (added_ >= 1)
+        neighbours_ += last_ * q;
+    if (added_ >= 2)
+        nextButOne_ += beforeLast_ * q;
+    beforeLast_ = last_;
+    last_ = q;
+    ++added_;
+}
+
+std::optional<double> SystematicSeries::Ce() const
+{
+    if (sum_ == 0)
         return std::nullopt;
-    const double noise = sum;
-    const double systematic = std::max(0.0, (3 * (a - noise) - 4 * b + c) / 240);
-    return std::sqrt(noise + systematic) / sum;
+    const double noise = double(sum_);
+    const double systematic = std::max(0.0, (3 * (squares_ - noise) - 4 * neighbours_ + nextButOne_) / 240);
+    return std::sqrt(noise + systematic) / noise;
 }
 
 } // namespace tallyra

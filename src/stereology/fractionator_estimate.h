@@ -32,4 +32,25 @@ double FractionatorNumber(std::uint64_t counted, const SamplingFractions &fracti
 // nothing was counted.
 std::optional<double> SystematicCe(std::span<const std::uint64_t> counts);
 
+// The sums of SystematicCe over a series given one count at a time, which
+// keeps only the last two: a grid of millions of fields is counted without
+// holding its counts.
+class SystematicSeries {
+public:
+    void Add(std::uint64_t count);
+
+    std::uint64_t Sum() const { return sum_; }
+    // SystematicCe of the counts added so far.
+    std::optional<double> Ce() const;
+
+private:
+    std::uint64_t sum_ = 0;
+    std::uint64_t added_ = 0;
+    double squares_ = 0;    // A
+    double neighbours_ = 0; // B
+    double nextButOne_ = 0; // C
+    double last_ = 0;
+    double beforeLast_ = 0;
+};
+
 } // namespace tallyra

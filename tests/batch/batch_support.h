@@ -10,9 +10,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,11 +127,15 @@ struct Outcome {
     int status = -1;
     std::string out;
     std::string err;
+    // The run's peak resident memory.
+    long peakKilobytes = 0;
 };
 
-// Runs tallyra-batch with `args` in `folder`, standard input empty.
+// Runs tallyra-batch with `args` in `folder`, standard input empty. Standard
+// output is caught, or with `appendOutputTo` appended to that file as ">>"
+// appends, and then not caught.
 inline Outcome RunBatch(const std::vector<std::string> &args, const ScratchFolder &folder,
-                        const ScratchFolder &captures)
+                        const ScratchFolder &captures, const std::optional<std::string> &appendOutputTo = {})
 {
     std::vector<std::string> words{TALLYRA_BATCH};
     words.insert(words.end(), args.begin(), args.end());
@@ -143,7 +149,10 @@ inline Outcome RunBatch(const std::vector<std::string> &args, const ScratchFolde
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (appendOutputTo)
+        posix_spawn_file_actions_addopen(&actions, 1, appendOutputTo->c_str(), O_WRONLY | O_APPEND, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
     pid_t child = 0;
@@ -155,9 +164,11 @@ inline Outcome RunBatch(const std::vector<std::string> &args, const ScratchFolde
         return outcome;
     }
     int wait = 0;
-    waitpid(child, &wait, 0);
+    rusage usage{};
+    wait4(child, &wait, 0, &usage);
     outcome.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
-    outcome.out = Slurp(outPath);
+    outcome.peakKilobytes = usage.ru_maxrss;
+    outcome.out = appendOutputTo ? std::string() : Slurp(outPath);
     outcome.err = Slurp(errPath);
     return outcome;
 }

@@ -115,6 +115,25 @@ const FrameInvocation kFrameInvocations[] = {
      UsageError("tally", "option --ssf takes a fraction above 0 and at most 1, not 'half'")},
     {"SsfNotFinite", FrameArgs({"--grid", "20", "--frame", "10,10", "--ssf", "nan"}), 2, "",
      UsageError("tally", "option --ssf takes a fraction above 0 and at most 1, not 'nan'")},
+    {"SsfNegative", FrameArgs({"--grid", "20", "--frame", "10,10", "--ssf", "-0.5"}), 2, "",
+     UsageError("tally", "option --ssf takes a fraction above 0 and at most 1, not '-0.5'")},
+    {"SsfBelowTheSmallestNumber", FrameArgs({"--grid", "20", "--frame", "10,10", "--ssf", "1e-400"}), 2, "",
+     UsageError("tally", "option --ssf takes a fraction above 0 and at most 1, not '1e-400'")},
+    {"TsfInfinite", FrameArgs({"--grid", "20", "--frame", "10,10", "--tsf", "inf"}), 2, "",
+     UsageError("tally", "option --tsf takes a fraction above 0 and at most 1, not 'inf'")},
+    // 1 / 1e-320 is beyond the largest double.
+    {"SsfGivingAnInfiniteEstimate", FrameArgs({"--grid", "20", "--frame", "10,10", "--ssf", "1e-320"}), 2, "",
+     UsageError("tally", "the sampling fractions ssf 1e-320, asf 0.25 and tsf 1 are too small: the estimate N would "
+                         "be infinite for 12 markers")},
+    {"FractionsGivingAnInfiniteEstimateTogether",
+     FrameArgs({"--grid", "20", "--frame", "10,10", "--ssf", "1e-200", "--tsf", "1e-200"}), 2, "",
+     UsageError("tally", "the sampling fractions ssf 1e-200, asf 0.25 and tsf 1e-200 are too small: the estimate N "
+                         "would be infinite for 12 markers")},
+    // One marker would give 4e307, the file's twelve more than the largest double.
+    {"SsfGivingAnInfiniteEstimateOfTheFilesMarkers", FrameArgs({"--grid", "20", "--frame", "10,10", "--ssf", "1e-307"}),
+     2, "",
+     UsageError("tally", "the sampling fractions ssf 1e-307, asf 0.25 and tsf 1 are too small: the estimate N would "
+                         "be infinite for 12 markers")},
     {"GuardWithoutFrame", FrameArgs({"--grid", "20", "--guard", "2"}), 2, "",
      UsageError("tally", "option --guard goes with --frame")},
     {"TsfWithoutFrame", FrameArgs({"--grid", "20", "--tsf", "0.5"}), 2, "",
@@ -123,6 +142,29 @@ const FrameInvocation kFrameInvocations[] = {
 
 INSTANTIATE_TEST_SUITE_P(Tally, FrameTallies, ::testing::ValuesIn(kFrameInvocations),
                          [](const auto &info) { return std::string(info.param.name); });
+
+class FrameTallyMemory : public BatchRun, public ::testing::Test {};
+
+// A million fields: the frame's estimate needs every field's counts, and a
+// table of them would take tens of megabytes beyond the same fields counted
+// without a frame.
+TEST_F(FrameTallyMemory, HoldsNoTableOfTheFields)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's shadow and quarantine make a run's peak memory no measure of its own";
+#endif
+    folder_.Write("frame.txt", kFrameCount);
+    const std::vector<std::string> fields{"tally", "frame.txt", "--grid", "1", "--width", "1024", "--height", "1024"};
+    std::vector<std::string> framed = fields;
+    framed.insert(framed.end(), {"--frame", "1,1"});
+    const Outcome plain = RunBatch(fields, folder_, captures_, "/dev/null");
+    const Outcome frame = RunBatch(framed, folder_, captures_, "/dev/null");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(frame.status, 0) << frame.err;
+    constexpr long kMargin = 8 * 1024;
+    EXPECT_LT(frame.peakKilobytes, plain.peakKilobytes + kMargin)
+        << "without the frame " << plain.peakKilobytes << " KB";
+}
 
 struct MergeInvocation {
     const char *name;
