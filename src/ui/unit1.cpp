@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "markers/marker_text_file.h"
 #include "marker_formats/marker_file_reading.h"
+#include "series/count_file.h"
 #include "series/picture_series.h"
 #include "ui/about.h"
 #include "ui/counter_edit.h"
@@ -398,7 +399,7 @@ void TForm1::MoveInSeries(int step)
                                       : QStringLiteral("The first picture of the series"));
         return;
     }
-    if (MayDiscardMarkers(imageFileName_.empty() ? std::string() : CountFileOf(imageFileName_).string()))
+    if (MayDiscardMarkers(imageFileName_.empty() ? std::string() : CountFileOf(imageFileName_).path.string()))
         OpenSeriesPicture(*target);
 }
 
@@ -409,20 +410,24 @@ void TForm1::OpenSeriesPicture(std::size_t index)
     // that cannot be read instead of trying it again and again.
     seriesPlace_ = picture;
     LoadPicture(picture.string());
-    const std::filesystem::path count = CountFileOf(picture);
+    const CountFile count = CountFileOf(picture);
     QString state = QStringLiteral("not counted yet");
-    if (std::filesystem::is_regular_file(count)) {
+    if (count.counted) {
         // A count read as it was saved leaves nothing to export and nothing
         // to undo; one that did not fit the picture stays to be exported.
-        if (ImportMarkers(count.string(), store_))
+        if (ImportMarkers(count.path.string(), store_))
             history_.Clear();
         const int markers = store_.MarkerCount();
-        const QString countName = QFile::decodeName(QByteArray::fromStdString(count.filename().string()));
+        const QString countName = QFile::decodeName(QByteArray::fromStdString(count.path.filename().string()));
         state = countsHidden_
                     ? QStringLiteral("counted in %1").arg(countName)
                     : QStringLiteral("%1 %2 from %3")
                           .arg(QLocale(QLocale::English).toString(markers),
                                markers == 1 ? QStringLiteral("marker") : QStringLiteral("markers"), countName);
+    } else if (!count.passedOver.empty()) {
+        // A notes file, or the count of another picture of the same name.
+        state = QStringLiteral("%1 beside the picture is not its count: left alone")
+                    .arg(QFile::decodeName(QByteArray::fromStdString(count.passedOver.filename().string())));
     }
     ScrollBox1->showNote(QStringLiteral("%1 / %2 · %3 · %4")
                              .arg(index + 1)
