@@ -265,6 +265,7 @@ void TForm1::LoadPicture(const std::string &path)
 
 void TForm1::OpenSeries(const std::vector<std::string> &arguments)
 {
+    countsBesidePictures_ = true;
     guard_->Run([this, &arguments] {
         const SeriesStart start = SeriesFromArguments(arguments);
         series_ = start.series;
@@ -399,7 +400,8 @@ void TForm1::MoveInSeries(int step)
                                       : QStringLiteral("The first picture of the series"));
         return;
     }
-    if (MayDiscardMarkers(imageFileName_.empty() ? std::string() : CountFileOf(imageFileName_).path.string()))
+    countsBesidePictures_ = true;
+    if (MayDiscardMarkers())
         OpenSeriesPicture(*target);
 }
 
@@ -457,9 +459,20 @@ void TForm1::FileOpenTextFileClick()
 
 void TForm1::FileSaveTextFileClick() { ExportMarkersToText(); }
 
-bool TForm1::ExportMarkersToText(const std::string &proposed)
+std::string TForm1::ProposedExport() const
 {
-    if (!proposed.empty())
+    if (!countsBesidePictures_ || imageFileName_.empty())
+        return {};
+    const CountFile count = CountFileOf(imageFileName_);
+    // With every name beside the picture taken by other files, the dialog
+    // opens in the picture's folder with no name.
+    return (count.path.empty() ? std::filesystem::path(imageFileName_).parent_path() / "" : count.path).string();
+}
+
+bool TForm1::ExportMarkersToText()
+{
+    // The name confirmed last may be the count of the picture before.
+    if (const std::string proposed = ProposedExport(); !proposed.empty())
         SaveDialog.fileName = QFile::decodeName(QByteArray::fromStdString(proposed));
     const auto path = dialogs_.RunFileDialog(this, SaveDialog);
     if (!path)
@@ -469,7 +482,7 @@ bool TForm1::ExportMarkersToText(const std::string &proposed)
     return true;
 }
 
-bool TForm1::MayDiscardMarkers(const std::string &proposedExport)
+bool TForm1::MayDiscardMarkers()
 {
     if (!history_.IsDirty())
         return true;
@@ -478,7 +491,7 @@ bool TForm1::MayDiscardMarkers(const std::string &proposedExport)
     case UnexportedAnswer::Export:
         // A failed export raises its error past here: the handler asking
         // ends, and the markers stay.
-        return ExportMarkersToText(proposedExport);
+        return ExportMarkersToText();
     case UnexportedAnswer::Discard:
         return true;
     case UnexportedAnswer::Cancel:

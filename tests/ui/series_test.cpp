@@ -39,6 +39,8 @@ private slots:
     void openedPictureMakesItsFolderTheSeries();
     void unreadablePictureIsSteppedOver();
     void countThatDoesNotFitStaysToBeExported();
+    void exportProposesTheShownPicturesCount_data();
+    void exportProposesTheShownPicturesCount();
 
 private:
     QString path(const char *name) const { return dir->filePath(QLatin1String(name)); }
@@ -255,6 +257,68 @@ void SeriesTest::countThatDoesNotFitStaysToBeExported()
     form->OpenSeries({systemPath("cells1.bmp")});
     QCOMPARE(form->store().MarkerCount(), 1);
     QVERIFY(form->history().IsDirty());
+}
+
+void SeriesTest::exportProposesTheShownPicturesCount_data()
+{
+    QTest::addColumn<QByteArray>("plain");         // cells10.txt; empty: none
+    QTest::addColumn<QByteArray>("withExtension"); // cells10.bmp.txt; empty: none
+    QTest::addColumn<bool>("leaving");             // asked on leaving the picture instead of by Ctrl+E
+    QTest::addColumn<int>("markers");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("proposed");
+    const QString leftAlone = QStringLiteral("3 / 3 · cells10.bmp · cells10.txt beside the picture is not its "
+                                             "count: left alone");
+    const QByteArray notes = "Bad staining, count again\r\n";
+    const QByteArray otherPicture = "; /run 1/cells10.png\r\nR 5 5\r\n";
+    QTest::newRow("not counted yet, after a count exported on leaving the picture before")
+        << QByteArray() << QByteArray() << false << 0 << QStringLiteral("3 / 3 · cells10.bmp · not counted yet")
+        << QStringLiteral("cells10.txt");
+    QTest::newRow("beside a notes file") << notes << QByteArray() << false << 0 << leftAlone
+                                         << QStringLiteral("cells10.bmp.txt");
+    QTest::newRow("beside the count of another picture of the name")
+        << otherPicture << QByteArray() << false << 0 << leftAlone << QStringLiteral("cells10.bmp.txt");
+    QTest::newRow("its count under its own name")
+        << otherPicture << QByteArray("; /elsewhere/cells10.bmp\r\nR 3 4\r\n") << false << 1
+        << QStringLiteral("3 / 3 · cells10.bmp · 1 marker from cells10.bmp.txt") << QStringLiteral("cells10.bmp.txt");
+    QTest::newRow("leaving a picture beside a notes file")
+        << notes << QByteArray() << true << 0 << leftAlone << QStringLiteral("cells10.bmp.txt");
+}
+
+void SeriesTest::exportProposesTheShownPicturesCount()
+{
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, withExtension);
+    QFETCH(bool, leaving);
+    QFETCH(int, markers);
+    QFETCH(QString, note);
+    QFETCH(QString, proposed);
+    if (!plain.isEmpty())
+        writeText("cells10.txt", plain);
+    if (!withExtension.isEmpty())
+        writeText("cells10.bmp.txt", withExtension);
+    form->OpenSeries({systemPath(".")});
+    QTest::mouseClick(form->view()->viewport(), Qt::LeftButton, {}, form->view()->toView(QPoint(12, 14)));
+    dialogs->exportAnswers.push_back(UnexportedAnswer::Export);
+    dialogs->AnswerFile(path("cells1.txt"));
+    key(Qt::ControlModifier | Qt::Key_PageDown);
+    key(Qt::ControlModifier | Qt::Key_PageDown);
+    QCOMPARE(shownPicture(), path("cells10.bmp"));
+    QCOMPARE(this->note(), note);
+    QVERIFY(dialogs->messages.isEmpty());
+    QCOMPARE(form->store().MarkerCount(), markers);
+    if (leaving) {
+        QTest::mouseClick(form->view()->viewport(), Qt::LeftButton, {}, form->view()->toView(QPoint(20, 20)));
+        dialogs->exportAnswers.push_back(UnexportedAnswer::Export);
+        key(Qt::ControlModifier | Qt::Key_PageUp);
+    } else {
+        key(Qt::ControlModifier | Qt::Key_E);
+    }
+    QCOMPARE(dialogs->fileDialogs.size(), 2);
+    QCOMPARE(dialogs->fileDialogs.last().fileName, path(proposed.toLatin1().constData()));
+    // Cancelled: the picture and whatever lies beside it stay.
+    QCOMPARE(shownPicture(), path("cells10.bmp"));
+    QCOMPARE(QFile(path("cells10.txt")).exists(), !plain.isEmpty());
 }
 
 QTEST_MAIN(SeriesTest)
