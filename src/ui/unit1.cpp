@@ -265,6 +265,8 @@ void TForm1::LoadPicture(const std::string &path)
 
 void TForm1::OpenSeries(const std::vector<std::string> &arguments)
 {
+    // Started to count, the first click places a marker.
+    Panel1->Tools->markerButton()->click();
     countsBesidePictures_ = true;
     guard_->Run([this, &arguments] {
         const SeriesStart start = SeriesFromArguments(arguments);

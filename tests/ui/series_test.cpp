@@ -41,6 +41,7 @@ private slots:
     void countThatDoesNotFitStaysToBeExported();
     void exportProposesTheShownPicturesCount_data();
     void exportProposesTheShownPicturesCount();
+    void startWithPicturesChoosesTheMarkerTool();
 
 private:
     QString path(const char *name) const { return dir->filePath(QLatin1String(name)); }
@@ -319,6 +320,16 @@ void SeriesTest::exportProposesTheShownPicturesCount()
     // Cancelled: the picture and whatever lies beside it stay.
     QCOMPARE(shownPicture(), path("cells10.bmp"));
     QCOMPARE(QFile(path("cells10.txt")).exists(), !plain.isEmpty());
+}
+
+void SeriesTest::startWithPicturesChoosesTheMarkerTool()
+{
+    form->panel()->Tools->handButton()->click();
+    form->OpenSeries({systemPath("cells1.bmp")});
+    QVERIFY(form->panel()->Tools->markerButton()->isChecked());
+    QVERIFY(!form->view()->panLayerShown());
+    QTest::mouseClick(form->view()->viewport(), Qt::LeftButton, {}, form->view()->toView(QPoint(12, 14)));
+    QCOMPARE(form->store().MarkerCount(), 1);
 }
 
 QTEST_MAIN(SeriesTest)
