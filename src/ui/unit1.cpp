@@ -236,7 +236,7 @@ void TForm1::FileOpen1Execute()
     if (!path)
         return;
     const std::string name = SystemPath(*path);
-    LoadPicture(name);
+    LoadPicture(name, Zoom::ActualSize);
     seriesPlace_ = name;
     // The folder of the picture opened last is the series that Ctrl+Page
     // Down and Up go through; one that cannot be listed leaves none.
@@ -247,7 +247,7 @@ void TForm1::FileOpen1Execute()
     }
 }
 
-void TForm1::LoadPicture(const std::string &path)
+void TForm1::LoadPicture(const std::string &path, Zoom zoom)
 {
     OpenPicture(path, Panel1->GridSpacingSpinEdit->value(), layers_, store_);
     // Named only once loaded, so that a failed open leaves the exported
@@ -257,8 +257,12 @@ void TForm1::LoadPicture(const std::string &path)
     // count was of the old picture.
     history_.Clear();
     HideSecondCount();
-    // Every picture opens at 100 %.
-    ScrollBox1->resetScale();
+    // A picture opened by name comes at 100 %; the next of a series at the
+    // zoom the counter chose, so that a series fitted to the view stays so.
+    if (zoom == Zoom::AsBefore)
+        ScrollBox1->keepScale();
+    else
+        ScrollBox1->resetScale();
     ScrollBox1->layersChanged();
     setWindowTitle(QFile::decodeName(QByteArray::fromStdString(path)) + QStringLiteral(" - ") + applicationTitle_);
 }
@@ -271,7 +275,7 @@ void TForm1::OpenSeries(const std::vector<std::string> &arguments)
     guard_->Run([this, &arguments] {
         const SeriesStart start = SeriesFromArguments(arguments);
         series_ = start.series;
-        OpenSeriesPicture(start.first);
+        OpenSeriesPicture(start.first, Zoom::ActualSize);
     });
 }
 
@@ -404,16 +408,16 @@ void TForm1::MoveInSeries(int step)
     }
     countsBesidePictures_ = true;
     if (MayDiscardMarkers())
-        OpenSeriesPicture(*target);
+        OpenSeriesPicture(*target, Zoom::AsBefore);
 }
 
-void TForm1::OpenSeriesPicture(std::size_t index)
+void TForm1::OpenSeriesPicture(std::size_t index, Zoom zoom)
 {
     const std::filesystem::path &picture = series_.at(index);
     // Set before the picture is read: the keys then go on past a picture
     // that cannot be read instead of trying it again and again.
     seriesPlace_ = picture;
-    LoadPicture(picture.string());
+    LoadPicture(picture.string(), zoom);
     const CountFile count = CountFileOf(picture);
     QString state = QStringLiteral("not counted yet");
     if (count.counted) {
@@ -577,7 +581,7 @@ void TForm1::ZoomInExecute() { ScrollBox1->setScale(ScrollBox1->scale().ZoomedIn
 
 void TForm1::ZoomOutExecute() { ScrollBox1->setScale(ScrollBox1->scale().ZoomedOut(), ZoomAnchor()); }
 
-void TForm1::ZoomToFitExecute() { ScrollBox1->setScale(ScrollBox1->fittingScale(), QPoint(0, 0)); }
+void TForm1::ZoomToFitExecute() { ScrollBox1->zoomToFit(); }
 
 void TForm1::ActualSizeExecute() { ScrollBox1->setScale(ViewScale(), ZoomAnchor()); }
 

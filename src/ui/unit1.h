@@ -107,12 +107,15 @@ private:
     // The name the export dialog proposes: the shown picture's count file
     // while counting a series, else none, and the dialog keeps its own.
     std::string ProposedExport() const;
+    // How a picture comes into the view: at 100 %, or at the zoom of the
+    // picture it follows.
+    enum class Zoom { ActualSize, AsBefore };
     // Makes the picture at `path` the photo, as the open command does.
-    void LoadPicture(const std::string &path);
+    void LoadPicture(const std::string &path, Zoom zoom);
     // Goes `step` pictures along the series, asking first for markers not
     // exported, and brings the count beside the new picture with it.
     void MoveInSeries(int step);
-    void OpenSeriesPicture(std::size_t index);
+    void OpenSeriesPicture(std::size_t index, Zoom zoom);
     // The viewport point a zoom keeps in place: the pointer's, when it is
     // over the view, else the view's centre.
     QPoint ZoomAnchor() const;

@@ -2,6 +2,7 @@
 #include "scripted_dialogs.h"
 
 #include "base/raster.h"
+#include "base/view_scale.h"
 #include "export/bmp_writer.h"
 #include "render/row_source.h"
 #include "ui/picture_view.h"
@@ -42,11 +43,13 @@ private slots:
     void exportProposesTheShownPicturesCount_data();
     void exportProposesTheShownPicturesCount();
     void startWithPicturesChoosesTheMarkerTool();
+    void movesKeepTheZoomChosen_data();
+    void movesKeepTheZoomChosen();
 
 private:
     QString path(const char *name) const { return dir->filePath(QLatin1String(name)); }
     std::string systemPath(const char *name) const { return QFile::encodeName(path(name)).toStdString(); }
-    void writePicture(const char *name, int width) const;
+    void writePicture(const char *name, int width, int height = 30) const;
     void writeText(const char *name, const QByteArray &text) const;
     void key(QKeyCombination combination);
     QString note() const;
@@ -79,9 +82,9 @@ void SeriesTest::cleanup()
     dir.reset();
 }
 
-void SeriesTest::writePicture(const char *name, int width) const
+void SeriesTest::writePicture(const char *name, int width, int height) const
 {
-    WriteBmpFile(RasterRows(Raster(width, 30, Rgb{90, 120, 150})), systemPath(name));
+    WriteBmpFile(RasterRows(Raster(width, height, Rgb{90, 120, 150})), systemPath(name));
 }
 
 void SeriesTest::writeText(const char *name, const QByteArray &text) const
@@ -330,6 +333,42 @@ void SeriesTest::startWithPicturesChoosesTheMarkerTool()
     QVERIFY(!form->view()->panLayerShown());
     QTest::mouseClick(form->view()->viewport(), Qt::LeftButton, {}, form->view()->toView(QPoint(12, 14)));
     QCOMPARE(form->store().MarkerCount(), 1);
+}
+
+void SeriesTest::movesKeepTheZoomChosen_data()
+{
+    QTest::addColumn<QList<int>>("zoomKeys"); // pressed with Ctrl on the first picture
+    QTest::addColumn<bool>("fitted");         // the next comes fitted, else at the first one's scale
+    const int in = Qt::Key_Plus;
+    const int fit = Qt::Key_0;
+    QTest::newRow("100 %") << QList<int>{} << false;
+    QTest::newRow("zoomed in twice") << QList<int>{in, in} << false;
+    QTest::newRow("zoomed out") << QList<int>{int(Qt::Key_Minus)} << false;
+    QTest::newRow("fitted to the view") << QList<int>{fit} << true;
+    QTest::newRow("fitted, then zoomed in") << QList<int>{fit, in} << false;
+}
+
+void SeriesTest::movesKeepTheZoomChosen()
+{
+    QFETCH(QList<int>, zoomKeys);
+    QFETCH(bool, fitted);
+    // Of another shape than cells1: fitted, it has a scale of its own.
+    writePicture("tall.bmp", 40, 120);
+    key(Qt::ControlModifier | Qt::Key_Plus);
+    form->OpenSeries({systemPath("cells1.bmp"), systemPath("tall.bmp")});
+    // The first picture of a start comes at 100 %, whatever the zoom before.
+    QCOMPARE(form->view()->scale(), ViewScale());
+    for (int zoomKey : zoomKeys)
+        key(Qt::ControlModifier | Qt::Key(zoomKey));
+    const ViewScale first = form->view()->scale();
+    key(Qt::ControlModifier | Qt::Key_PageDown);
+    QCOMPARE(shownPicture(), path("tall.bmp"));
+    if (fitted) {
+        QVERIFY(form->view()->fittingScale() != first);
+        QCOMPARE(form->view()->scale(), form->view()->fittingScale());
+    } else {
+        QCOMPARE(form->view()->scale(), first);
+    }
 }
 
 QTEST_MAIN(SeriesTest)
