@@ -8,6 +8,7 @@
 #include "batch/progress_line.h"
 #include "batch/table_arguments.h"
 #include "batch/usage_error.h"
+#include "series/count_file.h"
 #include "series/picture_series.h"
 
 #include <array>
@@ -35,9 +36,14 @@ of the totals, and makes the exit status 1; the other files are still read.
 
 A FOLDER gives one row per picture in it (.bmp, .jpg, .jpeg, .tif, .tiff,
 .png, in natural name order: img2 before img10) with the counts of the
-picture's count file, NAME.txt beside it; image is then the picture's path.
-A picture without one shows "not counted" in the error column, with its
-counts left empty; that alone does not change the exit status.
+picture's count file beside it; image is then the picture's path. The count
+file of NAME.EXT is NAME.txt, or NAME.EXT.txt where NAME.txt holds another
+file, or NAME.EXT.tallyra.txt where both do. A file is a picture's count when
+it is a marker text file whose first line names a picture of the same file
+name (the folders may differ) or none. A picture without one shows "not
+counted" in the error column, with its counts left empty, and names a file
+passed over ("not counted: cells.txt beside it is not its count"); that alone
+does not change the exit status.
 
 Options:
   --tsv       tab-separated instead of CSV; tab, CR, LF and backslash inside
@@ -47,14 +53,21 @@ Options:
 
 using Counts = std::array<std::uint64_t, 4>;
 
-constexpr std::string_view kNotCounted = "not counted";
-
 // One row to make: a marker file named, or a picture of a folder named and
-// the count file beside it.
+// the count file beside it, or why it has none.
 struct Entry {
     std::string file;
     std::string picture;
+    std::string notCounted;
 };
+
+std::string NotCounted(const CountFile &count)
+{
+    std::string note = "not counted";
+    if (!count.passedOver.empty())
+        note += ": " + count.passedOver.filename().string() + " beside it is not its count";
+    return note;
+}
 
 std::vector<Entry> EntriesOf(const std::vector<std::string> &operands)
 {
@@ -62,14 +75,16 @@ std::vector<Entry> EntriesOf(const std::vector<std::string> &operands)
     for (const std::string &operand : operands) {
         std::error_code error;
         if (!std::filesystem::is_directory(operand, error)) {
-            entries.push_back({operand, {}});
+            entries.push_back({operand, {}, {}});
             continue;
         }
         const PictureSeries series = PictureSeries::OfFolder(operand);
         for (std::size_t i = 0; i < series.size(); ++i) {
-            const std::filesystem::path count = CountFileOf(series.at(i));
-            const bool counted = std::filesystem::is_regular_file(count, error);
-            entries.push_back({counted ? count.string() : std::string(), series.at(i).string()});
+            const CountFile count = CountFileOf(series.at(i));
+            if (count.counted)
+                entries.push_back({count.path.string(), series.at(i).string(), {}});
+            else
+                entries.push_back({{}, series.at(i).string(), NotCounted(count)});
         }
     }
     return entries;
@@ -95,7 +110,7 @@ int Run(const Arguments &arguments)
         const Entry &entry = entries[i];
         MarkerFileSummary summary;
         if (entry.file.empty())
-            summary.error = kNotCounted;
+            summary.error = entry.notCounted;
         else
             summary = SummariseMarkerFile(entry.file, reading);
         std::vector<std::string> row{entry.file, entry.picture.empty() ? summary.image : entry.picture};

@@ -40,13 +40,6 @@ bool IsSeriesPicture(const fs::path &path)
     return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
 }
 
-fs::path CountFileOf(const fs::path &picture)
-{
-    fs::path count = picture;
-    count.replace_extension(".txt");
-    return count;
-}
-
 PictureSeries::PictureSeries(std::vector<fs::path> pictures) : pictures_(std::move(pictures))
 {
     std::sort(pictures_.begin(), pictures_.end(), SeriesLess);

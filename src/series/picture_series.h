@@ -12,10 +12,6 @@ namespace tallyra {
 // .jpeg, .tif, .tiff, .png, in any case).
 bool IsSeriesPicture(const std::filesystem::path &path);
 
-// Where a picture's count lives: beside it, named as the picture without its
-// extension, with ".txt".
-std::filesystem::path CountFileOf(const std::filesystem::path &picture);
-
 // The pictures of one experiment in natural name order (img2 before img10).
 class PictureSeries {
 public:

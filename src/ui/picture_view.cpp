@@ -89,9 +89,24 @@ QRect PictureView::toView(const QRect &imageRect) const
     return ToQRect(scale_.ToView(ToIntRect(imageRect))).translated(-origin());
 }
 
+void PictureView::zoomToFit()
+{
+    setScale(fittingScale(), QPoint(0, 0));
+    fitted_ = true;
+}
+
 void PictureView::resetScale()
 {
     scale_ = ViewScale();
+    fitted_ = false;
+    aim_.reset();
+    measureExtent();
+}
+
+void PictureView::keepScale()
+{
+    if (fitted_)
+        scale_ = fittingScale();
     aim_.reset();
     measureExtent();
 }
@@ -119,6 +134,7 @@ ViewScale PictureView::fittingScale() const
 
 void PictureView::setScale(const ViewScale &scale, QPoint anchor)
 {
+    fitted_ = false;
     if (scale != scale_) {
         // The view as the last step left it, with the pointer where it was.
         if (!aim_ || aim_->anchor != anchor || aim_->origin != origin())

@@ -51,8 +51,15 @@ public:
     // aimed at, so that one that could not stay (the picture being centred)
     // comes back under the anchor once the picture fills the view.
     void setScale(const tallyra::ViewScale &scale, QPoint anchor);
+    // Fits the whole picture in the view, as setScale does, and fits each
+    // picture that keepScale() brings after it.
+    void zoomToFit();
     // Back to 100 %, as for a picture just opened, with no read-out.
     void resetScale();
+    // For a picture that takes the place of the last one: the scale it was
+    // shown at, or the new picture's fitting scale if it was fitted to the
+    // view; no read-out.
+    void keepScale();
     // Shows a short note where the zoom read-out shows the scale.
     void showNote(const QString &text);
     // Blind counting: the note of a full store leaves out the number.
@@ -140,6 +147,8 @@ private:
     // The control that a left press captured until the left release.
     std::optional<PointerTarget> capture_;
     tallyra::ViewScale scale_;
+    // Whether the scale was last set to fit the picture in the view.
+    bool fitted_ = false;
     // The point a run of zoom steps aims at, in view pixels at the scale it
     // was aimed at, and where in the viewport and at what origin the last
     // step left it.

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "markers/marker_text_file.h"
 #include "marker_formats/marker_file_reading.h"
+#include "series/count_file.h"
 #include "series/picture_series.h"
 #include "ui/about.h"
 #include "ui/counter_edit.h"
@@ -235,7 +236,7 @@ void TForm1::FileOpen1Execute()
     if (!path)
         return;
     const std::string name = SystemPath(*path);
-    LoadPicture(name);
+    LoadPicture(name, Zoom::ActualSize);
     seriesPlace_ = name;
     // The folder of the picture opened last is the series that Ctrl+Page
     // Down and Up go through; one that cannot be listed leaves none.
@@ -246,7 +247,7 @@ void TForm1::FileOpen1Execute()
     }
 }
 
-void TForm1::LoadPicture(const std::string &path)
+void TForm1::LoadPicture(const std::string &path, Zoom zoom)
 {
     OpenPicture(path, Panel1->GridSpacingSpinEdit->value(), layers_, store_);
     // Named only once loaded, so that a failed open leaves the exported
@@ -256,18 +257,25 @@ void TForm1::LoadPicture(const std::string &path)
     // count was of the old picture.
     history_.Clear();
     HideSecondCount();
-    // Every picture opens at 100 %.
-    ScrollBox1->resetScale();
+    // A picture opened by name comes at 100 %; the next of a series at the
+    // zoom the counter chose, so that a series fitted to the view stays so.
+    if (zoom == Zoom::AsBefore)
+        ScrollBox1->keepScale();
+    else
+        ScrollBox1->resetScale();
     ScrollBox1->layersChanged();
     setWindowTitle(QFile::decodeName(QByteArray::fromStdString(path)) + QStringLiteral(" - ") + applicationTitle_);
 }
 
 void TForm1::OpenSeries(const std::vector<std::string> &arguments)
 {
+    // Started to count, the first click places a marker.
+    Panel1->Tools->markerButton()->click();
+    countsBesidePictures_ = true;
     guard_->Run([this, &arguments] {
         const SeriesStart start = SeriesFromArguments(arguments);
         series_ = start.series;
-        OpenSeriesPicture(start.first);
+        OpenSeriesPicture(start.first, Zoom::ActualSize);
     });
 }
 
@@ -398,31 +406,36 @@ void TForm1::MoveInSeries(int step)
                                       : QStringLiteral("The first picture of the series"));
         return;
     }
-    if (MayDiscardMarkers(imageFileName_.empty() ? std::string() : CountFileOf(imageFileName_).string()))
-        OpenSeriesPicture(*target);
+    countsBesidePictures_ = true;
+    if (MayDiscardMarkers())
+        OpenSeriesPicture(*target, Zoom::AsBefore);
 }
 
-void TForm1::OpenSeriesPicture(std::size_t index)
+void TForm1::OpenSeriesPicture(std::size_t index, Zoom zoom)
 {
     const std::filesystem::path &picture = series_.at(index);
     // Set before the picture is read: the keys then go on past a picture
     // that cannot be read instead of trying it again and again.
     seriesPlace_ = picture;
-    LoadPicture(picture.string());
-    const std::filesystem::path count = CountFileOf(picture);
+    LoadPicture(picture.string(), zoom);
+    const CountFile count = CountFileOf(picture);
     QString state = QStringLiteral("not counted yet");
-    if (std::filesystem::is_regular_file(count)) {
+    if (count.counted) {
         // A count read as it was saved leaves nothing to export and nothing
         // to undo; one that did not fit the picture stays to be exported.
-        if (ImportMarkers(count.string(), store_))
+        if (ImportMarkers(count.path.string(), store_))
             history_.Clear();
         const int markers = store_.MarkerCount();
-        const QString countName = QFile::decodeName(QByteArray::fromStdString(count.filename().string()));
+        const QString countName = QFile::decodeName(QByteArray::fromStdString(count.path.filename().string()));
         state = countsHidden_
                     ? QStringLiteral("counted in %1").arg(countName)
                     : QStringLiteral("%1 %2 from %3")
                           .arg(QLocale(QLocale::English).toString(markers),
                                markers == 1 ? QStringLiteral("marker") : QStringLiteral("markers"), countName);
+    } else if (!count.passedOver.empty()) {
+        // A notes file, or the count of another picture of the same name.
+        state = QStringLiteral("%1 beside the picture is not its count: left alone")
+                    .arg(QFile::decodeName(QByteArray::fromStdString(count.passedOver.filename().string())));
     }
     ScrollBox1->showNote(QStringLiteral("%1 / %2 · %3 · %4")
                              .arg(index + 1)
@@ -452,9 +465,20 @@ void TForm1::FileOpenTextFileClick()
 
 void TForm1::FileSaveTextFileClick() { ExportMarkersToText(); }
 
-bool TForm1::ExportMarkersToText(const std::string &proposed)
+std::string TForm1::ProposedExport() const
 {
-    if (!proposed.empty())
+    if (!countsBesidePictures_ || imageFileName_.empty())
+        return {};
+    const CountFile count = CountFileOf(imageFileName_);
+    // With every name beside the picture taken by other files, the dialog
+    // opens in the picture's folder with no name.
+    return (count.path.empty() ? std::filesystem::path(imageFileName_).parent_path() / "" : count.path).string();
+}
+
+bool TForm1::ExportMarkersToText()
+{
+    // The name confirmed last may be the count of the picture before.
+    if (const std::string proposed = ProposedExport(); !proposed.empty())
         SaveDialog.fileName = QFile::decodeName(QByteArray::fromStdString(proposed));
     const auto path = dialogs_.RunFileDialog(this, SaveDialog);
     if (!path)
@@ -464,7 +488,7 @@ bool TForm1::ExportMarkersToText(const std::string &proposed)
     return true;
 }
 
-bool TForm1::MayDiscardMarkers(const std::string &proposedExport)
+bool TForm1::MayDiscardMarkers()
 {
     if (!history_.IsDirty())
         return true;
@@ -473,7 +497,7 @@ bool TForm1::MayDiscardMarkers(const std::string &proposedExport)
     case UnexportedAnswer::Export:
         // A failed export raises its error past here: the handler asking
         // ends, and the markers stay.
-        return ExportMarkersToText(proposedExport);
+        return ExportMarkersToText();
     case UnexportedAnswer::Discard:
         return true;
     case UnexportedAnswer::Cancel:
@@ -557,7 +581,7 @@ void TForm1::ZoomInExecute() { ScrollBox1->setScale(ScrollBox1->scale().ZoomedIn
 
 void TForm1::ZoomOutExecute() { ScrollBox1->setScale(ScrollBox1->scale().ZoomedOut(), ZoomAnchor()); }
 
-void TForm1::ZoomToFitExecute() { ScrollBox1->setScale(ScrollBox1->fittingScale(), QPoint(0, 0)); }
+void TForm1::ZoomToFitExecute() { ScrollBox1->zoomToFit(); }
 
 void TForm1::ActualSizeExecute() { ScrollBox1->setScale(ViewScale(), ZoomAnchor()); }
 

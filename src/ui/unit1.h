@@ -100,17 +100,22 @@ private:
     void FormResize();
     void ShowError(const std::string &message);
     // Whether markers not exported since the last export may go: asks when
-    // there are such markers, and exports them if the user says so, the
-    // export dialog proposing `proposedExport` when one is given.
-    bool MayDiscardMarkers(const std::string &proposedExport = {});
+    // there are such markers, and exports them if the user says so.
+    bool MayDiscardMarkers();
     // Whether a file was written.
-    bool ExportMarkersToText(const std::string &proposed = {});
+    bool ExportMarkersToText();
+    // The name the export dialog proposes: the shown picture's count file
+    // while counting a series, else none, and the dialog keeps its own.
+    std::string ProposedExport() const;
+    // How a picture comes into the view: at 100 %, or at the zoom of the
+    // picture it follows.
+    enum class Zoom { ActualSize, AsBefore };
     // Makes the picture at `path` the photo, as the open command does.
-    void LoadPicture(const std::string &path);
+    void LoadPicture(const std::string &path, Zoom zoom);
     // Goes `step` pictures along the series, asking first for markers not
     // exported, and brings the count beside the new picture with it.
     void MoveInSeries(int step);
-    void OpenSeriesPicture(std::size_t index);
+    void OpenSeriesPicture(std::size_t index, Zoom zoom);
     // The viewport point a zoom keeps in place: the pointer's, when it is
     // over the view, else the view's centre.
     QPoint ZoomAnchor() const;
@@ -140,6 +145,9 @@ private:
     // Where the series keys go on from: the picture shown, or the one that
     // last failed to open.
     std::filesystem::path seriesPlace_;
+    // Whether the counts go beside the pictures: the program was started
+    // with pictures, or the series keys have moved.
+    bool countsBesidePictures_ = false;
 
     FileDialogSettings OpenPictureDialog;
     FileDialogSettings SavePictureDialog;

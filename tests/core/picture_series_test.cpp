@@ -1,3 +1,4 @@
+#include "series/count_file.h"
 #include "series/natural_order.h"
 #include "series/picture_series.h"
 
@@ -92,8 +93,8 @@ TEST(PictureSeries, StepsFromAPictureInOrOutOfTheSeries)
 
 TEST(PictureSeries, CountFileSitsBesideThePicture)
 {
-    EXPECT_EQ(CountFileOf("/data/run 1/cells_03.tif"), "/data/run 1/cells_03.txt");
-    EXPECT_EQ(CountFileOf("/data/a.b.jpeg"), "/data/a.b.txt");
+    EXPECT_EQ(CountFileOf("/data/run 1/cells_03.tif").path, "/data/run 1/cells_03.txt");
+    EXPECT_EQ(CountFileOf("/data/a.b.jpeg").path, "/data/a.b.txt");
 }
 
 TEST(SeriesArguments, PicturesNamedOpenTheFirstNamedInNaturalOrder)

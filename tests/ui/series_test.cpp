@@ -2,6 +2,7 @@
 #include "scripted_dialogs.h"
 
 #include "base/raster.h"
+#include "base/view_scale.h"
 #include "export/bmp_writer.h"
 #include "render/row_source.h"
 #include "ui/picture_view.h"
@@ -39,11 +40,16 @@ private slots:
     void openedPictureMakesItsFolderTheSeries();
     void unreadablePictureIsSteppedOver();
     void countThatDoesNotFitStaysToBeExported();
+    void exportProposesTheShownPicturesCount_data();
+    void exportProposesTheShownPicturesCount();
+    void startWithPicturesChoosesTheMarkerTool();
+    void movesKeepTheZoomChosen_data();
+    void movesKeepTheZoomChosen();
 
 private:
     QString path(const char *name) const { return dir->filePath(QLatin1String(name)); }
     std::string systemPath(const char *name) const { return QFile::encodeName(path(name)).toStdString(); }
-    void writePicture(const char *name, int width) const;
+    void writePicture(const char *name, int width, int height = 30) const;
     void writeText(const char *name, const QByteArray &text) const;
     void key(QKeyCombination combination);
     QString note() const;
@@ -76,9 +82,9 @@ void SeriesTest::cleanup()
     dir.reset();
 }
 
-void SeriesTest::writePicture(const char *name, int width) const
+void SeriesTest::writePicture(const char *name, int width, int height) const
 {
-    WriteBmpFile(RasterRows(Raster(width, 30, Rgb{90, 120, 150})), systemPath(name));
+    WriteBmpFile(RasterRows(Raster(width, height, Rgb{90, 120, 150})), systemPath(name));
 }
 
 void SeriesTest::writeText(const char *name, const QByteArray &text) const
@@ -255,6 +261,114 @@ void SeriesTest::countThatDoesNotFitStaysToBeExported()
     form->OpenSeries({systemPath("cells1.bmp")});
     QCOMPARE(form->store().MarkerCount(), 1);
     QVERIFY(form->history().IsDirty());
+}
+
+void SeriesTest::exportProposesTheShownPicturesCount_data()
+{
+    QTest::addColumn<QByteArray>("plain");         // cells10.txt; empty: none
+    QTest::addColumn<QByteArray>("withExtension"); // cells10.bmp.txt; empty: none
+    QTest::addColumn<bool>("leaving");             // asked on leaving the picture instead of by Ctrl+E
+    QTest::addColumn<int>("markers");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("proposed");
+    const QString leftAlone = QStringLiteral("3 / 3 · cells10.bmp · cells10.txt beside the picture is not its "
+                                             "count: left alone");
+    const QByteArray notes = "Bad staining, count again\r\n";
+    const QByteArray otherPicture = "; /run 1/cells10.png\r\nR 5 5\r\n";
+    QTest::newRow("not counted yet, after a count exported on leaving the picture before")
+        << QByteArray() << QByteArray() << false << 0 << QStringLiteral("3 / 3 · cells10.bmp · not counted yet")
+        << QStringLiteral("cells10.txt");
+    QTest::newRow("beside a notes file") << notes << QByteArray() << false << 0 << leftAlone
+                                         << QStringLiteral("cells10.bmp.txt");
+    QTest::newRow("beside the count of another picture of the name")
+        << otherPicture << QByteArray() << false << 0 << leftAlone << QStringLiteral("cells10.bmp.txt");
+    QTest::newRow("its count under its own name")
+        << otherPicture << QByteArray("; /elsewhere/cells10.bmp\r\nR 3 4\r\n") << false << 1
+        << QStringLiteral("3 / 3 · cells10.bmp · 1 marker from cells10.bmp.txt") << QStringLiteral("cells10.bmp.txt");
+    QTest::newRow("leaving a picture beside a notes file")
+        << notes << QByteArray() << true << 0 << leftAlone << QStringLiteral("cells10.bmp.txt");
+}
+
+void SeriesTest::exportProposesTheShownPicturesCount()
+{
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, withExtension);
+    QFETCH(bool, leaving);
+    QFETCH(int, markers);
+    QFETCH(QString, note);
+    QFETCH(QString, proposed);
+    if (!plain.isEmpty())
+        writeText("cells10.txt", plain);
+    if (!withExtension.isEmpty())
+        writeText("cells10.bmp.txt", withExtension);
+    form->OpenSeries({systemPath(".")});
+    QTest::mouseClick(form->view()->viewport(), Qt::LeftButton, {}, form->view()->toView(QPoint(12, 14)));
+    dialogs->exportAnswers.push_back(UnexportedAnswer::Export);
+    dialogs->AnswerFile(path("cells1.txt"));
+    key(Qt::ControlModifier | Qt::Key_PageDown);
+    key(Qt::ControlModifier | Qt::Key_PageDown);
+    QCOMPARE(shownPicture(), path("cells10.bmp"));
+    QCOMPARE(this->note(), note);
+    QVERIFY(dialogs->messages.isEmpty());
+    QCOMPARE(form->store().MarkerCount(), markers);
+    if (leaving) {
+        QTest::mouseClick(form->view()->viewport(), Qt::LeftButton, {}, form->view()->toView(QPoint(20, 20)));
+        dialogs->exportAnswers.push_back(UnexportedAnswer::Export);
+        key(Qt::ControlModifier | Qt::Key_PageUp);
+    } else {
+        key(Qt::ControlModifier | Qt::Key_E);
+    }
+    QCOMPARE(dialogs->fileDialogs.size(), 2);
+    QCOMPARE(dialogs->fileDialogs.last().fileName, path(proposed.toLatin1().constData()));
+    // Cancelled: the picture and whatever lies beside it stay.
+    QCOMPARE(shownPicture(), path("cells10.bmp"));
+    QCOMPARE(QFile(path("cells10.txt")).exists(), !plain.isEmpty());
+}
+
+void SeriesTest::startWithPicturesChoosesTheMarkerTool()
+{
+    form->panel()->Tools->handButton()->click();
+    form->OpenSeries({systemPath("cells1.bmp")});
+    QVERIFY(form->panel()->Tools->markerButton()->isChecked());
+    QVERIFY(!form->view()->panLayerShown());
+    QTest::mouseClick(form->view()->viewport(), Qt::LeftButton, {}, form->view()->toView(QPoint(12, 14)));
+    QCOMPARE(form->store().MarkerCount(), 1);
+}
+
+void SeriesTest::movesKeepTheZoomChosen_data()
+{
+    QTest::addColumn<QList<int>>("zoomKeys"); // pressed with Ctrl on the first picture
+    QTest::addColumn<bool>("fitted");         // the next comes fitted, else at the first one's scale
+    const int in = Qt::Key_Plus;
+    const int fit = Qt::Key_0;
+    QTest::newRow("100 %") << QList<int>{} << false;
+    QTest::newRow("zoomed in twice") << QList<int>{in, in} << false;
+    QTest::newRow("zoomed out") << QList<int>{int(Qt::Key_Minus)} << false;
+    QTest::newRow("fitted to the view") << QList<int>{fit} << true;
+    QTest::newRow("fitted, then zoomed in") << QList<int>{fit, in} << false;
+}
+
+void SeriesTest::movesKeepTheZoomChosen()
+{
+    QFETCH(QList<int>, zoomKeys);
+    QFETCH(bool, fitted);
+    // Of another shape than cells1: fitted, it has a scale of its own.
+    writePicture("tall.bmp", 40, 120);
+    key(Qt::ControlModifier | Qt::Key_Plus);
+    form->OpenSeries({systemPath("cells1.bmp"), systemPath("tall.bmp")});
+    // The first picture of a start comes at 100 %, whatever the zoom before.
+    QCOMPARE(form->view()->scale(), ViewScale());
+    for (int zoomKey : zoomKeys)
+        key(Qt::ControlModifier | Qt::Key(zoomKey));
+    const ViewScale first = form->view()->scale();
+    key(Qt::ControlModifier | Qt::Key_PageDown);
+    QCOMPARE(shownPicture(), path("tall.bmp"));
+    if (fitted) {
+        QVERIFY(form->view()->fittingScale() != first);
+        QCOMPARE(form->view()->scale(), form->view()->fittingScale());
+    } else {
+        QCOMPARE(form->view()->scale(), first);
+    }
 }
 
 QTEST_MAIN(SeriesTest)
