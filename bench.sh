@@ -72,8 +72,9 @@ peak_kib() { /usr/bin/time -f %M -o "$scratch/peak" "$@" >/dev/null && cat "$scr
 rows=()
 # row OPERATION OURS OURS_MAX REFERENCE REFERENCE_MAX RATIO_LIMIT SLOWEST_TOO BOUND UNIT
 # The ratio is that of the medians; an empty maximum is a figure taken once.
-# RATIO_LIMIT bounds the ratio, and with SLOWEST_TOO set, that of the
-# slowest runs too; BOUND (in UNIT) bounds ours' slowest run alone.
+# RATIO_LIMIT bounds the ratio, and with SLOWEST_TOO set, ours' slowest run
+# over the reference's median too; BOUND (in UNIT) bounds ours' slowest run
+# alone.
 row() {
     rows+=("$(awk -v op="$1" -v ours="$2" -v ours_max="$3" -v ref="$4" -v ref_max="$5" -v limit="$6" \
         -v slowest="$7" -v bound="$8" -v unit="$9" '
@@ -89,8 +90,8 @@ row() {
             if (limit != "") {
                 ok = ratio <= limit
                 text = sprintf("x%.2f", limit)
-                if (slowest != "" && ours_max != "" && ref_max != "") {
-                    slow_ratio = ours_max / ref_max
+                if (slowest != "" && ours_max != "") {
+                    slow_ratio = ours_max / ref
                     ok = ok && slow_ratio <= limit
                     text = text sprintf(", slowest x%.2f", slow_ratio)
                 }
@@ -107,7 +108,7 @@ row() {
 # ratio_row OPERATION OURS OURS_MAX REFERENCE REFERENCE_MAX LIMIT
 ratio_row() { row "$@" "" "" ""; }
 # felt_row OPERATION OURS OURS_MAX REFERENCE REFERENCE_MAX LIMIT: the user
-# waits for each run, so the slowest keep the limit too.
+# waits for each run, so the slowest keeps the limit too.
 felt_row() { row "$@" 1 "" ""; }
 # bound_row OPERATION OURS OURS_MAX REFERENCE REFERENCE_MAX BOUND UNIT
 bound_row() { row "$1" "$2" "$3" "$4" "$5" "" "" "$6" "$7"; }
