@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Builds the benchmark programs in build-bench and prints one table:
-# operation, our figure, the reference figure and their ratio (with the
-# largest ratio we accept). Fixtures go to $TALLYRA_BENCH_DIR
-# (/tmp/tallyra-bench unless set) and are made once.
+# Builds the benchmark programs in build-bench and prints one table: each
+# operation, ours and its reference, which does the same work on the same
+# input in the same run, each by its median and its slowest run, the ratio
+# of the medians, and whether the row keeps its limit ("ok") or not
+# ("OVER"). Fixtures go to
+# $TALLYRA_BENCH_DIR (/tmp/tallyra-bench unless set) and are made once.
 set -euo pipefail
 cd "$(dirname "$0")"
 export LC_ALL=C
 source scripts/ensure_packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev libjpeg-turbo-progs
+ensure_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
 export TALLYRA_BENCH_DIR=${TALLYRA_BENCH_DIR:-/tmp/tallyra-bench}
 build=build-bench
+references=bench/references.py
 
 targets=()
 for source in bench/*.cpp; do
@@ -20,189 +23,293 @@ done
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYRA_BUILD_UI=ON \
     -DTALLYRA_BUILD_BENCH=ON -Wno-dev >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
-rows=()
-# add_row OPERATION OURS REFERENCE LIMIT: the ratio is ours / reference.
-add_row() {
-    rows+=("$(awk -v op="$1" -v ours="$2" -v ref="$3" -v limit="$4" 'BEGIN {
-        ratio = ours / ref
-        printf "%-46s %10.2f %10.2f %6.2f  %s (limit %.2f)", op, ours, ref, ratio,
-            ratio <= limit ? "ok" : "SLOW", limit }')")
-}
-# absolute_row OPERATION OURS REFERENCE LIMIT_MS: the limit is on ours alone.
-absolute_row() {
-    rows+=("$(awk -v op="$1" -v ours="$2" -v ref="$3" -v limit="$4" 'BEGIN {
-        printf "%-46s %10.4g %10.4g %6.2g  %s (limit %g ms)", op, ours, ref, ours / ref,
-            ours < limit ? "ok" : "SLOW", limit }')")
+# ---- Figures -----------------------------------------------------------------
+# figure CSV BENCHMARK STATISTIC COLUMN: COLUMN of the row of BENCHMARK's
+# STATISTIC (median, max) in Google Benchmark's CSV, or of its one row when
+# STATISTIC is "-"; times in milliseconds.
+figure() {
+    awk -F, -v name="$2" -v stat="$3" -v column="$4" '
+        /^name,/ { c = 0; for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); if ($i == column) c = i; if ($i == "time_unit") u = i } next }
+        { gsub(/"/, "", $1) }
+        c && ($1 == name || index($1, name "/") == 1) && (stat == "-" ? $1 !~ /repeats:/ : $1 ~ ("_" stat "$")) {
+            value = $c
+            if (column ~ /_time$/) value *= $u == "ns" ? 1e-6 : $u == "us" ? 1e-3 : $u == "s" ? 1e3 : 1
+            print value
+            exit
+        }' <<<"$1"
 }
 
-# Milliseconds of the fastest of three runs of a command.
-best_of_3_ms() {
-    local best="" start end
-    for _ in 1 2 3; do
+# runs_ms RUNS COMMAND...: the milliseconds of each run of COMMAND, as
+# references.py prints its runs.
+runs_ms() {
+    local runs=$1 start end
+    shift
+    for ((run = 0; run < runs; run++)); do
         start=$EPOCHREALTIME
-        "$@"
+        "$@" >/dev/null
         end=$EPOCHREALTIME
-        best=$(awk -v s="$start" -v e="$end" -v b="$best" \
-            'BEGIN { t = (e - s) * 1000; if (b == "" || t < b) b = t; printf "%.3f", b }')
+        awk -v s="$start" -v e="$end" 'BEGIN { printf "ms=%.3f\n", (e - s) * 1000 }'
     done
-    echo "$best"
 }
 
-# The fastest repetition of a Google Benchmark in milliseconds.
-benchmark_min_ms() {
-    local program=$1 name=$2
-    "$program" --benchmark_filter="^$name/" --benchmark_format=csv 2>/dev/null |
-        awk -F, -v name="$name" 'index($1, name) && $1 ~ /_min"?$/ { print $3 }'
+# of_runs RUNS KEY STATISTIC: the median or max of KEY=value over the runs,
+# or with "same" the value every run gave.
+of_runs() {
+    grep -o "\b$2=[^ ]*" <<<"$1" | cut -d= -f2 | sort -g |
+        awk -v stat="$3" '{ v[NR] = $1 } END {
+            if (stat == "max") print v[NR]
+            else if (stat == "same") print (v[1] == v[NR] ? v[1] : "varies")
+            else print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-read_file() { cat "$1" >/dev/null; }
+# peak_kib COMMAND...: the most memory COMMAND held resident, in KiB.
+peak_kib() { /usr/bin/time -f %M -o "$scratch/peak" "$@" >/dev/null && cat "$scratch/peak"; }
 
-# Picture readers.
+# ---- Rows --------------------------------------------------------------------
+rows=()
+# row OPERATION OURS OURS_MAX REFERENCE REFERENCE_MAX RATIO_LIMIT SLOWEST_TOO BOUND UNIT
+# The ratio is that of the medians; an empty maximum is a figure taken once.
+# RATIO_LIMIT bounds the ratio, and with SLOWEST_TOO set, ours' slowest run
+# over the reference's median too; BOUND (in UNIT) bounds ours' slowest run
+# alone.
+row() {
+    rows+=("$(awk -v op="$1" -v ours="$2" -v ours_max="$3" -v ref="$4" -v ref_max="$5" -v limit="$6" \
+        -v slowest="$7" -v bound="$8" -v unit="$9" '
+        function shown(v) { return v == "" ? "-" : sprintf("%.4g", v) }
+        BEGIN {
+            if (ours == "" || ref == "") {
+                printf "%-66s no figure: a benchmark or reference failed", op
+                exit
+            }
+            ratio = ours / ref
+            ok = 1
+            text = ""
+            if (limit != "") {
+                ok = ratio <= limit
+                text = sprintf("x%.2f", limit)
+                if (slowest != "" && ours_max != "") {
+                    slow_ratio = ours_max / ref
+                    ok = ok && slow_ratio <= limit
+                    text = text sprintf(", slowest x%.2f", slow_ratio)
+                }
+            }
+            if (bound != "") {
+                worst = ours_max == "" ? ours : ours_max
+                ok = ok && worst <= bound
+                text = text (text == "" ? "" : " and ") bound " " unit
+            }
+            printf "%-66s %9s %9s %9s %9s %7.3g  %s (limit %s)", op, shown(ours), shown(ours_max),
+                shown(ref), shown(ref_max), ratio, ok ? "ok" : "OVER", text
+        }')")
+}
+# ratio_row OPERATION OURS OURS_MAX REFERENCE REFERENCE_MAX LIMIT
+ratio_row() { row "$@" "" "" ""; }
+# felt_row OPERATION OURS OURS_MAX REFERENCE REFERENCE_MAX LIMIT: the user
+# waits for each run, so the slowest keeps the limit too.
+felt_row() { row "$@" 1 "" ""; }
+# bound_row OPERATION OURS OURS_MAX REFERENCE REFERENCE_MAX BOUND UNIT
+bound_row() { row "$1" "$2" "$3" "$4" "$5" "" "" "$6" "$7"; }
+# same_result WHAT OURS REFERENCE: a line under the table where a reference
+# found another result than ours, which makes its figure no reference. The
+# benchmarks' CSV gives six digits.
+same_result() {
+    if ! awk -v a="$2" -v b="$3" 'BEGIN { d = a - b; exit !(d * d <= 1e-10 * a * a) }'; then
+        rows+=("  ^ DIFFERENT RESULT: $1 is $2 in ours, $3 in the reference")
+    fi
+}
+print_rows() {
+    printf "%s\n" "${rows[@]}"
+    rows=()
+}
+printf "%-66s %9s %9s %9s %9s %7s\n" operation ours "ours max" reference "ref max" ratio
+
+# ---- Picture readers ---------------------------------------------------------
+# Decoding the same files, warm in the page cache: the JPEG beside djpeg;
+# the BMP beside a plain loop into memory mapped as the reader maps its
+# raster (bench/readers_bench.cpp), and beside Pillow. The peak memory of
+# one read beside libjpeg decoding straight into one buffer.
 readers=$build/bench/readers_bench
 "$readers" --make-fixtures "$TALLYRA_BENCH_DIR"
 jpg=$TALLYRA_BENCH_DIR/photo.jpg
 bmp=$TALLYRA_BENCH_DIR/photo.bmp
-read_file "$bmp"
+cat "$jpg" "$bmp" >/dev/null
+readers_csv=$("$readers" --benchmark_format=csv --benchmark_enable_random_interleaving=true 2>/dev/null)
+reader_ms() { figure "$readers_csv" "$1" "$2" real_time; }
+djpeg_runs=$(runs_ms 5 djpeg -dct float -outfile /dev/null "$jpg")
+ratio_row "JPEG 48 MP decode, ms (ref: djpeg -dct float)" \
+    "$(reader_ms ReadJpeg48Megapixels median)" "$(reader_ms ReadJpeg48Megapixels max)" \
+    "$(of_runs "$djpeg_runs" ms median)" "$(of_runs "$djpeg_runs" ms max)" 1.10
+ratio_row "JPEG 48 MP decode peak memory, bytes/pixel (ref: libjpeg, 1 buffer)" \
+    "$("$readers" --peak-memory jpeg "$jpg")" "" "$("$readers" --peak-memory plain-jpeg "$jpg")" "" 1.10
+ratio_row "BMP 24-bit 48 MP decode, ms (ref: plain loop, same mapping)" \
+    "$(reader_ms ReadBmp24Bit48Megapixels median)" "$(reader_ms ReadBmp24Bit48Megapixels max)" \
+    "$(reader_ms DecodeBmpPlainLoop median)" "$(reader_ms DecodeBmpPlainLoop max)" 1.25
+pillow_runs=$("$references" bmp-load "$bmp" 5)
+ratio_row "BMP 24-bit 48 MP decode, ms (ref: Pillow load)" \
+    "$(reader_ms ReadBmp24Bit48Megapixels median)" "$(reader_ms ReadBmp24Bit48Megapixels max)" \
+    "$(of_runs "$pillow_runs" ms median)" "$(of_runs "$pillow_runs" ms max)" 1.00
+print_rows
 
-add_row "JPEG 48 MP decode, ms (ref: djpeg -dct float)" \
-    "$(benchmark_min_ms "$readers" ReadJpeg48Megapixels)" \
-    "$(best_of_3_ms djpeg -dct float -outfile /dev/null "$jpg")" 1.10
-add_row "JPEG 48 MP peak memory, bytes/pixel (ref: 3.3)" \
-    "$("$readers" --peak-memory jpeg "$jpg")" 3.3 1.00
-bmp_ms=$(benchmark_min_ms "$readers" ReadBmp24Bit48Megapixels)
-add_row "BMP 24-bit 48 MP decode, ms (ref: cat, warm)" "$bmp_ms" "$(best_of_3_ms read_file "$bmp")" 2.00
-add_row "BMP 24-bit 48 MP decode, ms (ref: into new buffer)" "$bmp_ms" \
-    "$(benchmark_min_ms "$readers" ReadBmpBytesIntoNewBuffer)" 2.00
-
-printf "%-46s %10s %10s %6s\n" operation ours reference ratio
-printf "%s\n" "${rows[@]}"
-
-# ---- Picture writers -------------------------------------------------------
-# One run of writers_bench gives every figure, so ours and the references are
-# measured side by side on the same 48 MP picture.
+# ---- Picture writers ---------------------------------------------------------
+# One run of writers_bench times ours and the tools side by side, in random
+# order, on the same 48 MP picture: cjpeg on its pixels, dd copying the
+# bytes of its BMP to a file and flushing them to the disk as the save does.
+# A save's peak memory beyond the picture in memory beside the tools' beyond
+# their own start on a tiny input, bounded at 5 % of the picture.
 writers_csv=$("$build/bench/writers_bench" --benchmark_format=csv \
     --benchmark_enable_random_interleaving=true 2>/dev/null)
-# writers_figure BENCHMARK STATISTIC COLUMN: a column of one aggregate row.
-writers_figure() {
-    awk -F, -v name="$1/" -v stat="_$2" -v column="$3" '
-        NR == 1 { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); if ($i == column) c = i } next }
-        index($1, name) && index($1, stat "\"") { print $c }' <<<"$writers_csv"
+writer() { figure "$writers_csv" "$1" "$2" "${3:-real_time}"; }
+picture_mib=$(awk 'BEGIN { printf "%.2f", 8000 * 6000 * 3 / 1048576 }')
+save_bound_mib=$(awk -v p="$picture_mib" 'BEGIN { printf "%.2f", p * 0.05 }')
+ratio_row "JPEG 48 MP save, ms (ref: cjpeg -dct float)" \
+    "$(writer BM_WriteJpegFile median)" "$(writer BM_WriteJpegFile max)" \
+    "$(writer BM_CjpegSamePixels median)" "$(writer BM_CjpegSamePixels max)" 1.10
+ratio_row "BMP 24-bit 48 MP save, ms (ref: dd of its bytes, conv=fsync)" \
+    "$(writer BM_WriteBmpFile median)" "$(writer BM_WriteBmpFile max)" \
+    "$(writer BM_DdSameBytesFsync median)" "$(writer BM_DdSameBytesFsync max)" 2.00
+printf 'P6\n16 16\n255\n' >"$scratch/tiny.ppm"
+head -c 768 /dev/zero >>"$scratch/tiny.ppm"
+cjpeg_extra_mib() {
+    local big tiny
+    big=$(peak_kib cjpeg -quality 90 -dct float -baseline -outfile "$scratch/out.jpg" "$TALLYRA_BENCH_DIR/photo.ppm")
+    tiny=$(peak_kib cjpeg -quality 90 -dct float -baseline -outfile "$scratch/out.jpg" "$scratch/tiny.ppm")
+    awk -v b="$big" -v t="$tiny" 'BEGIN { print (b - t) / 1024 }'
 }
-writers_ms() { writers_figure "$1" min real_time; }
-picture_mib=$(awk 'BEGIN { printf "%.1f", 8000 * 6000 * 3 / 1048576 }')
+dd_extra_mib() {
+    local big tiny
+    big=$(peak_kib dd if="$bmp" of="$scratch/out.bmp" bs=1M conv=fsync status=none)
+    tiny=$(peak_kib dd if="$scratch/tiny.ppm" of="$scratch/out.bmp" bs=1M conv=fsync status=none)
+    awk -v b="$big" -v t="$tiny" 'BEGIN { print (b - t) / 1024 }'
+}
+bound_row "JPEG 48 MP save peak extra MiB (ref: cjpeg's)" \
+    "$(writer BM_WriteJpegFile median peak_MiB)" "$(writer BM_WriteJpegFile max peak_MiB)" \
+    "$(cjpeg_extra_mib)" "" "$save_bound_mib" MiB
+bound_row "BMP 48 MP save peak extra MiB (ref: dd's)" \
+    "$(writer BM_WriteBmpFile median peak_MiB)" "$(writer BM_WriteBmpFile max peak_MiB)" \
+    "$(dd_extra_mib)" "" "$save_bound_mib" MiB
+print_rows
 
-rows=()
-add_row "JPEG 48 MP save, ms (ref: cjpeg -dct float)" \
-    "$(writers_ms BM_WriteJpegFile)" "$(writers_ms BM_CjpegSamePixels)" 1.10
-add_row "BMP 24-bit 48 MP save, ms (ref: dd bs=1M)" \
-    "$(writers_ms BM_WriteBmpFile)" "$(writers_ms BM_DdSameBytes/fsync:0)" 2.00
-add_row "BMP 24-bit 48 MP save, ms (ref: dd conv=fsync)" \
-    "$(writers_ms BM_WriteBmpFile)" "$(writers_ms BM_DdSameBytes/fsync:1)" 2.00
-add_row "JPEG 48 MP save peak extra MiB (ref: 1 picture)" \
-    "$(writers_figure BM_WriteJpegFile max peak_MiB)" "$picture_mib" 0.05
-add_row "BMP 48 MP save peak extra MiB (ref: 1 picture)" \
-    "$(writers_figure BM_WriteBmpFile max peak_MiB)" "$picture_mib" 0.05
-printf "%s\n" "${rows[@]}"
-
-# ---- Marker matching -------------------------------------------------------
-# compare matches two full counts after reading both files; the reading is
-# the reference, measured in the same run.
+# ---- Marker matching ---------------------------------------------------------
+# compare's matching of two full counts in memory beside scipy's
+# linear_sum_assignment on each group of markers within the radius of each
+# other (bench/references.py), and of two full counts at one point beside a
+# plain matcher of that case alone. Each reference must find a matching as
+# good: as many pairs, as many of one class, the same total distance.
 compare_bench=$build/bench/compare_bench
-rows=()
-read_both_ms=$(benchmark_min_ms "$compare_bench" ReadTwoFullFiles)
-add_row "compare 65,535 vs 65,535 markers, ms (ref: read both)" \
-    "$(benchmark_min_ms "$compare_bench" MatchFullCounts/10)" "$read_both_ms" 8.00
-add_row "compare 65,535 vs 65,535 at one point, ms (ref: read both)" \
-    "$(benchmark_min_ms "$compare_bench" MatchFullCountsAtOnePoint/10)" "$read_both_ms" 2.00
-printf "%s\n" "${rows[@]}"
+compare_csv=$("$compare_bench" --benchmark_format=csv 2>/dev/null)
+match() { figure "$compare_csv" "$1" "$2" "${3:-real_time}"; }
+"$compare_bench" --write-counts "$scratch"
+scipy_runs=$("$references" match "$scratch/first.txt" "$scratch/second.txt" 10 3)
+ratio_row "compare 65,535 vs 65,535 markers, ms (ref: scipy LSA by group)" \
+    "$(match MatchFullCounts/10 median)" "$(match MatchFullCounts/10 max)" \
+    "$(of_runs "$scipy_runs" ms median)" "$(of_runs "$scipy_runs" ms max)" 1.00
+for what in pairs same_class distance; do
+    same_result "compare's $what" "$(match MatchFullCounts/10 median $what)" "$(of_runs "$scipy_runs" $what same)"
+done
+ratio_row "compare 65,535 vs 65,535 at one point, ms (ref: plain matcher)" \
+    "$(match MatchFullCountsAtOnePoint/10 median)" "$(match MatchFullCountsAtOnePoint/10 max)" \
+    "$(match PlainMatcherAtOnePoint median)" "$(match PlainMatcherAtOnePoint max)" 10.0
+for what in pairs same_class; do
+    same_result "the one point's $what" "$(match MatchFullCountsAtOnePoint/10 median $what)" \
+        "$(match PlainMatcherAtOnePoint median $what)"
+done
+print_rows
 
-# ---- Marker formats ---------------------------------------------------------
+# ---- Marker formats ----------------------------------------------------------
 # 65,535 markers written in each format and read back must take under half
 # a second; the marker text file written and read is measured in the same
 # run beside them.
 formats_csv=$("$build/bench/marker_formats_bench" --benchmark_format=csv 2>/dev/null)
-formats_ms() {
-    awk -F, -v name="\"$1/" 'index($1, name) == 1 && $1 ~ /_min"$/ { print $3 }' <<<"$formats_csv"
-}
-text_ms=$(formats_ms TextFileAndBack)
-rows=()
+text_ms=$(figure "$formats_csv" TextFileAndBack median real_time)
 for format in tallyra cellcounter qupath_geojson qupath_tsv napari dotdotgoose points; do
-    absolute_row "65,535 markers as $format and back, ms (ref: text)" \
-        "$(formats_ms "ThroughFormatAndBack/$format")" "$text_ms" 500
+    bound_row "65,535 markers as $format and back, ms (ref: text)" \
+        "$(figure "$formats_csv" "ThroughFormatAndBack/$format" median real_time)" "" "$text_ms" "" 500 ms
 done
-printf "%s\n" "${rows[@]}"
+print_rows
 
-# ---- A series of pictures ---------------------------------------------------
-# The next picture to its first painted frame in the program, offscreen,
-# beside the core reading the same file; the folder of 5,000 pictures made a
-# series beside the folder listed; resident memory after 100 moves beside
-# that after the first. TALLYRA_SERIES_PICTURE=WxH sets the pictures' size.
-# The CSV report takes one set of counters per run: the memory, with its
-# own, runs apart.
+# ---- A series of pictures ----------------------------------------------------
+# Each of 21 moves in one window to the next picture's first painted frame,
+# offscreen, beside the core reading the same file as often; the folder of
+# 5,000 pictures made a series beside the folder listed; resident memory
+# after 100 moves beside that after the first. TALLYRA_SERIES_PICTURE=WxH
+# sets the pictures' size. The CSV report takes one set of counters per
+# run: the memory, with its own, runs apart.
 next_picture=$build/bench/next_picture_bench
 moves_csv=$("$next_picture" --benchmark_filter='^(NextPicture|CoreRead)' --benchmark_format=csv 2>/dev/null)
 memory_csv=$("$next_picture" --benchmark_filter='^HundredMovesMemory/' --benchmark_format=csv 2>/dev/null)
-# series_figure BENCHMARK COLUMN: a column of the benchmark's fastest (or only) row.
-series_figure() {
-    awk -F, -v name="\"$1/" -v column="$2" '
-        /^name,/ { c = 0; for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); if ($i == column) c = i } next }
-        c && index($1, name) == 1 && ($1 ~ /_min"$/ || $1 !~ /repeats/) { print $c }' <<<"$moves_csv
-$memory_csv"
-}
+moves() { figure "$moves_csv" "$1" - "$2"; }
 picture=${TALLYRA_SERIES_PICTURE:-8000x6000}
-rows=()
-add_row "next JPEG $picture to frame, ms (ref: core read)" \
-    "$(series_figure NextPictureJpeg real_time)" "$(series_figure CoreReadJpeg real_time)" 1.25
-add_row "next 16-bit TIFF $picture to frame, ms (ref: read)" \
-    "$(series_figure NextPictureTiff16 real_time)" "$(series_figure CoreReadTiff16 real_time)" 1.25
-add_row "100 moves, resident MB after last (ref: 1st)" \
-    "$(series_figure HundredMovesMemory 'MB after last')" "$(series_figure HundredMovesMemory 'MB after 1st')" 1.05
-series_ms=$(benchmark_min_ms "$build/bench/series_bench" SeriesFromFolderArgument)
-listing_ms=$(benchmark_min_ms "$build/bench/series_bench" ListFolderReference)
-absolute_row "5,000-picture folder to series, ms (ref: listed)" "$series_ms" "$listing_ms" 100
-printf "%s\n" "${rows[@]}"
+felt_row "next JPEG $picture to frame, ms (ref: core read)" \
+    "$(moves NextPictureJpeg median_ms)" "$(moves NextPictureJpeg max_ms)" \
+    "$(moves CoreReadJpeg median_ms)" "$(moves CoreReadJpeg max_ms)" 1.25
+felt_row "next 16-bit TIFF $picture to frame, ms (ref: read)" \
+    "$(moves NextPictureTiff16 median_ms)" "$(moves NextPictureTiff16 max_ms)" \
+    "$(moves CoreReadTiff16 median_ms)" "$(moves CoreReadTiff16 max_ms)" 1.25
+ratio_row "100 moves, resident MB after last (ref: 1st)" \
+    "$(figure "$memory_csv" HundredMovesMemory - 'MB after last')" "" \
+    "$(figure "$memory_csv" HundredMovesMemory - 'MB after 1st')" "" 1.05
+series_csv=$("$build/bench/series_bench" --benchmark_format=csv 2>/dev/null)
+bound_row "5,000-picture folder to series, ms (ref: listed)" \
+    "$(figure "$series_csv" SeriesFromFolderArgument median real_time)" \
+    "$(figure "$series_csv" SeriesFromFolderArgument max real_time)" \
+    "$(figure "$series_csv" ListFolderReference median real_time)" \
+    "$(figure "$series_csv" ListFolderReference max real_time)" 100 ms
+print_rows
 
-# ---- Suggested markers -----------------------------------------------------
-# The blob finder of suggest on a 48 MP picture at D = 16, against the 3 s
-# its target allows on a 2-core machine, and the heap it holds beyond the
-# photo against twice the photo's bytes. bench/suggest_anchors.py times
-# scikit-image and ImageJ on the same pictures.
+# ---- Suggested markers -------------------------------------------------------
+# The blob finder of suggest on a 48 MP picture at D = 16 beside
+# scikit-image's blob_log at the same diameter on the same picture, with the
+# threshold that scores best on the clean 8-bit set whose recipe the picture
+# follows (bench/suggest_anchors.py): the time, also against the 3 s its
+# target allows on a 2-core machine, and the memory resident beyond the
+# picture while it runs, against twice the photo's bytes.
 suggest_bench=$build/bench/suggest_bench
+sets=$TALLYRA_BENCH_DIR/suggest-sets
+if [ ! -f "$sets/big-8bit.png" ]; then
+    mkdir -p "$sets"
+    "$suggest_bench" --write-sets "$sets"
+fi
 suggest_csv=$("$suggest_bench" --benchmark_filter='^BM_FindBlobs48MP/16/' --benchmark_format=csv 2>/dev/null)
-suggest_figure() {
-    awk -F, -v column="$1" '
-        /^name,/ { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); if ($i == column) c = i } next }
-        c && $1 ~ /_min"?$/ { print $c }' <<<"$suggest_csv"
-}
-rows=()
-add_row "suggest 48 MP, D = 16, ms (ref: 3 s target)" "$(suggest_figure real_time)" 3000 1.00
-add_row "suggest 48 MP heap beyond photo, x photo (ref: 2)" "$(suggest_figure heap_per_photo)" 2 1.00
-printf "%s\n" "${rows[@]}"
+suggest() { figure "$suggest_csv" BM_FindBlobs48MP/16 "$1" "$2"; }
+blob_log_runs=$("$references" blob-log "$sets/big-8bit.png" 16 0.01 3)
+row "suggest 48 MP, D = 16, ms (ref: skimage blob_log)" \
+    "$(suggest median real_time)" "$(suggest max real_time)" \
+    "$(of_runs "$blob_log_runs" ms median)" "$(of_runs "$blob_log_runs" ms max)" 1.00 "" 3000 ms
+bound_row "suggest 48 MP resident beyond the picture, MB (ref: blob_log's)" \
+    "$(suggest median extra_resident_MB)" "$(suggest max extra_resident_MB)" \
+    "$(of_runs "$blob_log_runs" extra_mb median)" "$(of_runs "$blob_log_runs" extra_mb max)" \
+    "$(awk -v p="$(suggest median photo_MB)" 'BEGIN { print 2 * p }')" MB
+print_rows
+printf "  suggest found %s, blob_log %s\n" "$(suggest median found)" "$(of_runs "$blob_log_runs" found same)"
 
-# ---- A second observer's count ---------------------------------------------
+# ---- A second observer's count -----------------------------------------------
 # 65,535 markers in each count: showing the overlay (the whole matching, the
 # agreement, the disagreements and the marks) beside the matching alone,
-# against 100 ms; the overlay following one edit, a step to the next
-# disagreement and a view with the overlay, against a 16 ms frame.
+# against 100 ms; each edit the overlay follows, each step to the next
+# disagreement and each view with the overlay, against a 16 ms frame.
 # The CSV report takes one set of counters per run: the full matching, which
-# counts the disagreements, runs apart.
+# counts the disagreements, and the matching alone, which counts nothing,
+# run apart from the events timed one by one.
 second_count=$build/bench/second_count_bench
-second_csv="$("$second_count" --benchmark_filter='^MatchSecondCount' --benchmark_format=csv 2>/dev/null)
-$("$second_count" --benchmark_filter='^[^M]|^MatchOnly' --benchmark_format=csv 2>/dev/null)"
-second_ms() {
-    awk -F, -v name="\"$1" -v unit_ms="$2" '
-        index($1, name) == 1 && ($1 ~ /_min"$/ || $1 !~ /repeats/) { print $3 / unit_ms; exit }' <<<"$second_csv"
-}
-full_match_ms=$(second_ms MatchSecondCount 1)
-rows=()
-absolute_row "second count shown, ms (ref: matching alone)" "$full_match_ms" "$(second_ms MatchOnly 1)" 100
-# Each iteration makes an edit and takes it back: two edits.
-for edit in 0:drag 1:remove 2:recolour; do
-    absolute_row "overlay follows a ${edit#*:}, ms (ref: shown)" \
-        "$(second_ms "FollowEditAndBack/${edit%%:*}\"" 2000)" "$full_match_ms" 16
+second_csv=""
+for filter in '^MatchSecondCount' '^MatchOnly' '^[^M]'; do
+    second_csv+="$("$second_count" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null)"$'\n'
 done
-absolute_row "next disagreement, ms (ref: shown)" "$(second_ms StepToNext 1000)" "$full_match_ms" 16
-absolute_row "1000x700 view with the overlay, ms (ref: without)" \
-    "$(second_ms 'ComposeWithOverlay/1"' 1)" "$(second_ms 'ComposeWithOverlay/0"' 1)" 16
-printf "%s\n" "${rows[@]}"
+second() { figure "$second_csv" "$@"; }
+shown_ms=$(second MatchSecondCount median real_time)
+bound_row "second count shown, ms (ref: matching alone)" "$shown_ms" "$(second MatchSecondCount max real_time)" \
+    "$(second MatchOnly median real_time)" "$(second MatchOnly max real_time)" 100 ms
+for edit in 0:drag 1:remove 2:recolour; do
+    bound_row "overlay follows a ${edit#*:}, ms (ref: shown)" \
+        "$(second "FollowEditAndBack/${edit%%:*}" - median_ms)" "$(second "FollowEditAndBack/${edit%%:*}" - max_ms)" \
+        "$shown_ms" "" 16 ms
+done
+bound_row "next disagreement, ms (ref: shown)" \
+    "$(second StepToNext - median_ms)" "$(second StepToNext - max_ms)" "$shown_ms" "" 16 ms
+bound_row "1000x700 view with the overlay, ms (ref: without)" \
+    "$(second ComposeWithOverlay/1 - median_ms)" "$(second ComposeWithOverlay/1 - max_ms)" \
+    "$(second ComposeWithOverlay/0 - median_ms)" "$(second ComposeWithOverlay/0 - max_ms)" 16 ms
+print_rows

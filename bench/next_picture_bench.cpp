@@ -1,8 +1,9 @@
 // What a move through a series costs in the program, offscreen: Ctrl+Page
-// Down (or Up) to the first painted frame of the next picture, beside the
-// core's reading of the same file in the same run; and the resident memory
-// after 100 moves beside that after the first, each move fitting the picture
-// to the view so that the photo's pyramid is made every time.
+// Down (or Up) to the first painted frame of the next picture, each of many
+// moves in one window timed as the counter meets them, beside the core's
+// reading of the same file as often in the same run; and the resident
+// memory after 100 moves beside that after the first, each move fitting the
+// picture to the view so that the photo's pyramid is made every time.
 //
 // The pictures are a JPEG and a 16-bit grey TIFF of 12-bit samples, 8000 x
 // 6000 unless TALLYRA_SERIES_PICTURE gives another size as WxH; they are
@@ -15,6 +16,8 @@
 #include "ui/dialogs.h"
 #include "ui/picture_view.h"
 #include "ui/unit1.h"
+
+#include "timing.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -42,6 +45,9 @@ using namespace tallyra;
 constexpr int kViewWidth = 1920;
 constexpr int kViewHeight = 1080;
 constexpr int kMemoryMoves = 100;
+// Moves and reads timed: enough that the median and the slowest tell what a
+// counter going through a folder meets.
+constexpr int kTimedMoves = 21;
 
 struct PictureSize {
     int width = 8000;
@@ -225,18 +231,22 @@ double ResidentMegabytes()
 void NextPicture(benchmark::State &state, const fs::path &folder)
 {
     Program program(folder);
+    EventTimes moves;
     bool forward = true;
     for (auto _ : state) {
         const std::string before = program.picture();
         const int frames = program.frames();
-        program.Move(forward);
-        program.Paint();
+        moves.Time([&] {
+            program.Move(forward);
+            program.Paint();
+        });
         if (program.picture() == before || program.frames() == frames) {
             state.SkipWithError(program.picture() == before ? "the move opened nothing" : "the move painted nothing");
             break;
         }
         forward = !forward;
     }
+    moves.Report(state);
     if (!program.error().isEmpty())
         state.SkipWithError(program.error().toStdString().c_str());
 }
@@ -244,10 +254,13 @@ void NextPicture(benchmark::State &state, const fs::path &folder)
 // The reference: the core reads the same file as the program does.
 void CoreRead(benchmark::State &state, const fs::path &file)
 {
-    for (auto _ : state) {
-        Picture picture = ReadPictureFile(file.string(), DepthScaling::Stretch);
-        benchmark::DoNotOptimize(picture.pixels.Row(0));
-    }
+    EventTimes reads;
+    for (auto _ : state)
+        reads.Time([&] {
+            Picture picture = ReadPictureFile(file.string(), DepthScaling::Stretch);
+            benchmark::DoNotOptimize(picture.pixels.Row(0));
+        });
+    reads.Report(state);
 }
 
 void NextPictureJpeg(benchmark::State &state) { NextPicture(state, Pictures().jpegSeries); }
@@ -297,33 +310,12 @@ void HundredMovesMemory(benchmark::State &state)
     state.counters["photo MB"] = double(Raster::StrideFor(size.width)) * size.height / 1e6;
 }
 
-double Fastest(const std::vector<double> &times) { return *std::min_element(times.begin(), times.end()); }
+void TimedMoves(benchmark::internal::Benchmark *b) { b->Unit(benchmark::kMillisecond)->Iterations(kTimedMoves); }
 
-// The fastest of five, ours and the reference alike: the machine may be busy.
-BENCHMARK(NextPictureJpeg)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(CoreReadJpeg)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(NextPictureTiff16)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(CoreReadTiff16)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(NextPictureJpeg)->Apply(TimedMoves);
+BENCHMARK(CoreReadJpeg)->Apply(TimedMoves);
+BENCHMARK(NextPictureTiff16)->Apply(TimedMoves);
+BENCHMARK(CoreReadTiff16)->Apply(TimedMoves);
 BENCHMARK(HundredMovesMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

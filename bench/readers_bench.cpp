@@ -1,15 +1,25 @@
 // Times the picture readers on a 48-megapixel photo-like picture, stored as
-// JPEG and as 24-bit BMP. Two extra modes serve bench.sh:
+// JPEG and as 24-bit BMP, beside a plain decoding loop of the same BMP into
+// memory got as the reader gets its raster's. Two extra modes serve bench.sh:
 //   readers_bench --make-fixtures DIR      writes DIR/photo.{ppm,jpg,bmp} once
-//   readers_bench --peak-memory jpeg|bmp FILE
+//   readers_bench --peak-memory jpeg|bmp|plain-jpeg FILE
 //                                          prints the peak memory of one read
-//                                          above the process's own, per pixel
+//                                          above the process's own, per pixel;
+//                                          plain-jpeg decodes with libjpeg
+//                                          straight into one buffer, the least
+//                                          a whole decoded picture takes
 // Otherwise it runs the benchmarks on the fixtures in $TALLYRA_BENCH_DIR.
 
 #include "picture_files/bmp_reader.h"
 #include "picture_files/jpeg_reader.h"
 
+#include "timing.h"
+
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <jpeglib.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +30,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -112,9 +124,49 @@ int MakeFixtures(const std::string &folder)
     return std::system(command.c_str()) == 0 ? 0 : 1;
 }
 
+// The least that decoding a whole JPEG picture into memory takes: libjpeg
+// reading the file as it goes, writing every row into one buffer, with the
+// reader's own decoding options. Gives the pixels decoded.
+double DecodeJpegIntoOneBuffer(const std::string &path)
+{
+    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file)
+        throw std::runtime_error("cannot open " + path);
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, file.get());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    cinfo.dct_method = JDCT_FLOAT;
+    cinfo.do_fancy_upsampling = TRUE;
+    jpeg_start_decompress(&cinfo);
+    const std::size_t rowBytes = std::size_t(cinfo.output_width) * 3;
+    std::vector<std::uint8_t> pixels(rowBytes * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = pixels.data() + rowBytes * cinfo.output_scanline;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    const double decoded = double(cinfo.output_width) * cinfo.output_height;
+    jpeg_destroy_decompress(&cinfo);
+    benchmark::DoNotOptimize(pixels.data());
+    return decoded;
+}
+
 Picture Read(const std::string &kind, const std::string &path)
 {
     return kind == "bmp" ? tallyra::ReadBmpFile(path) : tallyra::ReadJpegFile(path);
+}
+
+// Decodes the file as `kind` says; gives the pixels decoded.
+double Decode(const std::string &kind, const std::string &path)
+{
+    if (kind == "plain-jpeg")
+        return DecodeJpegIntoOneBuffer(path);
+    const Picture picture = Read(kind, path);
+    return double(picture.pixels.width()) * picture.pixels.height();
 }
 
 long PeakKilobytes()
@@ -127,14 +179,11 @@ long PeakKilobytes()
 int PrintPeakMemory(const std::string &kind, const std::string &path)
 {
     const long before = PeakKilobytes();
-    const Picture picture = Read(kind, path);
+    const double pixels = Decode(kind, path);
     const long after = PeakKilobytes();
-    const double pixels = double(picture.pixels.width()) * picture.pixels.height();
     std::printf("%.3f\n", double(after - before) * 1024.0 / pixels);
     return 0;
 }
-
-double Fastest(const std::vector<double> &times) { return *std::min_element(times.begin(), times.end()); }
 
 void ReadFixture(benchmark::State &state, const char *kind, const char *name)
 {
@@ -154,41 +203,61 @@ void ReadJpeg48Megapixels(benchmark::State &state) { ReadFixture(state, "jpeg", 
 
 void ReadBmp24Bit48Megapixels(benchmark::State &state) { ReadFixture(state, "bmp", "photo.bmp"); }
 
-// The reference for the BMP reader: the same file's bytes read into fresh
-// memory, which costs its page faults as the picture's raster does.
-void ReadBmpBytesIntoNewBuffer(benchmark::State &state)
+// The reference for the BMP reader: the same file decoded by a plain loop,
+// a megabyte of rows read at a time and each row's blue, green, red turned
+// to red, green, blue in its place in memory mapped as the reader maps its
+// raster's, huge pages asked for, so that both take the same page faults.
+// It knows the fixture's layout (bottom-up rows, no padding) and checks
+// nothing the reader checks.
+void DecodeBmpPlainLoop(benchmark::State &state)
 {
     const std::string path = FixtureFolder() + "/photo.bmp";
     if (!fs::exists(path)) {
         state.SkipWithError("no fixture: run readers_bench --make-fixtures first");
         return;
     }
+    constexpr std::size_t kHeaderBytes = 54;
+    constexpr std::size_t kRowBytes = std::size_t(kWidth) * 3;
+    constexpr std::size_t kPictureBytes = kRowBytes * kHeight;
+    constexpr std::size_t kRowsAtOnce = (std::size_t(1) << 20) / kRowBytes;
+    std::vector<std::uint8_t> chunk(kRowsAtOnce * kRowBytes);
     for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<char> bytes(fs::file_size(path));
-        in.read(bytes.data(), std::streamsize(bytes.size()));
-        benchmark::DoNotOptimize(bytes.data());
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        void *mapped = ::mmap(nullptr, kPictureBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (fd < 0 || mapped == MAP_FAILED) {
+            state.SkipWithError("cannot open the fixture or map the picture");
+            return;
+        }
+        ::madvise(mapped, kPictureBytes, MADV_HUGEPAGE);
+        auto *pixels = static_cast<std::uint8_t *>(mapped);
+        off_t offset = kHeaderBytes;
+        for (std::size_t first = 0; first < std::size_t(kHeight); first += kRowsAtOnce) {
+            const std::size_t rows = std::min(kRowsAtOnce, kHeight - first);
+            if (::pread(fd, chunk.data(), rows * kRowBytes, offset) != ssize_t(rows * kRowBytes)) {
+                state.SkipWithError("the fixture ends early");
+                return;
+            }
+            offset += off_t(rows * kRowBytes);
+            for (std::size_t r = 0; r < rows; ++r) {
+                const std::uint8_t *in = chunk.data() + r * kRowBytes;
+                std::uint8_t *out = pixels + (kHeight - 1 - first - r) * kRowBytes;
+                for (std::size_t x = 0; x < kRowBytes; x += 3) {
+                    out[x] = in[x + 2];
+                    out[x + 1] = in[x + 1];
+                    out[x + 2] = in[x];
+                }
+            }
+        }
+        benchmark::DoNotOptimize(pixels);
+        ::munmap(mapped, kPictureBytes);
+        ::close(fd);
     }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
 
-BENCHMARK(ReadJpeg48Megapixels)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(ReadBmp24Bit48Megapixels)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(ReadBmpBytesIntoNewBuffer)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(ReadJpeg48Megapixels)->Apply(Runs<5>);
+BENCHMARK(ReadBmp24Bit48Megapixels)->Apply(Runs<7>);
+BENCHMARK(DecodeBmpPlainLoop)->Apply(Runs<7>);
 
 } // namespace
 

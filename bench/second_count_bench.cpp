@@ -1,9 +1,9 @@
 #include "markers/second_count.h"
 #include "render/compose_view.h"
 
-#include <benchmark/benchmark.h>
+#include "timing.h"
 
-#include <algorithm>
+#include <benchmark/benchmark.h>
 
 using namespace tallyra;
 
@@ -12,8 +12,6 @@ namespace {
 constexpr std::size_t kFullCount = 65535;
 constexpr std::int32_t kWidth = 8000;
 constexpr std::int32_t kHeight = 6000;
-
-double Fastest(const std::vector<double> &times) { return *std::min_element(times.begin(), times.end()); }
 
 // Two observers' counts of one crowded picture, the first in the store: the
 // second clicks each cell a few pixels off, calls one in twenty another
@@ -66,11 +64,7 @@ void MatchOnly(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(MatchMarkers(here, Counts().second, kDefaultMatchRadius));
 }
-BENCHMARK(MatchOnly)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(MatchOnly)->Apply(Runs<9>);
 
 // Showing the overlay and its agreement, and catching up after a change too
 // large to follow: the whole matching afresh, the agreement, the
@@ -84,41 +78,42 @@ void MatchSecondCount(benchmark::State &state)
     }
     state.counters["disagreements"] = double(second.Disagreements().size());
 }
-BENCHMARK(MatchSecondCount)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(MatchSecondCount)->Apply(Runs<9>);
 
 // Following one edit of the full store and undoing it, the overlay
 // following each: a marker dragged 3 pixels and back (0), one removed and
 // put back in its place, which shifts the markers after it (1), and one
-// recoloured and back (2). The markers edited go round the store.
+// recoloured and back (2). The markers edited go round the store; each
+// edit with the overlay following it is an event.
 void FollowEditAndBack(benchmark::State &state)
 {
     MarkerStore &store = Counts().store;
     SecondCount second(Counts().second);
     second.Follow(store);
+    EventTimes edits;
     std::size_t index = 0;
     for (auto _ : state) {
         index = (index + 7919) % store.MarkerCount();
         const Marker m = store.At(index);
         switch (state.range(0)) {
         case 0:
-            store.MoveMarker(index, m.CentreX() + 3, m.CentreY());
-            store.MoveMarker(index, m.CentreX(), m.CentreY());
+            edits.Time([&] { store.MoveMarker(index, m.CentreX() + 3, m.CentreY()); });
+            edits.Time([&] { store.MoveMarker(index, m.CentreX(), m.CentreY()); });
             break;
         case 1:
-            store.RemoveAt(index);
-            store.InsertMarker(index, m.markerClass, m.CentreX(), m.CentreY());
+            edits.Time([&] { store.RemoveAt(index); });
+            edits.Time([&] { store.InsertMarker(index, m.markerClass, m.CentreX(), m.CentreY()); });
             break;
-        default:
-            store.SetMarkerClass(index, kMarkerClasses[std::size_t(ClassIndex(m.markerClass) + 1) % 4]);
-            store.SetMarkerClass(index, m.markerClass);
+        default: {
+            const MarkerClass other = kMarkerClasses[std::size_t(ClassIndex(m.markerClass) + 1) % 4];
+            edits.Time([&] { store.SetMarkerClass(index, other); });
+            edits.Time([&] { store.SetMarkerClass(index, m.markerClass); });
             break;
+        }
         }
         benchmark::DoNotOptimize(second.Disagreements().data());
     }
+    edits.Report(state);
     if (second.Behind())
         state.SkipWithError("the overlay fell behind");
 }
@@ -130,11 +125,13 @@ void StepToNext(benchmark::State &state)
     SecondCount second(Counts().second);
     second.Match(Counts().store);
     Disagreement at{Disagreement::Kind::OnlyHere, 0, 0};
+    EventTimes steps;
     for (auto _ : state)
-        at = *second.After(at.x, at.y);
+        steps.Time([&] { at = *second.After(at.x, at.y); });
     benchmark::DoNotOptimize(at);
+    steps.Report(state);
 }
-BENCHMARK(StepToNext)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepToNext)->Unit(benchmark::kMicrosecond)->Iterations(100000);
 
 // A 1000 x 700 view at 100 % without and with the overlay.
 void ComposeWithOverlay(benchmark::State &state)
@@ -144,8 +141,12 @@ void ComposeWithOverlay(benchmark::State &state)
     MarkerFigureCache figures;
     const Scene scene{Counts().layers, Counts().store, figures, state.range(0) != 0 ? &second : nullptr};
     Raster out(1000, 700);
+    EventTimes frames;
     for (auto _ : state)
-        ComposeView(scene, ViewScale(), {3000, 2000, 4000, 2700}, kWhite, out.Row(0), out.stride());
+        frames.Time([&] {
+            ComposeView(scene, ViewScale(), {3000, 2000, 4000, 2700}, kWhite, out.Row(0), out.stride());
+        });
+    frames.Report(state);
 }
 BENCHMARK(ComposeWithOverlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

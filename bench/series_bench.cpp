@@ -1,13 +1,15 @@
 // How soon a folder of 5,000 pictures is a series: listed, filtered by
 // extension and put in natural order, from the folder itself and from the
-// program's arguments. The folder listed alone is the reference of the same
-// run. The files are empty: a series never reads them.
+// program's arguments, each run once as a start does. The folder listed
+// alone is the reference of the same run. The files are empty: a series
+// never reads them.
 
 #include "series/picture_series.h"
 
+#include "timing.h"
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -78,22 +80,8 @@ void ListFolderReference(benchmark::State &state)
     }
 }
 
-double Fastest(const std::vector<double> &times) { return *std::min_element(times.begin(), times.end()); }
-
-BENCHMARK(SeriesOfFolder)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(SeriesFromFolderArgument)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(ListFolderReference)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(SeriesOfFolder)->Apply(Runs<21>);
+BENCHMARK(SeriesFromFolderArgument)->Apply(Runs<21>);
+BENCHMARK(ListFolderReference)->Apply(Runs<21>);
 
 } // namespace

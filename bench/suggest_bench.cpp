@@ -1,15 +1,19 @@
 // The blob finder behind `tallyra-batch suggest`: its time on a 48 MP
-// picture, the heap it holds beyond the photo, and its F1 on the synthetic
-// sets at the right diameter and 25 % off. Run as
+// picture, the heap it holds beyond the photo and the most memory resident
+// beyond it, and its F1 on the synthetic sets at the right diameter and
+// 25 % off. Run as
 //   suggest_bench --write-sets DIR
 // it writes the sets and the 48 MP picture as PNG files with their true
-// centres as marker text files, for bench/suggest_anchors.py.
+// centres as marker text files, for bench/suggest_anchors.py and
+// bench/references.py.
 #include "detection/blob_finder.h"
 #include "markers/marker_text_file.h"
 #include "microscope_files/picture_file_reader.h"
 #include "support/detection_score.h"
 #include "support/synthetic_micrograph.h"
 #include "support/test_support.h"
+
+#include "timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,7 +70,23 @@ const Raster &BigPhoto(double diameter)
     return photo;
 }
 
-double Fastest(const std::vector<double> &values) { return *std::min_element(values.begin(), values.end()); }
+long StatusKib(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::char_traits<char>::length(field));
+    return -1;
+}
+
+// Gives freed memory back and resets the peak resident size, so that the
+// peak after a search is that search's own.
+void ResetPeak()
+{
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 // 48 MP at diameters below, at and above the point where the picture is
 // first averaged over blocks.
@@ -76,26 +96,28 @@ void BM_FindBlobs48MP(benchmark::State &state)
     const Raster &photo = BigPhoto(diameter);
     std::size_t found = 0;
     long long most = 0;
+    long mostResidentKib = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        ResetPeak();
+        const long residentKib = StatusKib("VmRSS:");
         const long long before = heldBytes.load();
         mostHeldBytes = before;
+        state.ResumeTiming();
         found = FindBlobs(photo, {.diameter = diameter}).size();
+        state.PauseTiming();
         most = std::max(most, mostHeldBytes.load() - before);
+        mostResidentKib = std::max(mostResidentKib, StatusKib("VmHWM:") - residentKib);
+        state.ResumeTiming();
     }
     const double photoBytes = double(photo.stride()) * photo.height();
     state.counters["found"] = double(found);
     state.counters["heap_MB"] = double(most) / 1e6;
     state.counters["heap_per_photo"] = double(most) / photoBytes;
+    state.counters["extra_resident_MB"] = double(mostResidentKib) * 1024 / 1e6;
+    state.counters["photo_MB"] = photoBytes / 1e6;
 }
-BENCHMARK(BM_FindBlobs48MP)
-    ->Arg(8)
-    ->Arg(16)
-    ->Arg(32)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FindBlobs48MP)->Arg(8)->Arg(16)->Arg(32)->Apply(Runs<3>);
 
 void BM_SyntheticSetF1(benchmark::State &state)
 {

@@ -1,9 +1,12 @@
 // Saving a 48-megapixel picture, next to what the system's own tools take
-// for the same work: cjpeg on the same pixels, and dd writing as many bytes
-// as the BMP holds. peak_MiB is the most memory a save took on top of the
-// picture already in memory.
+// for the same work: cjpeg on the same pixels, and dd writing the bytes of
+// the same BMP and flushing them to the disk, as the save does before it
+// renames. peak_MiB is the most memory a save took on top of the picture
+// already in memory; bench.sh measures the tools' own.
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
+
+#include "timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,10 +101,6 @@ void ResetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-double Smallest(const std::vector<double> &values) { return *std::min_element(values.begin(), values.end()); }
-
-double Largest(const std::vector<double> &values) { return *std::max_element(values.begin(), values.end()); }
-
 template <typename Save>
 void MeasureSave(benchmark::State &state, Save save, const std::string &path)
 {
@@ -165,29 +164,23 @@ void BM_WriteBmpFile(benchmark::State &state)
         state, [&] { tallyra::WriteBmpFile(tallyra::RasterRows(Picture()), path); }, path);
 }
 
-// As many bytes as the 24-bit BMP, once to the page cache as dd does by
-// default, once flushed to the disk as the writer does before it renames.
-void BM_DdSameBytes(benchmark::State &state)
+// The bytes of the picture's BMP, written by the save once before the
+// timing, copied from the page cache over the file of the last run and
+// flushed to the disk.
+void BM_DdSameBytesFsync(benchmark::State &state)
 {
-    const std::string output = In("dd.bin");
-    std::vector<std::string> arguments{
-        "dd",         "if=/dev/zero",      "of=" + output,
-        "bs=1M",      "iflag=count_bytes", "count=" + std::to_string(54 + std::int64_t(kWidth) * kHeight * 3),
-        "status=none"};
-    if (state.range(0))
-        arguments.push_back("conv=fsync");
-    Run(state, arguments, output);
+    static const std::string source = [] {
+        const std::string path = In("source.bmp");
+        tallyra::WriteBmpFile(tallyra::RasterRows(Picture()), path);
+        return path;
+    }();
+    const std::string output = In("dd.bmp");
+    Run(state, {"dd", "if=" + source, "of=" + output, "bs=1M", "conv=fsync", "status=none"}, output);
 }
 
-void Repeated(benchmark::internal::Benchmark *b)
-{
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
-    b->ComputeStatistics("min", Smallest)->ComputeStatistics("max", Largest);
-}
-
-BENCHMARK(BM_WriteJpegFile)->Apply(Repeated);
-BENCHMARK(BM_CjpegSamePixels)->Apply(Repeated);
-BENCHMARK(BM_WriteBmpFile)->Apply(Repeated);
-BENCHMARK(BM_DdSameBytes)->ArgName("fsync")->Arg(0)->Arg(1)->Apply(Repeated);
+BENCHMARK(BM_WriteJpegFile)->Apply(Runs<5>)->UseRealTime();
+BENCHMARK(BM_CjpegSamePixels)->Apply(Runs<5>)->UseRealTime();
+BENCHMARK(BM_WriteBmpFile)->Apply(Runs<5>)->UseRealTime();
+BENCHMARK(BM_DdSameBytesFsync)->Apply(Runs<5>)->UseRealTime();
 
 } // namespace

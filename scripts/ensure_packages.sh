@@ -26,5 +26,8 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libjpeg6
     libtinyxml2-dev nlohmann-json3-dev fonts-dejavu-core fonts-liberation)
 # cpack finds the Depends of the programs with dpkg-shlibdeps, which needs file.
 PACKAGE_PACKAGES=(dpkg-dev file)
+# bench.sh's references: djpeg and cjpeg, GNU time for the tools' peak
+# memory, Pillow, scipy and scikit-image (bench/references.py).
+BENCH_PACKAGES=(libbenchmark-dev libjpeg-turbo-progs time python3-pil python3-scipy python3-skimage)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libjpeg-turbo-progs xvfb xdotool imagemagick lintian python3-pil
     python3-tifffile)
