@@ -26,5 +26,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libjpeg6
     libtinyxml2-dev nlohmann-json3-dev fonts-dejavu-core fonts-liberation)
 # cpack finds the Depends of the programs with dpkg-shlibdeps, which needs file.
 PACKAGE_PACKAGES=(dpkg-dev file)
+# libtiff-tools writes the TIFF test pictures tifffile cannot (JPEG and CCITT
+# compression, the floating-point predictor) and reads them back as libtiff does.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libjpeg-turbo-progs xvfb xdotool imagemagick lintian python3-pil
-    python3-tifffile)
+    python3-tifffile libtiff-tools)
