@@ -226,7 +226,8 @@ TEST_P(OpenedInTheProgram, ShowsSixteenBitsStretchedAndEightAsStored)
 INSTANTIATE_TEST_SUITE_P(Files, OpenedInTheProgram,
                          ::testing::Values("camera12_stretch.tif", "camera12_rgb_stretch.tif", "camera12_stretch.png",
                                            "grey8_stretch.tif", "rgb8.png", "grey12_stretch.tif", "float32.tif",
-                                           "palette8_imagej_grey.tif", "rgb8_jpeg_ycbcr.tif", "grey1_tifffile.tif"),
+                                           "palette8_imagej_grey.tif", "rgb8_jpeg_ycbcr.tif", "grey1_tifffile.tif",
+                                           "camera12_stretch.stk"),
                          [](const auto &info) {
                              std::string name = info.param;
                              for (char &c : name)
