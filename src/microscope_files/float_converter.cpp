@@ -1,13 +1,12 @@
 #include "microscope_files/float_converter.h"
 
 #include <bit>
-#include <cstring>
 
 namespace tallyra {
 
 namespace {
 
-constexpr int kHalfBits = 16;
+constexpr int kHalfSignShift = 16;
 constexpr std::uint32_t kHalfSign = 0x8000;
 constexpr int kHalfMantissaBits = 10;
 constexpr std::uint32_t kHalfMantissa = 0x3FF;
@@ -19,9 +18,11 @@ constexpr std::uint32_t kBiasApart = 112;
 // A subnormal half is its mantissa times 2^-24.
 constexpr float kSubnormalUnit = 0x1p-24F;
 
-float HalfToFloat(std::uint16_t half)
+} // namespace
+
+float FloatConverter::HalfToFloat(std::uint16_t half)
 {
-    const std::uint32_t sign = (half & kHalfSign) << kHalfBits;
+    const std::uint32_t sign = (half & kHalfSign) << kHalfSignShift;
     const std::uint32_t exponent = (std::uint32_t(half) >> kHalfMantissaBits) & kHalfExponent;
     const std::uint32_t mantissa = half & kHalfMantissa;
     const int widen = kFloatMantissaBits - kHalfMantissaBits;
@@ -31,20 +32,6 @@ float HalfToFloat(std::uint16_t half)
         return std::bit_cast<float>(sign | (exponent + kBiasApart) << kFloatMantissaBits | mantissa << widen);
     const float magnitude = float(mantissa) * kSubnormalUnit;
     return sign != 0 ? -magnitude : magnitude;
-}
-
-} // namespace
-
-float FloatConverter::Sample(const std::uint8_t *samples, std::size_t index) const
-{
-    if (layout_.bitsPerSample == kHalfBits) {
-        std::uint16_t half = 0;
-        std::memcpy(&half, samples + index * 2, 2);
-        return HalfToFloat(half);
-    }
-    float value = 0;
-    std::memcpy(&value, samples + index * 4, 4);
-    return value;
 }
 
 void FloatConverter::Convert(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample,

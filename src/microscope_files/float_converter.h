@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace tallyra {
 
@@ -33,7 +34,20 @@ public:
     }
 
 private:
-    float Sample(const std::uint8_t *samples, std::size_t index) const;
+    float Sample(const std::uint8_t *samples, std::size_t index) const
+    {
+        if (layout_.bitsPerSample == kHalfBits) {
+            std::uint16_t half = 0;
+            std::memcpy(&half, samples + index * 2, 2);
+            return HalfToFloat(half);
+        }
+        float value = 0;
+        std::memcpy(&value, samples + index * 4, 4);
+        return value;
+    }
+    static float HalfToFloat(std::uint16_t half);
+
+    static constexpr int kHalfBits = 16;
 
     Layout layout_;
 };

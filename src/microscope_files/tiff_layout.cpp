@@ -15,6 +15,7 @@ namespace {
 constexpr int kLargestSampleCount = 4;
 constexpr int kLargestUnsignedBits = 16;
 constexpr int kEightBits = 8;
+constexpr std::uint16_t kRgbSamples = 3;
 constexpr int kHalfFloatBits = 16;
 constexpr int kFloatBits = 32;
 // Tiles are whole blocks of 16 x 16 pixels, and writers keep one tile size
@@ -172,7 +173,8 @@ void ReadColour(const Tags &tags, const std::string &path, TiffLayout &layout)
     case PHOTOMETRIC_YCBCR:
         // libtiff's JPEG decoder gives such pages as RGB; other YCbCr pages
         // it gives as stored, subsampled.
-        if (tags.compression != COMPRESSION_JPEG || tags.bits != kEightBits || layout.planar)
+        if (tags.compression != COMPRESSION_JPEG || tags.bits != kEightBits || tags.samplesPerPixel != kRgbSamples
+            || layout.planar)
             throw PictureRefusal(path, Described(tags) + CompressedAs(tags.compression), kNotShown);
         layout.colour = TiffLayout::Colour::Rgb;
         break;

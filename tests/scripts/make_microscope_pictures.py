@@ -329,8 +329,9 @@ def stretched_floats(samples):
     if not low < high:
         low, high = finite[0], finite[-1]
     wide, low, high = values.astype(np.float64), np.float64(low), np.float64(high)
+    per_unit = 255.0 / (high - low) if high > low else 0.0
     with np.errstate(invalid="ignore"):
-        scaled = np.floor((wide - low) * 255.0 / (high - low) + 0.5)
+        scaled = np.floor((wide - low) * per_unit + 0.5)
         return np.where(wide > low, np.where(wide >= high, 255, scaled), 0).astype(np.uint8)
 
 
