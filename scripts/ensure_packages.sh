@@ -29,5 +29,7 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # bench.sh's references: djpeg and cjpeg, GNU time for the tools' peak
 # memory, Pillow, scipy and scikit-image (bench/references.py).
 BENCH_PACKAGES=(libbenchmark-dev libjpeg-turbo-progs time python3-pil python3-scipy python3-skimage)
+# libtiff-tools writes the TIFF test pictures tifffile cannot (JPEG and CCITT
+# compression, the floating-point predictor) and reads them back as libtiff does.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libjpeg-turbo-progs xvfb xdotool imagemagick lintian python3-pil
-    python3-tifffile)
+    python3-tifffile libtiff-tools)

@@ -8,8 +8,10 @@
 namespace tallyra {
 
 // Reads the picture at `path` by its extension in any case: .bmp as BMP,
-// .tif and .tiff as TIFF, .png as PNG, anything else as JPEG. 16-bit samples
-// become 8 bits as `scaling` says. Raises the reader's Error.
+// .jpg and .jpeg as JPEG, .tif and .tiff as TIFF, .png as PNG; a file of any
+// other name by its first bytes, as TIFF or PNG where they say so and as
+// JPEG otherwise. Samples of more than 8 bits become 8 bits as `scaling`
+// says. Raises the reader's Error.
 Picture ReadPictureFile(const std::string &path, DepthScaling scaling);
 
 } // namespace tallyra

@@ -233,7 +233,7 @@ Picture ReadPngFile(const std::string &path, DepthScaling scaling)
     const SampleConverter::Layout layout{kRgbSamples, kSixteenBits, false};
     const std::size_t rowBytes = std::size_t(width) * kRgbSamples * 2;
     if (passes == 1 && scaling == DepthScaling::FullRange) {
-        const SixteenBitScale scale = SixteenBitScale::FullRange();
+        const SampleScale scale = SampleScale::FullRange(kSixteenBits);
         const SampleConverter converter(layout, scale);
         PixelBuffer row = Buffer(rowBytes);
         for (int y = 0; y < height; ++y) {
@@ -250,13 +250,13 @@ Picture ReadPngFile(const std::string &path, DepthScaling scaling)
         Fail(session);
     SampleHistogram histogram;
     if (scaling == DepthScaling::Stretch) {
-        const SixteenBitScale unused = SixteenBitScale::FullRange();
+        const SampleScale unused = SampleScale::FullRange(kSixteenBits);
         const SampleConverter counter(layout, unused);
         for (int y = 0; y < height; ++y)
             counter.Count(samples.data() + std::size_t(y) * rowBytes, width, kRgbSamples, 0, histogram);
     }
-    const SixteenBitScale scale =
-        scaling == DepthScaling::Stretch ? SixteenBitScale::Stretched(histogram) : SixteenBitScale::FullRange();
+    const SampleScale scale = scaling == DepthScaling::Stretch ? SampleScale::Stretched(histogram, kSixteenBits)
+                                                               : SampleScale::FullRange(kSixteenBits);
     const SampleConverter converter(layout, scale);
     for (int y = 0; y < height; ++y)
         converter.Convert(samples.data() + std::size_t(y) * rowBytes, width, kRgbSamples, 0, raster.Row(y));

@@ -1,19 +1,14 @@
 #include "microscope_files/sample_converter.h"
 
-#include <cstring>
-
 namespace tallyra {
 
 std::uint16_t SampleConverter::Sample(const std::uint8_t *samples, std::size_t index) const
 {
-    std::uint16_t value = 0;
-    if (layout_.bitsPerSample == 8) {
-        value = samples[index];
-        return layout_.minIsWhite ? std::uint16_t(255 - value) : value;
-    }
-    // Libraries hand 16-bit samples over unaligned in general.
-    std::memcpy(&value, samples + index * 2, 2);
-    return layout_.minIsWhite ? std::uint16_t(65535 - value) : value;
+    const std::uint16_t value = UnsignedSample(samples, index, layout_.bitsPerSample);
+    if (!layout_.minIsWhite)
+        return value;
+    const auto largest = std::uint16_t((std::uint32_t(1) << layout_.bitsPerSample) - 1);
+    return std::uint16_t(largest - value);
 }
 
 std::uint8_t SampleConverter::Eight(std::uint16_t sample) const
@@ -24,7 +19,8 @@ std::uint8_t SampleConverter::Eight(std::uint16_t sample) const
 void SampleConverter::Convert(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample,
                               std::uint8_t *rgb) const
 {
-    if (layout_.bitsPerSample == 8 && layout_.colourSamples == 3 && samplesPerPixel == 3 && firstSample == 0) {
+    if (layout_.bitsPerSample == 8 && !layout_.minIsWhite && layout_.colourSamples == 3 && samplesPerPixel == 3
+        && firstSample == 0) {
         std::memcpy(rgb, samples, std::size_t(count) * 3);
         return;
     }

@@ -1,31 +1,59 @@
 #pragma once
 
 #include "microscope_files/sample_histogram.h"
-#include "microscope_files/sixteen_bit_scale.h"
+#include "microscope_files/sample_scale.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace tallyra {
+
+// Sample `index` of a run of unsigned samples of `bits` bits, as libraries
+// hand them over: a byte for 8 bits, two bytes in the machine's order for
+// 16 (unaligned in general), and otherwise packed from the high bit of
+// each byte on, as TIFF stores 1-, 2-, 4- and 12-bit samples.
+inline std::uint16_t UnsignedSample(const std::uint8_t *samples, std::size_t index, int bits)
+{
+    if (bits == 8)
+        return samples[index];
+    if (bits == 16) {
+        std::uint16_t value = 0;
+        std::memcpy(&value, samples + index * 2, 2);
+        return value;
+    }
+    const std::size_t first = index * std::size_t(bits);
+    const std::uint8_t *bytes = samples + first / 8;
+    // Bits of the window beyond the sample's last byte are never read.
+    const int end = int(first % 8) + bits;
+    std::uint32_t window = std::uint32_t(bytes[0]) << 16;
+    if (end > 8)
+        window |= std::uint32_t(bytes[1]) << 8;
+    if (end > 16)
+        window |= bytes[2];
+    return std::uint16_t((window >> (24 - end)) & ((std::uint32_t(1) << bits) - 1));
+}
 
 // The samples of a grey or RGB picture as decoded by a library: per pixel
 // the colour samples (one grey or red, green, blue), then any others (alpha,
 // extra channels), which are left out. Grey is spread over red, green and
-// blue. Samples are 8 or 16 bits in the machine's byte order.
+// blue. Samples are unsigned, of 1 to 16 bits (see UnsignedSample).
 class SampleConverter {
 public:
     struct Layout {
         int colourSamples; // 1 or 3
-        int bitsPerSample; // 8 or 16
+        int bitsPerSample; // 1 to 16
         bool minIsWhite;   // grey 0 is white
     };
 
-    SampleConverter(Layout layout, const SixteenBitScale &scale) : layout_(layout), scale_(scale) {}
+    SampleConverter(Layout layout, const SampleScale &scale) : layout_(layout), scale_(scale) {}
 
     // A run of `count` pixels of `samplesPerPixel` samples each, the first
     // of them colour sample `firstSample` (0 for interleaved data, the plane
     // for data stored plane by plane), written onto `rgb` (count pixels).
+    // A run of packed samples starts on a byte.
     void Convert(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample, std::uint8_t *rgb) const;
-    // Adds a run's 16-bit colour samples to `histogram`.
+    // Adds a run's colour samples to `histogram`.
     void Count(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample,
                SampleHistogram &histogram) const;
 
@@ -34,7 +62,7 @@ private:
     std::uint8_t Eight(std::uint16_t sample) const;
 
     Layout layout_;
-    const SixteenBitScale &scale_;
+    const SampleScale &scale_;
 };
 
 } // namespace tallyra

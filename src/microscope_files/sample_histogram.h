@@ -19,6 +19,15 @@ public:
     // The smallest value that at least `parts` of `whole` of the samples do
     // not exceed; 0 without samples.
     std::uint16_t Percentile(std::uint64_t parts, std::uint64_t whole) const;
+    // The value of the `rank`th smallest sample, counting from 1; the largest
+    // value held when there are fewer samples.
+    std::uint16_t ValueOfRank(std::uint64_t rank) const;
+    // How many samples are smaller than `value`.
+    std::uint64_t CountBelow(std::uint16_t value) const;
+
+    // The rank of the smallest sample that at least `parts` of `whole` of
+    // `total` samples do not exceed: at least 1.
+    static std::uint64_t RankOf(std::uint64_t parts, std::uint64_t whole, std::uint64_t total);
 
 private:
     static constexpr std::size_t kValues = 65536;

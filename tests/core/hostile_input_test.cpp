@@ -414,11 +414,24 @@ std::string TiledTiff(std::uint32_t width, std::uint32_t height, std::uint32_t b
                 tile, {324});
 }
 
-// A grey picture of one strip of 8 bits, uncompressed.
-std::string StripTiff(std::uint32_t width, std::uint32_t height, const std::string &strip)
+constexpr std::uint32_t kTiffUnsigned = 1;
+constexpr std::uint32_t kTiffFloat = 3;
+
+// A grey picture of one strip, uncompressed, of 8 bits a sample unless
+// told.
+std::string StripTiff(std::uint32_t width, std::uint32_t height, const std::string &strip, std::uint32_t bits = 8,
+                      std::uint32_t format = kTiffUnsigned)
 {
-    return Tiff({{256, width}, {257, height}, {258, 8}, {259, 1}, {262, 1}, {273, 0}, {277, 1}, {278, height},
-                 {279, std::uint32_t(strip.size())}},
+    return Tiff({{256, width},
+                 {257, height},
+                 {258, bits},
+                 {259, 1},
+                 {262, 1},
+                 {273, 0},
+                 {277, 1},
+                 {278, height},
+                 {279, std::uint32_t(strip.size())},
+                 {339, format}},
                 strip, {273});
 }
 
@@ -460,6 +473,14 @@ const MicroscopeCase kMicroscopeCases[] = {
      [] { return TiledTiff(16, 16, 16, 8192, 1, kSixteenKilobytes); },
      "error: TIFF error: the tiles are larger than the picture"},
     {"TiffStripOf64MegapixelsHolding16Kilobytes", ".tif", [] { return StripTiff(8192, 8192, kSixteenKilobytes); },
+     "error: TIFF error: not enough image data"},
+    // Samples of less than a byte still need a row of bytes for every 8.
+    {"OneBitTiffStripOf64MegapixelsHolding16Kilobytes", ".tif",
+     [] { return StripTiff(8192, 8192, kSixteenKilobytes, 1); }, "error: TIFF error: not enough image data"},
+    {"TwelveBitTiffStripOf64MegapixelsHolding16Kilobytes", ".tif",
+     [] { return StripTiff(8192, 8192, kSixteenKilobytes, 12); }, "error: TIFF error: not enough image data"},
+    {"FloatTiffStripOf64MegapixelsHolding16Kilobytes", ".tif",
+     [] { return StripTiff(8192, 8192, kSixteenKilobytes, 32, kTiffFloat); },
      "error: TIFF error: not enough image data"},
     // Writers keep one tile size for pictures of every size.
     {"TiffTileOf1024PixelsOnA2PixelPicture", ".tif",

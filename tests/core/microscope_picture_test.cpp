@@ -1,6 +1,6 @@
-// TIFF and PNG pictures written by tifffile, Pillow and a PNG writer of the
-// test's own, read pixel for pixel against what those libraries and numpy
-// say the pixels are.
+// TIFF and PNG pictures written by tifffile, Pillow, libtiff's tools and
+// writers of the test's own, read pixel for pixel against what those
+// libraries and numpy say the pixels are.
 #include "layers/picture_commands.h"
 #include "microscope_files/png_reader.h"
 #include "microscope_files/tiff_reader.h"
@@ -29,10 +29,7 @@ struct PictureCase {
     DepthScaling scaling = DepthScaling::FullRange;
 };
 
-void PrintTo(const PictureCase &c, std::ostream *out)
-{
-    *out << c.file;
-}
+void PrintTo(const PictureCase &c, std::ostream *out) { *out << c.file; }
 
 class MicroscopePicture : public ::testing::TestWithParam<PictureCase> {};
 
@@ -40,7 +37,8 @@ TEST_P(MicroscopePicture, ReadsEveryPixelAsTheWritersSay)
 {
     const auto &c = GetParam();
     const MicroscopePictures &pictures = MicroscopePictures::Get();
-    ASSERT_TRUE(pictures.made()) << "the pictures could not be written; are python3-pil and python3-tifffile there?";
+    ASSERT_TRUE(pictures.made())
+        << "the pictures could not be written; are python3-pil, python3-tifffile and libtiff-tools there?";
     const Picture picture = Read(pictures / c.file, c.scaling);
     const Raster expected = pictures.Expected(c.file);
     EXPECT_EQ(picture.bitsPerPixel, c.bitsPerPixel);
@@ -74,6 +72,47 @@ const PictureCase kPictureCases[] = {
     {"grey8_packbits.tif", 8},
     {"rgb8_adobe_deflate.tif", 24},
     {"grey16_lzw.tif", 16},
+    {"grey16_big_endian.tif", 16},
+    {"grey8_bigtiff.tif", 8},
+    // Packed samples, each row starting on a byte, spread over 0 ... 255.
+    {"grey1.tif", 1},
+    {"grey1_min_is_white.tif", 1},
+    {"grey1_tifffile.tif", 1},
+    {"grey1_group4.tif", 1},
+    {"grey2.tif", 2},
+    {"grey2_min_is_white.tif", 2},
+    {"grey4.tif", 4},
+    {"grey4_min_is_white.tif", 4},
+    {"grey4_tiles.tif", 4},
+    {"grey12.tif", 12},
+    {"grey12_stretch.tif", 12, kStretch},
+    {"rgb12.tif", 36},
+    // Palette: each index through the colour table.
+    {"palette1.tif", 1},
+    {"palette2.tif", 2},
+    {"palette4.tif", 4},
+    {"palette8.tif", 8},
+    {"palette8_imagej_grey.tif", 8},
+    {"palette8_imagej_inverting.tif", 8},
+    {"palette8_eight_bit_table.tif", 8},
+    {"palette16.tif", 16},
+    {"palette8_without_table.tif", 8},
+    // Floats: stretched however they are asked for, having no full range.
+    {"float32.tif", 32},
+    {"float32_stretch.tif", 32, kStretch},
+    {"float32_predictor_deflate.tif", 32},
+    {"float32_tiles.tif", 32},
+    {"float32_min_is_white.tif", 32},
+    {"float16.tif", 16},
+    {"float32_rgb_planes.tif", 96},
+    {"float32_nan_and_infinity.tif", 32},
+    {"float32_sparse.tif", 32},
+    // JPEG: YCbCr decoded to RGB by libtiff, in strips and tiles.
+    {"rgb8_jpeg_ycbcr.tif", 24},
+    {"rgb8_jpeg_ycbcr_strips.tif", 24},
+    {"rgb8_jpeg_ycbcr_tiles.tif", 24},
+    {"rgb8_jpeg_rgb.tif", 24},
+    {"grey8_jpeg.tif", 8},
     {"grey8.png", 8},
     {"rgb8.png", 24},
     {"rgba8.png", 32},
@@ -91,14 +130,13 @@ const PictureCase kPictureCases[] = {
     {"camera12_interlaced_stretch.png", 16, kStretch},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, MicroscopePicture, ::testing::ValuesIn(kPictureCases),
-                         [](const auto &info) {
-                             std::string name = info.param.file;
-                             for (char &c : name)
-                                 if (c == '.')
-                                     c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, MicroscopePicture, ::testing::ValuesIn(kPictureCases), [](const auto &info) {
+    std::string name = info.param.file;
+    for (char &c : name)
+        if (c == '.')
+            c = '_';
+    return name;
+});
 
 struct RefusalCase {
     const char *name;
@@ -109,12 +147,11 @@ struct RefusalCase {
     std::size_t keep;
     std::string message;
     bool messageIsStart = false;
+    // The message follows the file's path and ": ".
+    bool namesFile = false;
 };
 
-void PrintTo(const RefusalCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const RefusalCase &c, std::ostream *out) { *out << c.name; }
 
 class MicroscopeRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -132,27 +169,39 @@ TEST_P(MicroscopeRefusal, RaisesTheMessageAndPrintsNothing)
     ::testing::internal::CaptureStderr();
     const std::string message = MessageOf([&] { Read(path, DepthScaling::Stretch); });
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    const std::string expected = c.namesFile ? path + ": " + c.message : c.message;
     if (c.messageIsStart) {
-        EXPECT_TRUE(message.starts_with(c.message)) << message;
-        EXPECT_GT(message.size(), c.message.size()) << "no reason given";
+        EXPECT_TRUE(message.starts_with(expected)) << message;
+        EXPECT_GT(message.size(), expected.size()) << "no reason given";
     } else {
-        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(message, expected);
     }
 }
 
-const std::string kUnsupportedTiff = "TIFF error: only grey and RGB pictures of 8 or 16 bits are read";
+const std::string kNotShown = ": not a picture this program shows";
 
 const RefusalCase kRefusalCases[] = {
     {"TiffClaimingVastPicture", "claims_400_megapixels.tif", std::nullopt, 0, "Out of system resources"},
     {"TiffClaimingVastTile", "claims_a_vast_tile.tif", std::nullopt, 0, "Out of system resources"},
     {"PngClaimingVastPicture", "claims_400_megapixels.png", std::nullopt, 0, "Out of system resources"},
-    {"TiffOfFloats", "float32.tif", std::nullopt, 0, kUnsupportedTiff},
-    {"TiffOfPalette", "palette.tif", std::nullopt, 0, kUnsupportedTiff},
-    {"TiffOf32Bits", "grey32.tif", std::nullopt, 0, kUnsupportedTiff},
+    {"TiffOf32Bits", "grey32.tif", std::nullopt, 0, "a 1-sample 32-bit unsigned TIFF" + kNotShown, false, true},
+    {"TiffOfSigned16Bits", "signed16.tif", std::nullopt, 0, "a 1-sample 16-bit signed TIFF" + kNotShown, false, true},
+    {"TiffOfTwoSigned32BitSamples", "signed32_two_samples.tif", std::nullopt, 0,
+     "a 2-sample 32-bit signed TIFF" + kNotShown, false, true},
+    {"TiffOf64BitFloats", "float64.tif", std::nullopt, 0, "a 1-sample 64-bit float TIFF" + kNotShown, false, true},
+    {"TiffOfCmyk", "cmyk.tif", std::nullopt, 0, "a 4-sample 8-bit unsigned CMYK TIFF" + kNotShown, false, true},
+    {"TiffOfFiveSamples", "five_samples.tif", std::nullopt, 0, "a 5-sample 8-bit unsigned TIFF" + kNotShown, false,
+     true},
+    {"TiffOfUncompressedYCbCr", "ycbcr_uncompressed.tif", std::nullopt, 0,
+     "a 3-sample 8-bit unsigned YCbCr TIFF without compression" + kNotShown, false, true},
+    {"TiffInJpeg2000", "jpeg2000.tif", std::nullopt, 0,
+     "a 1-sample 8-bit unsigned TIFF compressed as JPEG 2000: a compression this program cannot decode", false, true},
     {"NotATiff", "text.tif", "this is no picture", 0, "TIFF error: ", true},
     {"NotAPng", "text.png", "this is no picture", 0, "PNG error: ", true},
     {"EmptyTiff", "empty.tif", "", 0, "TIFF error: ", true},
     {"TiffCutShort", "rgb8_lzw.tif", std::nullopt, 2000, "TIFF error: ", true},
+    {"PackedTiffCutShort", "grey1_tifffile.tif", std::nullopt, 330, "TIFF error: not enough image data"},
+    {"JpegTiffCutShort", "rgb8_jpeg_ycbcr.tif", std::nullopt, 1200, "TIFF error: ", true},
     {"PngCutShort", "rgb8.png", std::nullopt, 3000, "PNG error: the file ends early"},
     {"PngCutInItsHeader", "rgb8.png", std::nullopt, 20, "PNG error: the file ends early"},
 };
@@ -176,7 +225,9 @@ TEST_P(OpenedInTheProgram, ShowsSixteenBitsStretchedAndEightAsStored)
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenedInTheProgram,
                          ::testing::Values("camera12_stretch.tif", "camera12_rgb_stretch.tif", "camera12_stretch.png",
-                                           "grey8_stretch.tif", "rgb8.png"),
+                                           "grey8_stretch.tif", "rgb8.png", "grey12_stretch.tif", "float32.tif",
+                                           "palette8_imagej_grey.tif", "rgb8_jpeg_ycbcr.tif", "grey1_tifffile.tif",
+                                           "camera12_stretch.stk"),
                          [](const auto &info) {
                              std::string name = info.param;
                              for (char &c : name)
@@ -184,6 +235,53 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenedInTheProgram,
                                      c = '_';
                              return name;
                          });
+
+// The window names the file it refuses, as tallyra-batch does, and keeps
+// the picture it shows.
+TEST(OpeningInTheProgram, NamesARefusedFileAndKeepsThePicture)
+{
+    const MicroscopePictures &pictures = MicroscopePictures::Get();
+    ASSERT_TRUE(pictures.made());
+    LayerStack layers(50);
+    MarkerStore store;
+    OpenPicture(pictures / "grey8_stretch.tif", 50, layers, store);
+    const std::string refused = pictures / "signed32_two_samples.tif";
+    EXPECT_EQ(MessageOf([&] { OpenPicture(refused, 50, layers, store); }),
+              refused + ": a 2-sample 32-bit signed TIFF: not a picture this program shows");
+    ExpectSamePixels(layers.Photo(), pictures.Expected("grey8_stretch.tif"));
+}
+
+// Each page of a stack reads as its own picture, in any order, with the
+// file held open.
+TEST(TiffPages, ReadOneAtATime)
+{
+    const MicroscopePictures &pictures = MicroscopePictures::Get();
+    ASSERT_TRUE(pictures.made());
+    TiffFile file(pictures / "stack3.tif");
+    EXPECT_EQ(file.PageCount(), 3);
+    for (const int page : {2, 0, 1, 1}) {
+        SCOPED_TRACE(page);
+        ExpectSamePixels(file.ReadPage(page, DepthScaling::Stretch).pixels,
+                         pictures.Expected("stack3.tif." + std::to_string(page)));
+    }
+    EXPECT_EQ(MessageOf([&] { file.ReadPage(3, DepthScaling::Stretch); }), "TIFF error: the file has no page 4");
+    EXPECT_EQ(MessageOf([&] { file.ReadPage(-1, DepthScaling::Stretch); }), "TIFF error: the file has no page 0");
+    ExpectSamePixels(file.ReadPage(0, DepthScaling::Stretch).pixels, pictures.Expected("stack3.tif.0"));
+}
+
+// A page of a kind that is refused leaves the others to read.
+TEST(TiffPages, EachOfItsOwnKind)
+{
+    const MicroscopePictures &pictures = MicroscopePictures::Get();
+    ASSERT_TRUE(pictures.made());
+    const std::string path = pictures / "stack_mixed.tif";
+    TiffFile file(path);
+    EXPECT_EQ(file.PageCount(), 3);
+    EXPECT_EQ(MessageOf([&] { file.ReadPage(1, DepthScaling::Stretch); }),
+              path + ": a 1-sample 16-bit signed TIFF: not a picture this program shows");
+    ExpectSamePixels(file.ReadPage(2, DepthScaling::Stretch).pixels, pictures.Expected("stack3.tif.2"));
+    ExpectSamePixels(file.ReadPage(0, DepthScaling::Stretch).pixels, pictures.Expected("stack3.tif.0"));
+}
 
 TEST(MicroscopeReaders, RefuseAMissingFile)
 {

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Writes TIFF and PNG pictures of every form tallyra-batch reads into FOLDER,
 each NAME beside NAME.rgb: the 8-bit RGB pixels the reader must give ("W H\\n"
-then the rows top first), as tifffile, Pillow and numpy see the data. Also
-writes hostile files that claim vast pictures, which must be refused.
+then the rows top first), as tifffile, Pillow, libtiff's tools and numpy see
+the data. Also writes pictures of forms that are refused, and hostile files
+that claim vast pictures.
 
     make_microscope_pictures.py FOLDER
 """
 import struct
+import subprocess
 import sys
 import zlib
 from pathlib import Path
@@ -183,11 +185,240 @@ write_png("camera12_interlaced_stretch.png", camera, GREY, interlaced=True)
 expect("camera12_interlaced_stretch.png", as_rgb(stretched(camera)))
 
 
+# TIFF written here byte by byte, for the forms tifffile does not write:
+# samples of 1, 2, 4 and 12 bits, packed from each byte's high bit on, each
+# row starting on a byte. One uncompressed strip; `extra` adds entries.
+SHORT, LONG = 3, 4
+
+
+def raw_tiff(name, width, height, bits, photometric, strip, samples=1, extra=()):
+    entries = sorted([(256, LONG, [width]), (257, LONG, [height]), (258, SHORT, [bits] * samples), (259, SHORT, [1]),
+                      (262, SHORT, [photometric]), (273, LONG, [8]), (277, SHORT, [samples]), (278, LONG, [height]),
+                      (279, LONG, [len(strip)])] + list(extra))
+    strip += b"\0" * (len(strip) % 2)
+    directory_at = 8 + len(strip)
+    values_at = directory_at + 2 + 12 * len(entries) + 4
+    directory, values = struct.pack("<H", len(entries)), b""
+    for tag, kind, numbers in entries:
+        packed = struct.pack("<%d%s" % (len(numbers), "H" if kind == SHORT else "I"), *numbers)
+        if len(packed) > 4:
+            field = struct.pack("<I", values_at + len(values))
+            values += packed
+        else:
+            field = packed.ljust(4, b"\0")
+        directory += struct.pack("<HHI", tag, kind, len(numbers)) + field
+    (folder / name).write_bytes(b"II*\0" + struct.pack("<I", directory_at) + strip + directory + b"\0" * 4 + values)
+
+
+def packed(values, bits):
+    """Rows of unsigned samples packed high bit first, each row to a whole byte."""
+    rows = b""
+    for row in values.reshape(values.shape[0], -1):
+        line = "".join(format(int(v), "0%db" % bits) for v in row)
+        line += "0" * (-len(line) % 8)
+        rows += int(line, 2).to_bytes(len(line) // 8, "big")
+    return rows
+
+
+def depth_range(samples, bits):
+    """Samples of `bits` bits onto 8 bits over their full range, rounded half up."""
+    span = 2 ** bits - 1
+    return ((samples.astype(np.uint64) * 510 + span) // (2 * span)).astype(np.uint8)
+
+
+def libtiff_agrees(name, rgb):
+    """libtiff's own conversion to RGBA, through tiff2rgba, gives `rgb`."""
+    converted = folder / (name + ".rgba")
+    # It warns of a table of 8-bit entries, which is what that picture tests.
+    subprocess.run(["tiff2rgba", "-c", "none", folder / name, converted], check=True, stderr=subprocess.DEVNULL)
+    seen = tifffile.imread(converted)[:, :, :3]
+    converted.unlink()
+    if not np.array_equal(seen, rgb):
+        sys.exit("libtiff reads %s otherwise than expected" % name)
+
+
+def packed_tiff(name, samples, bits, photometric, expected, extra=()):
+    height, width = samples.shape[:2]
+    raw_tiff(name, width, height, bits, photometric, packed(samples, bits), extra=extra)
+    expect(name, expected)
+
+
+MINISWHITE, MINISBLACK, PALETTE = 0, 1, 3
+for bits in 1, 2, 4:
+    grey = noise((11, 13), np.uint8, high=2 ** bits - 1)
+    name = "grey%d.tif" % bits
+    packed_tiff(name, grey, bits, MINISBLACK, as_rgb(depth_range(grey, bits)))
+    pillow_agrees(name, as_rgb(depth_range(grey, bits)))
+    libtiff_agrees(name, as_rgb(depth_range(grey, bits)))
+    name = "grey%d_min_is_white.tif" % bits
+    packed_tiff(name, grey, bits, MINISWHITE, as_rgb(depth_range(2 ** bits - 1 - grey, bits)))
+    pillow_agrees(name, as_rgb(depth_range(2 ** bits - 1 - grey, bits)))
+    # A palette of 2^bits colours, in 16 bits an entry.
+    table = noise((3, 2 ** bits), np.uint16)
+    name = "palette%d.tif" % bits
+    packed_tiff(name, grey, bits, PALETTE, (table >> 8).astype(np.uint8).T[grey],
+                extra=[(320, SHORT, list(table.reshape(-1)))])
+    pillow_agrees(name, (table >> 8).astype(np.uint8).T[grey])
+# Tiles of packed samples, each tile row starting on a byte; CCITT Group 4.
+grey4 = noise((40, 37), np.uint8, high=15)
+raw_tiff("grey4_source.tif", 37, 40, 4, MINISBLACK, packed(grey4, 4))
+subprocess.run(["tiffcp", "-t", "-w", "16", "-l", "16", folder / "grey4_source.tif", folder / "grey4_tiles.tif"],
+               check=True)
+(folder / "grey4_source.tif").unlink()
+expect("grey4_tiles.tif", as_rgb(depth_range(grey4, 4)))
+pillow_agrees("grey4_tiles.tif", as_rgb(depth_range(grey4, 4)))
+bilevel = noise((30, 45), np.uint8, high=1).astype(bool)
+tifffile.imwrite(folder / "grey1_tifffile.tif", bilevel)
+expect("grey1_tifffile.tif", as_rgb(np.where(bilevel, 0, 255).astype(np.uint8)))
+pillow_agrees("grey1_tifffile.tif", as_rgb(np.where(bilevel, 0, 255).astype(np.uint8)))
+subprocess.run(["tiffcp", "-c", "g4", folder / "grey1_tifffile.tif", folder / "grey1_group4.tif"], check=True)
+expect("grey1_group4.tif", as_rgb(np.where(bilevel, 0, 255).astype(np.uint8)))
+pillow_agrees("grey1_group4.tif", as_rgb(np.where(bilevel, 0, 255).astype(np.uint8)))
+
+# 12 bits a sample, as some cameras store them: three bytes for two samples.
+camera12 = noise((19, 23), np.uint16, high=4095)
+packed_tiff("grey12.tif", camera12, 12, MINISBLACK, as_rgb(depth_range(camera12, 12)))
+packed_tiff("grey12_stretch.tif", camera12, 12, MINISBLACK, as_rgb(stretched(camera12)))
+if not np.array_equal(np.asarray(Image.open(folder / "grey12.tif")), camera12):
+    sys.exit("Pillow reads grey12.tif otherwise than written")
+camera12_rgb = noise((9, 7, 3), np.uint16, high=4095)
+raw_tiff("rgb12.tif", 7, 9, 12, 2, packed(camera12_rgb, 12), samples=3)
+expect("rgb12.tif", depth_range(camera12_rgb, 12))
+
+# Palette TIFF through tifffile: 8-bit indices into 16-bit entries, whose high
+# bytes are the colours; ImageJ writes a grey micrograph so, and an inverting
+# one with the table reversed.
+table = noise((3, 256), np.uint16)
+indices = noise((15, 14), np.uint8)
+tiff("palette8.tif", indices, (table >> 8).astype(np.uint8).T[indices], photometric="palette", colormap=table)
+pillow_agrees("palette8.tif", (table >> 8).astype(np.uint8).T[indices])
+libtiff_agrees("palette8.tif", (table >> 8).astype(np.uint8).T[indices])
+micrograph = noise((24, 31), np.uint8)
+levels = np.arange(256, dtype=np.uint16)
+tiff("palette8_imagej_grey.tif", micrograph, as_rgb(micrograph), imagej=True,
+     colormap=np.vstack([levels << 8] * 3))
+pillow_agrees("palette8_imagej_grey.tif", as_rgb(micrograph))
+tiff("palette8_imagej_inverting.tif", micrograph, as_rgb(255 - micrograph), imagej=True,
+     colormap=np.vstack([(255 - levels) << 8] * 3))
+pillow_agrees("palette8_imagej_inverting.tif", as_rgb(255 - micrograph))
+# A table of 8-bit entries, as some writers leave it: libtiff and tifffile
+# take it as it stands (Pillow and ImageJ would read it black).
+narrow = noise((3, 256), np.uint16, high=255)
+tiff("palette8_eight_bit_table.tif", indices, narrow.astype(np.uint8).T[indices], photometric="palette",
+     colormap=narrow)
+libtiff_agrees("palette8_eight_bit_table.tif", narrow.astype(np.uint8).T[indices])
+# A palette TIFF of 8 bits without its table: libtiff takes it for grey, as
+# ImageJ shows an 8-bit picture without a table.
+untabled = noise((5, 7), np.uint8)
+raw_tiff("palette8_without_table.tif", 7, 5, 8, PALETTE, untabled.tobytes())
+expect("palette8_without_table.tif", as_rgb(untabled))
+wide_indices = noise((6, 9), np.uint16)
+wide_table = noise((3, 65536), np.uint16)
+tiff("palette16.tif", wide_indices, (wide_table >> 8).astype(np.uint8).T[wide_indices], photometric="palette",
+     colormap=wide_table)
+
+
+# Float TIFF through tifffile, shown stretched as 16-bit samples are: the
+# 0.1st and 99.9th percentiles of the finite colour samples onto 0 and 255,
+# or the smallest and largest where those meet; not-a-number is black.
+def stretched_floats(samples):
+    values = samples.astype(np.float32)
+    finite = np.sort(values[np.isfinite(values)], axis=None)
+    count = finite.size
+    low, high = finite[(count + 999) // 1000 - 1], finite[(count * 999 + 999) // 1000 - 1]
+    if not low < high:
+        low, high = finite[0], finite[-1]
+    wide, low, high = values.astype(np.float64), np.float64(low), np.float64(high)
+    per_unit = 255.0 / (high - low) if high > low else 0.0
+    with np.errstate(invalid="ignore"):
+        scaled = np.floor((wide - low) * per_unit + 0.5)
+        return np.where(wide > low, np.where(wide >= high, 255, scaled), 0).astype(np.uint8)
+
+
+def float_tiff(name, data, expected, **options):
+    tiff(name, data, expected, **options)
+    if not np.array_equal(tifffile.imread(folder / name), data, equal_nan=True):
+        sys.exit("tifffile reads %s otherwise than written" % name)
+
+
+floats = (random.random((20, 23)) * 53 - 3).astype(np.float32)
+float_tiff("float32.tif", floats, as_rgb(stretched_floats(floats)), photometric="minisblack")
+float_tiff("float32_stretch.tif", floats, as_rgb(stretched_floats(floats)), photometric="minisblack")
+# tifffile writes the floating-point predictor only with a codec package
+# Debian lacks; tiffcp writes it, and Pillow reads it through libtiff.
+subprocess.run(["tiffcp", "-c", "zip:3", folder / "float32.tif", folder / "float32_predictor_deflate.tif"], check=True)
+expect("float32_predictor_deflate.tif", as_rgb(stretched_floats(floats)))
+if not np.array_equal(np.asarray(Image.open(folder / "float32_predictor_deflate.tif")), floats):
+    sys.exit("Pillow reads float32_predictor_deflate.tif otherwise than written")
+float_tiff("float32_tiles.tif", floats, as_rgb(stretched_floats(floats)), photometric="minisblack", tile=(16, 16))
+float_tiff("float32_min_is_white.tif", floats, as_rgb(255 - stretched_floats(floats)), photometric="miniswhite")
+halves = (random.random((17, 12)) * 4 - 1).astype(np.float16)
+float_tiff("float16.tif", halves, as_rgb(stretched_floats(halves)), photometric="minisblack")
+float_rgb = random.random((12, 10, 3)).astype(np.float32)
+float_tiff("float32_rgb_planes.tif", np.moveaxis(float_rgb, 2, 0), stretched_floats(float_rgb), photometric="rgb",
+           planarconfig="separate")
+unusual = floats.copy()
+unusual[0, :5] = [np.nan, np.inf, -np.inf, np.nan, -0.0]
+float_tiff("float32_nan_and_infinity.tif", unusual, as_rgb(stretched_floats(unusual)), photometric="minisblack")
+# Fewer bright samples than a thousandth: the percentiles meet.
+sparse = np.zeros((40, 50), np.float32)
+sparse[7, 9] = 2.5
+float_tiff("float32_sparse.tif", sparse, as_rgb(stretched_floats(sparse)), photometric="minisblack")
+
+
+# JPEG-compressed TIFF through libtiff's tiffcp: YCbCr subsampled 2 x 2, as
+# slide scanners store brightfield slides, in strips and tiles; also RGB
+# and grey JPEG. Pillow decodes them through libtiff, as the reader does.
+def jpeg_tiff(name, data, photometric, *options):
+    source = folder / ("source_" + name)
+    tifffile.imwrite(source, data, photometric=photometric)
+    subprocess.run(["tiffcp", *options, source, folder / name], check=True)
+    source.unlink()
+    seen = np.asarray(Image.open(folder / name).convert("RGB"))
+    expect(name, seen)
+
+
+slide = noise((29, 37, 3), np.uint8)
+jpeg_tiff("rgb8_jpeg_ycbcr.tif", slide, "rgb", "-c", "jpeg")
+jpeg_tiff("rgb8_jpeg_ycbcr_strips.tif", slide, "rgb", "-c", "jpeg:90", "-r", "16")
+jpeg_tiff("rgb8_jpeg_ycbcr_tiles.tif", slide, "rgb", "-c", "jpeg", "-t", "-w", "16", "-l", "16")
+jpeg_tiff("rgb8_jpeg_rgb.tif", slide, "rgb", "-c", "jpeg:r")
+jpeg_tiff("grey8_jpeg.tif", slide[:, :, 0], "minisblack", "-c", "jpeg")
+
+# Other forms read as before: big-endian 16 bits, BigTIFF.
+tiff("grey16_big_endian.tif", grey16, as_rgb(full_range(grey16)), photometric="minisblack", byteorder=">")
+tiff("grey8_bigtiff.tif", grey8, as_rgb(grey8), photometric="minisblack", bigtiff=True)
+
+# MetaMorph names its stacks .stk: a TIFF by its first bytes.
+(folder / "camera12_stretch.stk").write_bytes((folder / "camera12_stretch.tif").read_bytes())
+expect("camera12_stretch.stk", as_rgb(stretched(camera)))
+
+# A stack of three pages, each its own picture.
+pages = noise((3, 8, 10), np.uint8)
+tifffile.imwrite(folder / "stack3.tif", pages, photometric="minisblack")
+for page in range(3):
+    expect("stack3.tif.%d" % page, as_rgb(pages[page]))
+# Its middle page of a kind that is refused.
+with tifffile.TiffWriter(folder / "stack_mixed.tif") as stack:
+    stack.write(pages[0], photometric="minisblack")
+    stack.write(pages[1].astype(np.int16), photometric="minisblack")
+    stack.write(pages[2], photometric="minisblack")
+
 # Pictures of other kinds, which are refused.
-tifffile.imwrite(folder / "float32.tif", noise((5, 6), np.uint16).astype(np.float32), photometric="minisblack")
-tifffile.imwrite(folder / "palette.tif", noise((5, 6), np.uint8), photometric="palette",
-                 colormap=noise((3, 256), np.uint16))
 tifffile.imwrite(folder / "grey32.tif", noise((5, 6), np.uint32), photometric="minisblack")
+tifffile.imwrite(folder / "signed16.tif", noise((5, 6), np.uint16).astype(np.int16), photometric="minisblack")
+tifffile.imwrite(folder / "signed32_two_samples.tif", noise((5, 6, 2), np.uint16).astype(np.int32),
+                 photometric="minisblack", planarconfig="contig", extrasamples=["unspecified"])
+tifffile.imwrite(folder / "float64.tif", random.random((5, 6)), photometric="minisblack")
+tifffile.imwrite(folder / "cmyk.tif", noise((5, 6, 4), np.uint8), photometric="separated")
+tifffile.imwrite(folder / "five_samples.tif", noise((5, 6, 5), np.uint8), photometric="minisblack",
+                 planarconfig="contig", extrasamples=["unspecified"] * 4)
+raw_tiff("ycbcr_uncompressed.tif", 4, 2, 8, 6, bytes(24), samples=3, extra=[(530, SHORT, [1, 1])])
+raw_tiff("jpeg2000.tif", 4, 2, 8, MINISBLACK, bytes(8))
+jpeg2000 = bytearray((folder / "jpeg2000.tif").read_bytes())
+at = jpeg2000.index(struct.pack("<HHIH", 259, SHORT, 1, 1))
+jpeg2000[at + 8:at + 10] = struct.pack("<H", 34712)
+(folder / "jpeg2000.tif").write_bytes(bytes(jpeg2000))
 
 
 # Hostile files: a few hundred bytes that claim pictures of 400 megapixels

@@ -245,7 +245,8 @@ void MainWindowTest::failedOpenKeepsEverythingAndShowsTheError_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("jpeg named bmp") << "x.bmp" << QByteArray("\xff\xd8\xff\xe0 not really") << "Bitmap image is not valid.";
     QTest::newRow("png cut short") << "x.png" << QByteArray("\x89PNG\r\n\x1a\n....") << "PNG error: the file ends early.";
-    QTest::newRow("png named gif") << "x.gif" << QByteArray("\x89PNG\r\n\x1a\n....") << "JPEG error #";
+    QTest::newRow("gif") << "x.gif" << QByteArray("GIF89a....") << "JPEG error #";
+    QTest::newRow("png named gif") << "x.gif" << QByteArray("\x89PNG\r\n\x1a\n....") << "PNG error: the file ends early.";
     QTest::newRow("missing") << "" << QByteArray() << "Cannot open file ";
 }
 

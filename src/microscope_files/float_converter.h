@@ -1,0 +1,55 @@
+#pragma once
+
+#include "microscope_files/float_stretch.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace tallyra {
+
+// The samples of a grey or RGB picture of IEEE floats of 16 or 32 bits, in
+// the machine's order, as SampleConverter takes integers: the colour
+// samples of each pixel, then others, which are left out.
+class FloatConverter {
+public:
+    struct Layout {
+        int colourSamples; // 1 or 3
+        int bitsPerSample; // 16 or 32
+        bool minIsWhite;   // the largest grey is black
+    };
+
+    explicit FloatConverter(Layout layout) : layout_(layout) {}
+
+    // As SampleConverter::Convert, through `scale`.
+    void Convert(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample, const FloatScale &scale,
+                 std::uint8_t *rgb) const;
+    // Hands a run's colour samples to `count`.
+    template <typename Count>
+    void Visit(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample, Count &&take) const
+    {
+        for (int k = 0; k < samplesPerPixel && firstSample + k < layout_.colourSamples; ++k)
+            for (int x = 0; x < count; ++x)
+                take(Sample(samples, std::size_t(x) * std::size_t(samplesPerPixel) + std::size_t(k)));
+    }
+
+private:
+    float Sample(const std::uint8_t *samples, std::size_t index) const
+    {
+        if (layout_.bitsPerSample == kHalfBits) {
+            std::uint16_t half = 0;
+            std::memcpy(&half, samples + index * 2, 2);
+            return HalfToFloat(half);
+        }
+        float value = 0;
+        std::memcpy(&value, samples + index * 4, 4);
+        return value;
+    }
+    static float HalfToFloat(std::uint16_t half);
+
+    static constexpr int kHalfBits = 16;
+
+    Layout layout_;
+};
+
+} // namespace tallyra

@@ -1,0 +1,199 @@
+#include "microscope_files/tiff_page.h"
+
+#include "base/error.h"
+#include "base/pixel_buffer.h"
+#include "microscope_files/float_converter.h"
+#include "microscope_files/palette_converter.h"
+#include "microscope_files/sample_converter.h"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+
+namespace tallyra {
+
+namespace {
+
+constexpr int kSixteenBits = 16;
+constexpr int kEightBits = 8;
+// The most bytes a byte of data decodes to: PackBits repeats a byte at
+// most 128 times for two; a code of LZW, 9 bits or more, gives at most
+// 4,096 bytes; Deflate gives a match of 258 bytes in two bits.
+constexpr std::uint64_t kPackBitsRatio = 64;
+constexpr std::uint64_t kLzwRatio = 4096 * 8 / 9;
+constexpr std::uint64_t kDeflateRatio = 1032;
+
+std::optional<std::uint64_t> MaxDecodedPerByte(std::uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE:
+        return 1;
+    case COMPRESSION_PACKBITS:
+        return kPackBitsRatio;
+    case COMPRESSION_LZW:
+        return kLzwRatio;
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE:
+        return kDeflateRatio;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Refuses, before anything of the picture's size is allocated, a picture
+// that the data of its colour planes cannot decode to. For compressions of
+// no known bound the buffers grow only as far as the data decodes.
+void RefuseMissingImageData(const TiffHandle &tiff, const TiffLayout &g)
+{
+    TIFF *t = tiff.get();
+    const std::optional<std::uint64_t> ratio = MaxDecodedPerByte(g.compression);
+    if (!ratio)
+        return;
+    const std::uint64_t fileBytes = tiff.fileBytes();
+    const std::uint32_t pieces = g.tiled ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
+    const int planesRead = g.planar ? g.colourSamples() : 1;
+    const std::uint32_t piecesRead = g.planar ? pieces / g.samplesPerPixel * std::uint32_t(planesRead) : pieces;
+    // libtiff makes up the counts of strips it chops or finds wanting; only
+    // the bytes the file holds where a piece starts can be data.
+    std::uint64_t dataBytes = 0;
+    for (std::uint32_t piece = 0; piece < piecesRead; ++piece) {
+        const std::uint64_t start = std::min<std::uint64_t>(TIFFGetStrileOffset(t, piece), fileBytes);
+        dataBytes += std::min<std::uint64_t>(TIFFGetStrileByteCount(t, piece), fileBytes - start);
+    }
+    const std::uint64_t rowBytes = g.planar ? g.RowBytes(1) * std::uint64_t(planesRead) : g.RowBytes(g.samplesPerPixel);
+    if (rowBytes * g.height > dataBytes * *ratio)
+        throw Error("TIFF error: not enough image data");
+}
+
+PixelBuffer Buffer(std::uint64_t bytes)
+{
+    try {
+        return PixelBuffer(bytes);
+    } catch (const std::bad_alloc &) {
+        throw Error("Out of system resources");
+    }
+}
+
+// Hands every run of decoded samples to `visit(y, x, count, firstSample,
+// samplesPerPixel, samples)`, row by row for strips, tile by tile for tiles;
+// each run starts a row of a strip or a tile. Planes that hold no colour
+// are not decoded.
+template <typename Visit>
+void VisitSamples(const TiffHandle &tiff, const TiffLayout &g, Visit &&visit)
+{
+    TIFF *t = tiff.get();
+    const int planes = g.planar ? g.samplesPerPixel : 1;
+    const int perPixel = g.planar ? 1 : g.samplesPerPixel;
+    PixelBuffer buffer = Buffer(g.tiled ? TIFFTileSize64(t) : TIFFScanlineSize64(t));
+    const std::uint64_t tileRowBytes = g.tiled ? TIFFTileRowSize64(t) : 0;
+    for (int plane = 0; plane < planes && plane < g.colourSamples(); ++plane) {
+        if (!g.tiled) {
+            for (std::uint32_t y = 0; y < g.height; ++y) {
+                if (TIFFReadScanline(t, buffer.data(), y, std::uint16_t(plane)) < 0)
+                    tiff.Fail();
+                visit(y, 0u, g.width, plane, perPixel, buffer.data());
+            }
+            continue;
+        }
+        for (std::uint32_t top = 0; top < g.height; top += g.tileHeight) {
+            for (std::uint32_t left = 0; left < g.width; left += g.tileWidth) {
+                if (TIFFReadTile(t, buffer.data(), left, top, 0, std::uint16_t(plane)) < 0)
+                    tiff.Fail();
+                const std::uint32_t rows = std::min(g.tileHeight, g.height - top);
+                const std::uint32_t columns = std::min(g.tileWidth, g.width - left);
+                for (std::uint32_t r = 0; r < rows; ++r)
+                    visit(top + r, left, columns, plane, perPixel, buffer.data() + r * tileRowBytes);
+            }
+        }
+    }
+}
+
+// Writes every run through `convert(samples, count, perPixel, firstSample,
+// rgb)` onto the picture's pixels.
+template <typename Convert>
+void Decode(const TiffHandle &tiff, const TiffLayout &g, Raster &raster, Convert &&convert)
+{
+    VisitSamples(tiff, g,
+                 [&](std::uint32_t y, std::uint32_t x, std::uint32_t count, int firstSample, int perPixel,
+                     const std::uint8_t *samples) {
+                     convert(samples, int(count), perPixel, firstSample, raster.Row(int(y)) + std::size_t(x) * 3);
+                 });
+}
+
+SampleConverter::Layout IntegerLayout(const TiffLayout &g)
+{
+    return {g.colourSamples(), g.bitsPerSample, g.minIsWhite};
+}
+
+SampleScale ScaleFor(const TiffHandle &tiff, const TiffLayout &g, DepthScaling scaling)
+{
+    if (g.bitsPerSample <= kEightBits || scaling != DepthScaling::Stretch)
+        return SampleScale::FullRange(g.bitsPerSample);
+    const SampleScale unused = SampleScale::FullRange(g.bitsPerSample);
+    const SampleConverter counter(IntegerLayout(g), unused);
+    SampleHistogram histogram;
+    VisitSamples(
+        tiff, g,
+        [&](std::uint32_t, std::uint32_t, std::uint32_t count, int firstSample, int perPixel,
+            const std::uint8_t *samples) { counter.Count(samples, int(count), perPixel, firstSample, histogram); });
+    return SampleScale::Stretched(histogram, g.bitsPerSample);
+}
+
+void DecodeIntegers(const TiffHandle &tiff, const TiffLayout &g, DepthScaling scaling, Raster &raster)
+{
+    const SampleScale scale = ScaleFor(tiff, g, scaling);
+    const SampleConverter converter(IntegerLayout(g), scale);
+    Decode(tiff, g, raster, [&](const std::uint8_t *samples, int count, int perPixel, int first, std::uint8_t *rgb) {
+        converter.Convert(samples, count, perPixel, first, rgb);
+    });
+}
+
+void DecodePalette(const TiffHandle &tiff, const TiffLayout &g, Raster &raster)
+{
+    std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+    if (!TIFFGetField(tiff.get(), TIFFTAG_COLORMAP, &red, &green, &blue))
+        tiff.Fail();
+    const PaletteConverter converter(g.bitsPerSample, red, green, blue);
+    Decode(tiff, g, raster, [&](const std::uint8_t *samples, int count, int perPixel, int first, std::uint8_t *rgb) {
+        converter.Convert(samples, count, perPixel, first, rgb);
+    });
+}
+
+// Three passes over the data: two to find the percentiles, one to convert.
+void DecodeFloats(const TiffHandle &tiff, const TiffLayout &g, Raster &raster)
+{
+    const FloatConverter converter({g.colourSamples(), g.bitsPerSample, g.minIsWhite});
+    FloatStretch stretch;
+    const auto countWith = [&](auto &&take) {
+        VisitSamples(
+            tiff, g,
+            [&](std::uint32_t, std::uint32_t, std::uint32_t count, int firstSample, int perPixel,
+                const std::uint8_t *samples) { converter.Visit(samples, int(count), perPixel, firstSample, take); });
+    };
+    countWith([&](float sample) { stretch.CountFirstPass(sample); });
+    stretch.FindBins();
+    countWith([&](float sample) { stretch.CountSecondPass(sample); });
+    const FloatScale scale = stretch.Scale();
+    Decode(tiff, g, raster, [&](const std::uint8_t *samples, int count, int perPixel, int first, std::uint8_t *rgb) {
+        converter.Convert(samples, count, perPixel, first, scale, rgb);
+    });
+}
+
+} // namespace
+
+Picture ReadTiffPage(const TiffHandle &tiff, const TiffLayout &g, DepthScaling scaling)
+{
+    RefuseMissingImageData(tiff, g);
+    Picture picture{Raster(int(g.width), int(g.height), kBlack), g.bitsPerSample * g.samplesPerPixel};
+    if (g.samples == TiffLayout::Samples::Float) {
+        DecodeFloats(tiff, g, picture.pixels);
+    } else if (g.colour == TiffLayout::Colour::Palette) {
+        DecodePalette(tiff, g, picture.pixels);
+    } else {
+        picture.sixteenBitSamples = g.bitsPerSample == kSixteenBits;
+        DecodeIntegers(tiff, g, scaling, picture.pixels);
+    }
+    return picture;
+}
+
+} // namespace tallyra
