@@ -20,9 +20,11 @@ Journal::~Journal()
 
 void Journal::Restart()
 {
-    records_.Take();
+    records_.Clear();
     records_.Header(picture_);
     records_.Start(store_.PointSize(), store_.Markers());
+    writer_.Prepare(file_, records_.Bytes());
+    records_.Clear();
     pointSize_ = store_.PointSize();
     pending_ = false;
     started_ = false;
@@ -39,7 +41,7 @@ void Journal::Begin(const PictureIdentity &picture)
 void Journal::End()
 {
     MakeDurable();
-    records_.Take();
+    records_.Clear();
     file_.clear();
     pending_ = false;
     started_ = false;
@@ -79,12 +81,12 @@ void Journal::HandOver()
     if (!pending_)
         return;
     pending_ = false;
-    if (started_) {
-        writer_.Append(records_.Take());
-        return;
+    if (!started_) {
+        started_ = true;
+        writer_.Start();
     }
-    started_ = true;
-    writer_.Start(file_, records_.Take());
+    writer_.Append(records_.Bytes());
+    records_.Clear();
 }
 
 void Journal::Changed()

@@ -1,7 +1,6 @@
 #include "journal/journal_format.h"
 
 #include <algorithm>
-#include <utility>
 #include <zlib.h>
 
 namespace tallyra {
@@ -129,10 +128,10 @@ void JournalRecords::PointSize(std::int32_t size)
     Close();
 }
 
-std::string JournalRecords::Take()
+void JournalRecords::Clear()
 {
     lastMove_ = kNoMove;
-    return std::exchange(bytes_, std::string());
+    bytes_.clear();
 }
 
 RecordsEnd ForEachRecord(std::span<const std::uint8_t> records,

@@ -70,9 +70,9 @@ public:
     void Replacement(std::size_t from, std::span<const Marker> markers);
     void PointSize(std::int32_t size);
 
-    bool Empty() const { return bytes_.empty(); }
-    // The records gathered, leaving none.
-    std::string Take();
+    std::string_view Bytes() const { return bytes_; }
+    // Forgets the records, keeping the memory for the next ones.
+    void Clear();
 
 private:
     static constexpr std::size_t kNoMove = std::numeric_limits<std::size_t>::max();

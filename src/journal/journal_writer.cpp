@@ -2,8 +2,11 @@
 
 #include "journal/journal_folder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <utility>
@@ -14,7 +17,7 @@ namespace tallyra {
 namespace {
 
 // Gives 0, or the error number of the write that failed.
-int WriteAll(int fd, const std::string &bytes)
+int WriteAll(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -45,9 +48,7 @@ std::string WriteFailure(const std::filesystem::path &file, int errorNumber)
 
 } // namespace
 
-JournalWriter::JournalWriter(TroubleHandler onTrouble, Clock::duration syncInterval)
-    : onTrouble_(std::move(onTrouble)), syncInterval_(syncInterval), thread_([this] { Run(); })
-{}
+JournalWriter::JournalWriter(TroubleHandler onTrouble) : onTrouble_(std::move(onTrouble)), thread_([this] { Run(); }) {}
 
 JournalWriter::~JournalWriter()
 {
@@ -59,21 +60,53 @@ JournalWriter::~JournalWriter()
     thread_.join();
 }
 
-void JournalWriter::HandOver(Task task)
+template <typename Add>
+void JournalWriter::Queue(Add add, bool urgent)
 {
+    bool wake = urgent;
     {
         const std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
+        add();
+        wake = wake || waiting_;
     }
-    wake_.notify_one();
+    // A thread at work, or looking for changes, takes what was queued
+    // before it waits again.
+    if (wake)
+        wake_.notify_one();
 }
 
-void JournalWriter::Start(std::filesystem::path file, std::string bytes)
+void JournalWriter::HandOver(Task task)
 {
-    HandOver(StartFile{std::move(file), std::move(bytes)});
+    Queue([&] { tasks_.push_back(std::move(task)); }, true);
 }
 
-void JournalWriter::Append(std::string bytes) { HandOver(AppendBytes{std::move(bytes)}); }
+JournalWriter::Span JournalWriter::Copy(std::string_view bytes)
+{
+    const Span span{bytes_.size(), bytes.size()};
+    bytes_ += bytes;
+    return span;
+}
+
+void JournalWriter::Prepare(std::filesystem::path file, std::string_view bytes)
+{
+    Queue([&] { tasks_.push_back(PrepareFile{std::move(file), Copy(bytes)}); }, false);
+}
+
+void JournalWriter::Start() { HandOver(StartFile{}); }
+
+void JournalWriter::Append(std::string_view bytes)
+{
+    Queue(
+        [&] {
+            // Appends that the thread has not taken yet become one write.
+            auto *last = tasks_.empty() ? nullptr : std::get_if<AppendBytes>(&tasks_.back());
+            if (last)
+                last->bytes.size += Copy(bytes).size;
+            else
+                tasks_.push_back(AppendBytes{Copy(bytes)});
+        },
+        false);
+}
 
 void JournalWriter::MakeDurable() { HandOver(Sync{}); }
 
@@ -89,27 +122,48 @@ void JournalWriter::Settle()
 
 void JournalWriter::Run()
 {
-    std::vector<Task> tasks;
+    // A thread woken by a hand-over would otherwise take the caller's core
+    // for its write at once; batch threads run on the next tick instead.
+    const sched_param batch{};
+    ::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &batch);
     for (;;) {
         {
             std::unique_lock lock(mutex_);
             const auto ready = [this] { return stopping_ || !tasks_.empty(); };
-            if (unsynced_)
-                wake_.wait_until(lock, lastSync_ + syncInterval_, ready);
-            else
-                wake_.wait(lock, ready);
+            if (!ready()) {
+                const Clock::time_point now = Clock::now();
+                const bool looking = now < lastTask_ + kPollFor;
+                Clock::time_point until = looking ? now + kPollInterval : Clock::time_point::max();
+                if (unsynced_)
+                    until = std::min(until, lastSync_ + kSyncInterval);
+                waiting_ = !looking;
+                if (until == Clock::time_point::max())
+                    wake_.wait(lock, ready);
+                else
+                    wake_.wait_until(lock, until, ready);
+                waiting_ = false;
+            }
             if (tasks_.empty() && stopping_)
                 break;
-            tasks.swap(tasks_);
+            if (!tasks_.empty())
+                lastTask_ = Clock::now();
+            taken_.swap(tasks_);
+            takenBytes_.swap(bytes_);
         }
-        for (Task &task : tasks)
+        for (Task &task : taken_)
             std::visit([this](auto &t) { Do(t); }, task);
-        tasks.clear();
-        if (unsynced_ && Clock::now() >= lastSync_ + syncInterval_)
+        taken_.clear();
+        takenBytes_.clear();
+        if (unsynced_ && Clock::now() >= lastSync_ + kSyncInterval)
             SyncNow();
     }
     SyncNow();
     CloseFile();
+}
+
+std::string_view JournalWriter::Bytes(Span span) const
+{
+    return std::string_view(takenBytes_).substr(span.offset, span.size);
 }
 
 void JournalWriter::Fail(const std::string &message)
@@ -136,15 +190,23 @@ void JournalWriter::CloseFile()
     unsynced_ = false;
 }
 
-void JournalWriter::Do(StartFile &task)
+void JournalWriter::Do(PrepareFile &task)
+{
+    preparedFile_ = std::move(task.file);
+    prepared_ = Bytes(task.bytes);
+}
+
+void JournalWriter::Do(StartFile & /*task*/)
 {
     CloseFile();
-    file_ = task.file;
-    std::filesystem::path fresh = task.file;
+    file_ = preparedFile_;
+    // Held only until the file has them.
+    const std::string bytes = std::exchange(prepared_, std::string());
+    std::filesystem::path fresh = file_;
     fresh += ".new";
     int error = 0;
     try {
-        MakePrivateFolder(task.file.parent_path());
+        MakePrivateFolder(file_.parent_path());
     } catch (const std::system_error &e) {
         error = e.code().value();
     }
@@ -157,17 +219,17 @@ void JournalWriter::Do(StartFile &task)
     if (!error && ::fchmod(fd_.get(), 0600) != 0)
         error = errno;
     if (!error)
-        error = WriteAll(fd_.get(), task.bytes);
+        error = WriteAll(fd_.get(), bytes);
     if (!error && ::fsync(fd_.get()) != 0)
         error = errno;
-    if (!error && ::rename(fresh.c_str(), task.file.c_str()) != 0)
+    if (!error && ::rename(fresh.c_str(), file_.c_str()) != 0)
         error = errno;
     if (error) {
         ::unlink(fresh.c_str());
-        Fail(WriteFailure(task.file, error));
+        Fail(WriteFailure(file_, error));
         return;
     }
-    SyncFolder(task.file.parent_path());
+    SyncFolder(file_.parent_path());
     lastSync_ = Clock::now();
     failing_ = false;
 }
@@ -176,7 +238,7 @@ void JournalWriter::Do(AppendBytes &task)
 {
     if (!fd_.valid())
         return;
-    if (const int error = WriteAll(fd_.get(), task.bytes)) {
+    if (const int error = WriteAll(fd_.get(), Bytes(task.bytes))) {
         Fail(WriteFailure(file_, error));
         return;
     }

@@ -96,7 +96,7 @@ TEST_F(JournalBytes, StopsAtAChangeTheStoreCouldNotHaveMade)
 {
     JournalRecords records;
     records.Removal(9);
-    const JournalContent content = Replay(bytes_ + records.Take() + bytes_.substr(ends_[3]));
+    const JournalContent content = Replay(bytes_ + std::string(records.Bytes()) + bytes_.substr(ends_[3]));
     EXPECT_EQ(content.end, RecordsEnd::Damaged);
     EXPECT_EQ(content.markers, After(5));
 }
@@ -139,7 +139,7 @@ TEST(JournalRecords, KeepsOnlyTheEndOfConsecutiveMovesOfOneMarker)
     dragged.Move(3, 1, 1);
     dragged.Move(3, 4, 5);
     dragged.Move(3, 7, 8);
-    EXPECT_EQ(dragged.Take(), once.Take());
+    EXPECT_EQ(dragged.Bytes(), once.Bytes());
 
     JournalRecords two;
     two.Move(3, 1, 1);
@@ -147,7 +147,7 @@ TEST(JournalRecords, KeepsOnlyTheEndOfConsecutiveMovesOfOneMarker)
     two.Move(3, 1, 1);
     JournalRecords single;
     single.Move(3, 1, 1);
-    EXPECT_EQ(two.Take().size(), 3 * single.Take().size());
+    EXPECT_EQ(two.Bytes().size(), 3 * single.Bytes().size());
 }
 
 } // namespace
