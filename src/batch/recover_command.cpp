@@ -127,8 +127,7 @@ int List(const Arguments &arguments)
 // The journal of the picture named, which must be there.
 std::filesystem::path JournalOf(const std::string &picture)
 {
-    const std::string key = PictureKeyPath(picture);
-    const std::filesystem::path file = JournalFileOf(JournalFolder(), key);
+    std::filesystem::path file = JournalFileOf(JournalFolder(), PictureKeyPath(picture));
     std::error_code error;
     if (!std::filesystem::exists(file, error))
         throw Error("no unfinished count of " + picture);
@@ -149,22 +148,22 @@ JournalContent ReadJournalOf(const std::string &picture, const std::filesystem::
     return content;
 }
 
-bool SameFile(const std::string &a, const std::string &b)
+// Links and other spellings of one file count as that file.
+void RefuseToWriteOver(const std::string &output, const std::string &input)
 {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev
-           && first.st_ino == second.st_ino;
+    struct stat out {};
+    struct stat in {};
+    if (::stat(output.c_str(), &out) == 0 && ::stat(input.c_str(), &in) == 0 && out.st_dev == in.st_dev
+        && out.st_ino == in.st_ino)
+        throw Error(output + " is the same file as " + input + ": not written over it");
 }
 
 int WriteOut(const Arguments &arguments, const std::string &picture)
 {
     const std::string output = arguments.Required(kOutputOption.name);
     const std::filesystem::path file = JournalOf(picture);
-    for (const std::string &input : {picture, file.string()}) {
-        if (SameFile(output, input))
-            throw Error(output + " is the same file as " + input + ": not written over it");
-    }
+    for (const std::string &input : {picture, file.string()})
+        RefuseToWriteOver(output, input);
     const JournalContent content = ReadJournalOf(picture, file);
     switch (PictureStateNow(content.picture)) {
     case PictureState::Unchanged:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -150,8 +151,15 @@ void JournalWriter::Run()
             taken_.swap(tasks_);
             takenBytes_.swap(bytes_);
         }
-        for (Task &task : taken_)
-            std::visit([this](auto &t) { Do(t); }, task);
+        for (Task &task : taken_) {
+            // Out of memory here must not end the program that holds the
+            // count; the journal stops instead.
+            try {
+                std::visit([this](auto &t) { Do(t); }, task);
+            } catch (const std::bad_alloc &) {
+                Fail(WriteFailure(file_, ENOMEM));
+            }
+        }
         taken_.clear();
         takenBytes_.clear();
         if (unsynced_ && Clock::now() >= lastSync_ + kSyncInterval)
