@@ -36,9 +36,21 @@ void JournalRecords::PutPlace(MarkerClass markerClass, std::int32_t x, std::int3
 
 void JournalRecords::PutPlaces(std::span<const Marker> markers)
 {
-    bytes_.reserve(bytes_.size() + markers.size() * kPlaceBytes + kChecksumBytes);
-    for (const Marker &m : markers)
-        PutPlace(m.markerClass, m.CentreX(), m.CentreY());
+    // A whole store at a time (a start, a clear undone): written in place
+    // rather than byte by byte.
+    std::size_t at = bytes_.size();
+    bytes_.resize(at + markers.size() * kPlaceBytes);
+    char *out = bytes_.data();
+    const auto put32 = [&](std::int32_t value) {
+        const auto bits = std::uint32_t(value);
+        for (int i = 0; i < 4; ++i)
+            out[at++] = char(bits >> (8 * i) & 0xFF);
+    };
+    for (const Marker &m : markers) {
+        out[at++] = char(ClassIndex(m.markerClass));
+        put32(m.CentreX());
+        put32(m.CentreY());
+    }
 }
 
 void JournalRecords::Open(RecordType type)
