@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 all_targets=(bmp_reader jpeg_reader marker_text mask tiff_reader png_reader compare tally
-    cell_counter_xml qupath_geojson qupath_tsv napari_csv dotdotgoose_project points_csv marker_file)
+    cell_counter_xml qupath_geojson qupath_tsv napari_csv dotdotgoose_project points_csv marker_file journal)
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
     echo "usage: ./fuzz.sh SECONDS [TARGET...], TARGET one of: ${all_targets[*]}" >&2
     exit 2
@@ -21,7 +21,7 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 source scripts/ensure_packages.sh
-ensure_packages clang libclang-rt-14-dev cmake ninja-build libjpeg62-turbo-dev libjpeg-turbo-progs libtiff-dev libpng-dev \
+ensure_packages clang libclang-rt-14-dev cmake ninja-build libjpeg62-turbo-dev libjpeg-turbo-progs libtiff-dev libpng-dev zlib1g-dev \
     libtinyxml2-dev nlohmann-json3-dev python3-pil python3-tifffile libtiff-tools
 
 cmake -S fuzz -B fuzz-build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -Wno-dev >/dev/null

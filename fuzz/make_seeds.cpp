@@ -9,12 +9,15 @@
 #include "export/jpeg_writer.h"
 #include "jpeg_file_builder.h"
 #include "base/raster.h"
+#include "journal/journal_format.h"
 #include "marker_formats/marker_file_writing.h"
+#include "markers/marker_store.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -176,5 +179,25 @@ int main(int argc, char **argv)
         Save(root / target / "written", bytes);
         Save(root / "marker_file" / target, bytes);
     }
+
+    // journal: every kind of change after a start of the count above, and
+    // the same cut short as a crash leaves it.
+    fs::create_directories(root / "journal");
+    MarkerStore store;
+    store.SetBounds(640, 480);
+    for (const MarkerLine &m : count)
+        store.AddMarker(m.markerClass, m.x, m.y);
+    JournalRecords records;
+    records.Header({"/data/slide 1.tif", 123456, 1799059350000000000});
+    records.Start(store.PointSize(), store.Markers());
+    records.Insertion(1, {MarkerClass::B, 5, 6});
+    records.Move(0, -7, 900);
+    records.Relabel(2, MarkerClass::K);
+    records.Removal(3);
+    records.PointSize(9);
+    records.Replacement(2, std::span(store.Markers()).subspan(1));
+    const std::string journal(records.Bytes());
+    Save(root / "journal" / "changes.journal", journal);
+    Save(root / "journal" / "torn.journal", journal.substr(0, journal.size() - 3));
     return 0;
 }

@@ -34,5 +34,6 @@ const Command &TallyCommand();
 const Command &PointsCommand();
 const Command &MarkersCommand();
 const Command &SuggestCommand();
+const Command &RecoverCommand();
 
 } // namespace tallyra::batch

@@ -18,11 +18,11 @@ using namespace tallyra::batch;
 
 namespace {
 
-const std::array<const Command *, 9> &Commands()
+const std::array<const Command *, 10> &Commands()
 {
-    static const std::array<const Command *, 9> commands{&SummaryCommand(), &PointsCommand(),  &TallyCommand(),
-                                                         &CompareCommand(), &RenderCommand(),  &MaskCommand(),
-                                                         &ConvertCommand(), &MarkersCommand(), &SuggestCommand()};
+    static const std::array<const Command *, 10> commands{
+        &SummaryCommand(), &PointsCommand(),  &TallyCommand(),   &CompareCommand(), &RenderCommand(),
+        &MaskCommand(),    &ConvertCommand(), &MarkersCommand(), &SuggestCommand(), &RecoverCommand()};
     return commands;
 }
 

@@ -138,12 +138,16 @@ void RefuseOutputsOverInputs(const Command &command, const Arguments &arguments)
     Refuse(inputs, outputs);
 }
 
-void RefuseStandardOutputOver(const std::vector<std::string> &found)
+void RefuseOutputsOverFound(const std::vector<std::string> &found, const std::vector<std::string> &outputs)
 {
     std::vector<RoleFile> inputs;
     for (const std::string &path : found)
         AddPath(inputs, "input", path);
-    Refuse(inputs, {StandardOutput()});
+    std::vector<RoleFile> written;
+    for (const std::string &path : outputs)
+        AddPath(written, "output", path);
+    written.push_back(StandardOutput());
+    Refuse(inputs, written);
 }
 
 } // namespace tallyra::batch

@@ -15,7 +15,8 @@ namespace tallyra::batch {
 void RefuseOutputsOverInputs(const Command &command, const Arguments &arguments);
 
 // The same for files that a command finds as it runs, such as the counts
-// in a folder, against its standard output; before any of them is read.
-void RefuseStandardOutputOver(const std::vector<std::string> &found);
+// in a folder or a picture's journal, against its standard output and the
+// outputs named; before any of them is read.
+void RefuseOutputsOverFound(const std::vector<std::string> &found, const std::vector<std::string> &outputs = {});
 
 } // namespace tallyra::batch

@@ -99,7 +99,7 @@ int Run(const Arguments &arguments)
     for (const Entry &entry : entries)
         if (!entry.picture.empty())
             found.push_back(entry.file);
-    RefuseStandardOutputOver(found);
+    RefuseOutputsOverFound(found);
     TableWriter table(std::cout, TableFormatFrom(arguments));
     table.Row({"file", "image", "R", "G", "B", "K", "total", "error"});
     Counts totals{};

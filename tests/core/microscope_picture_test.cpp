@@ -49,7 +49,6 @@ TEST_P(MicroscopePicture, ReadsEveryPixelAsTheWritersSay)
             ASSERT_EQ(picture.pixels.Pixel(x, y), expected.Pixel(x, y)) << "at " << x << ", " << y;
 }
 
-constexpr DepthScaling kStretch = DepthScaling::Stretch;
 
 const PictureCase kPictureCases[] = {
     {"grey8_strips.tif", 8},

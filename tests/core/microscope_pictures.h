@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/raster.h"
+#include "microscope_files/depth_scaling.h"
 #include "writer_test_support.h"
 
 #include <filesystem>
@@ -8,6 +9,9 @@
 #include <string>
 
 namespace tallyra::testing {
+
+// How the readers' tests open 12- and 16-bit pictures: as the window shows them.
+constexpr DepthScaling kStretch = DepthScaling::Stretch;
 
 // The TIFF and PNG pictures that tests/scripts/make_microscope_pictures.py
 // writes with tifffile, Pillow and numpy, made once by the build, each

@@ -59,7 +59,6 @@ TEST_P(ReaderChoice, GoesByTheNameElseByTheFirstBytes)
 }
 
 using Message = ReaderChoiceCase::Message;
-constexpr DepthScaling kStretch = DepthScaling::Stretch;
 
 const ReaderChoiceCase kReaderChoiceCases[] = {
     {"MetaMorphStack", "camera12_stretch.stk", "camera12_stretch.stk", std::nullopt, kStretch, "camera12_stretch.stk"},

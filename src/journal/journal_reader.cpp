@@ -1,0 +1,228 @@
+#include "journal/journal_reader.h"
+
+#include "base/error.h"
+#include "base/input_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace tallyra {
+
+namespace {
+
+// The fields of one payload, read in order; reading past its end leaves
+// zeros and marks the payload as malformed.
+class Fields {
+public:
+    explicit Fields(std::span<const std::uint8_t> payload) : payload_(payload) {}
+
+    std::uint64_t Unsigned(std::size_t bytes)
+    {
+        if (bytes > payload_.size() - at_) {
+            malformed_ = true;
+            at_ = payload_.size();
+            return 0;
+        }
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < bytes; ++i)
+            value |= std::uint64_t(payload_[at_ + i]) << (8 * i);
+        at_ += bytes;
+        return value;
+    }
+    std::size_t Index() { return std::size_t(Unsigned(2)); }
+    std::int32_t Signed32() { return std::int32_t(std::uint32_t(Unsigned(4))); }
+    MarkerClass Class()
+    {
+        const std::uint64_t index = Unsigned(1);
+        if (index >= kMarkerClasses.size()) {
+            malformed_ = true;
+            return MarkerClass::R;
+        }
+        return kMarkerClasses[index];
+    }
+    MarkerPlace Place()
+    {
+        const MarkerClass markerClass = Class();
+        const std::int32_t x = Signed32();
+        const std::int32_t y = Signed32();
+        return {markerClass, x, y};
+    }
+    // The places that fill the rest of the payload.
+    std::optional<std::vector<MarkerPlace>> Places()
+    {
+        if ((payload_.size() - at_) % kPlaceBytes != 0)
+            return std::nullopt;
+        std::vector<MarkerPlace> places;
+        places.reserve((payload_.size() - at_) / kPlaceBytes);
+        while (at_ < payload_.size())
+            places.push_back(Place());
+        return places;
+    }
+    std::string Rest()
+    {
+        std::string rest(reinterpret_cast<const char *>(payload_.data()) + at_, payload_.size() - at_);
+        at_ = payload_.size();
+        return rest;
+    }
+    // Every field read and none missing.
+    bool Whole() const { return !malformed_ && at_ == payload_.size(); }
+
+private:
+    std::span<const std::uint8_t> payload_;
+    std::size_t at_ = 0;
+    bool malformed_ = false;
+};
+
+// Applies one change as the store did; false for a change that the store
+// could not have made.
+bool Apply(RecordType type, Fields &fields, JournalContent &content)
+{
+    std::vector<MarkerPlace> &markers = content.markers;
+    const auto at = [&](std::size_t index) { return markers.begin() + std::ptrdiff_t(index); };
+    switch (type) {
+    case RecordType::Insertion: {
+        const std::size_t index = fields.Index();
+        const MarkerPlace place = fields.Place();
+        if (!fields.Whole() || index > markers.size() || markers.size() >= MarkerStore::kCapacity)
+            return false;
+        markers.insert(at(index), place);
+        return true;
+    }
+    case RecordType::Removal: {
+        const std::size_t index = fields.Index();
+        if (!fields.Whole() || index >= markers.size())
+            return false;
+        markers.erase(at(index));
+        return true;
+    }
+    case RecordType::Move: {
+        const std::size_t index = fields.Index();
+        const std::int32_t x = fields.Signed32();
+        const std::int32_t y = fields.Signed32();
+        if (!fields.Whole() || index >= markers.size())
+            return false;
+        markers[index].x = x;
+        markers[index].y = y;
+        return true;
+    }
+    case RecordType::Relabel: {
+        const std::size_t index = fields.Index();
+        const MarkerClass markerClass = fields.Class();
+        if (!fields.Whole() || index >= markers.size())
+            return false;
+        markers[index].markerClass = markerClass;
+        return true;
+    }
+    case RecordType::Replacement: {
+        const std::size_t from = fields.Index();
+        auto places = fields.Places();
+        if (!places || !fields.Whole() || from > markers.size() || places->size() > MarkerStore::kCapacity - from)
+            return false;
+        markers.resize(from);
+        markers.insert(markers.end(), places->begin(), places->end());
+        return true;
+    }
+    case RecordType::PointSize:
+        content.pointSize = fields.Signed32();
+        return fields.Whole();
+    case RecordType::Header:
+    case RecordType::Start:
+        break;
+    }
+    return false;
+}
+
+bool ReadHeader(Fields &fields, JournalContent &content)
+{
+    const auto version = std::uint16_t(fields.Unsigned(2));
+    if (version > kJournalVersion)
+        throw Error("a journal of a newer version (" + std::to_string(version) + ") of Tallyra");
+    content.picture.size = fields.Unsigned(8);
+    content.picture.modified = std::int64_t(fields.Unsigned(8));
+    content.picture.path = fields.Rest();
+    return version > 0 && fields.Whole();
+}
+
+bool ReadStart(Fields &fields, JournalContent &content)
+{
+    content.pointSize = fields.Signed32();
+    auto places = fields.Places();
+    if (!places || !fields.Whole() || places->size() > MarkerStore::kCapacity)
+        return false;
+    content.markers = std::move(*places);
+    return true;
+}
+
+} // namespace
+
+JournalContent ReplayJournal(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() < kJournalMagic.size()
+        || std::memcmp(bytes.data(), kJournalMagic.data(), kJournalMagic.size()) != 0)
+        throw Error("not a journal");
+    JournalContent content;
+    std::size_t records = 0;
+    bool started = false;
+    content.end = ForEachRecord(bytes.subspan(kJournalMagic.size()), [&](RecordType type, auto payload) {
+        Fields fields(payload);
+        const std::size_t index = records++;
+        if (index == 0)
+            return type == RecordType::Header && ReadHeader(fields, content);
+        if (index == 1) {
+            started = type == RecordType::Start && ReadStart(fields, content);
+            return started;
+        }
+        if (!Apply(type, fields, content))
+            return false;
+        ++content.changes;
+        return true;
+    });
+    // Without its header and start a journal holds no count, not even an
+    // empty one. Its start is written whole before the file takes its name,
+    // so only damage leaves it so.
+    if (!started)
+        throw Error("the journal's start is damaged");
+    return content;
+}
+
+JournalContent ReadJournal(const std::filesystem::path &file)
+{
+    InputFile input(file.string());
+    std::vector<std::uint8_t> bytes(input.size());
+    input.Read(bytes.data(), bytes.size());
+    JournalContent content = ReplayJournal(bytes);
+    struct stat status {};
+    if (::stat(file.c_str(), &status) == 0)
+        content.written =
+            std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+    return content;
+}
+
+std::string DamageNote(const JournalContent &content)
+{
+    if (content.end != RecordsEnd::Damaged)
+        return {};
+    return "the journal is damaged after " + std::to_string(content.changes)
+           + " changes: the count is as they left it, and what came after them is lost";
+}
+
+void RestoreJournal(const JournalContent &content, MarkerStore &store)
+{
+    store.Batch([&] {
+        store.ResizeAll(content.pointSize);
+        store.ReplaceMarkers(content.markers);
+    });
+}
+
+void RemoveJournal(const std::filesystem::path &file)
+{
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT)
+        throw Error("Cannot remove " + file.string() + ": " + std::generic_category().message(errno));
+}
+
+} // namespace tallyra
