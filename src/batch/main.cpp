@@ -4,7 +4,6 @@
 #include "batch/marker_reading.h"
 #include "batch/output_guard.h"
 #include "batch/program_name.h"
-#include "batch/usage_error.h"
 
 #include <array>
 #include <span>

@@ -2,7 +2,6 @@
 
 #include "base/error.h"
 #include "batch/reading_file.h"
-#include "batch/usage_error.h"
 
 namespace tallyra::batch {
 

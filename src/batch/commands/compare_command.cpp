@@ -10,7 +10,6 @@
 #include "batch/program_name.h"
 #include "batch/reading_file.h"
 #include "batch/table_arguments.h"
-#include "batch/usage_error.h"
 #include "base/error.h"
 #include "export/save_commands.h"
 #include "markers/count_agreement.h"

@@ -5,7 +5,6 @@
 #include "batch/marked_picture.h"
 #include "batch/photo_reader.h"
 #include "batch/reading_file.h"
-#include "batch/usage_error.h"
 #include "export/save_commands.h"
 
 #include <algorithm>

@@ -4,7 +4,6 @@
 #include "batch/exit_status.h"
 #include "batch/marker_reading.h"
 #include "batch/picture_arguments.h"
-#include "batch/usage_error.h"
 #include "marker_formats/marker_file_writing.h"
 #include "marker_formats/picture_name.h"
 

@@ -2,7 +2,6 @@
 
 #include "batch/exit_status.h"
 #include "batch/picture_arguments.h"
-#include "batch/usage_error.h"
 #include "export/save_commands.h"
 #include "base/file_extension.h"
 

@@ -6,7 +6,6 @@
 #include "batch/marker_reading.h"
 #include "batch/progress_line.h"
 #include "batch/table_arguments.h"
-#include "batch/usage_error.h"
 
 #include <array>
 #include <iostream>

@@ -7,7 +7,6 @@
 #include "batch/photo_reader.h"
 #include "batch/picture_arguments.h"
 #include "batch/reading_file.h"
-#include "batch/usage_error.h"
 #include "detection/blob_finder.h"
 #include "detection/search_area.h"
 #include "marker_formats/marker_file_writing.h"

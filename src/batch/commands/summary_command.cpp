@@ -7,7 +7,6 @@
 #include "batch/output_guard.h"
 #include "batch/progress_line.h"
 #include "batch/table_arguments.h"
-#include "batch/usage_error.h"
 #include "series/count_file.h"
 #include "series/picture_series.h"
 

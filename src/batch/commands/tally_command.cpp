@@ -8,7 +8,6 @@
 #include "batch/reading_file.h"
 #include "batch/sampling_arguments.h"
 #include "batch/table_arguments.h"
-#include "batch/usage_error.h"
 #include "base/error.h"
 #include "markers/field_tally.h"
 #include "stereology/frame_tally.h"
