@@ -9,7 +9,7 @@
 #include "batch/picture_arguments.h"
 #include "batch/program_name.h"
 #include "batch/reading_file.h"
-#include "batch/table_arguments.h"
+#include "batch/table_writer.h"
 #include "base/error.h"
 #include "export/save_commands.h"
 #include "markers/count_agreement.h"

@@ -5,7 +5,7 @@
 #include "batch/exit_status.h"
 #include "batch/marker_reading.h"
 #include "batch/progress_line.h"
-#include "batch/table_arguments.h"
+#include "batch/table_writer.h"
 
 #include <array>
 #include <iostream>

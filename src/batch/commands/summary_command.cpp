@@ -1,12 +1,11 @@
 #include "batch/command.h"
 
-#include "batch/class_count_columns.h"
 #include "batch/exit_status.h"
 #include "batch/marker_file_summary.h"
 #include "batch/marker_reading.h"
 #include "batch/output_guard.h"
 #include "batch/progress_line.h"
-#include "batch/table_arguments.h"
+#include "batch/table_writer.h"
 #include "series/count_file.h"
 #include "series/picture_series.h"
 
