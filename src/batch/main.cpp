@@ -3,7 +3,6 @@
 #include "batch/exit_status.h"
 #include "batch/marker_reading.h"
 #include "batch/output_guard.h"
-#include "batch/program_name.h"
 
 #include <array>
 #include <span>

@@ -1,7 +1,7 @@
 #include "batch/marker_reading.h"
 
 #include "base/error.h"
-#include "batch/reading_file.h"
+#include "batch/error_report.h"
 
 namespace tallyra::batch {
 

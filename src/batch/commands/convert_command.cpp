@@ -4,7 +4,6 @@
 #include "batch/exit_status.h"
 #include "batch/marked_picture.h"
 #include "batch/photo_reader.h"
-#include "batch/reading_file.h"
 #include "export/save_commands.h"
 
 #include <algorithm>

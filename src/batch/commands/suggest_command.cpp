@@ -6,7 +6,6 @@
 #include "batch/exit_status.h"
 #include "batch/photo_reader.h"
 #include "batch/picture_arguments.h"
-#include "batch/reading_file.h"
 #include "detection/blob_finder.h"
 #include "detection/search_area.h"
 #include "marker_formats/marker_file_writing.h"

@@ -1,10 +1,10 @@
 #include "batch/command.h"
 
+#include "batch/error_report.h"
 #include "batch/exit_status.h"
 #include "batch/marker_reading.h"
 #include "batch/photo_reader.h"
 #include "batch/picture_arguments.h"
-#include "batch/reading_file.h"
 #include "batch/sampling_arguments.h"
 #include "batch/table_writer.h"
 #include "base/error.h"
