@@ -1,7 +1,6 @@
 #include "batch/command.h"
 
 #include "batch/error_report.h"
-#include "batch/exit_status.h"
 #include "batch/marked_picture.h"
 #include "batch/photo_reader.h"
 #include "export/save_commands.h"
@@ -85,15 +84,6 @@ int Run(const Arguments &arguments)
 
 } // namespace
 
-const Command &ConvertCommand()
-{
-    static const Command command{.name = "convert",
-                                 .purpose = "read a picture, TIFF and PNG too, and write it as BMP or JPEG",
-                                 .help = kHelp,
-                                 .options = kOptions,
-                                 .run = Run,
-                                 .writesLastOperand = true};
-    return command;
-}
+const CommandDefinition kConvertCommand{.help = kHelp, .options = kOptions, .run = Run, .writesLastOperand = true};
 
 } // namespace tallyra::batch

@@ -1,6 +1,5 @@
 #include "batch/command.h"
 
-#include "batch/exit_status.h"
 #include "batch/marker_file_summary.h"
 #include "batch/marker_reading.h"
 #include "batch/output_guard.h"
@@ -134,11 +133,6 @@ int Run(const Arguments &arguments)
 
 } // namespace
 
-const Command &SummaryCommand()
-{
-    static const Command command{"summary", "count the markers of marker files, as CSV or TSV", kHelp, kOptions, Run,
-                                 true};
-    return command;
-}
+const CommandDefinition kSummaryCommand{.help = kHelp, .options = kOptions, .run = Run, .readsMarkerFiles = true};
 
 } // namespace tallyra::batch

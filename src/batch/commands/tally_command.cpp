@@ -1,7 +1,6 @@
 #include "batch/command.h"
 
 #include "batch/error_report.h"
-#include "batch/exit_status.h"
 #include "batch/marker_reading.h"
 #include "batch/photo_reader.h"
 #include "batch/picture_arguments.h"
@@ -249,16 +248,7 @@ int Run(const Arguments &arguments)
 
 } // namespace
 
-const Command &TallyCommand()
-{
-    static const Command command{.name = "tally",
-                                 .purpose = "count the markers of a file field by field of the grid",
-                                 .help = kHelp,
-                                 .options = kOptions,
-                                 .run = Run,
-                                 .readsMarkerFiles = true,
-                                 .reads = kReads};
-    return command;
-}
+const CommandDefinition kTallyCommand{
+    .help = kHelp, .options = kOptions, .run = Run, .readsMarkerFiles = true, .reads = kReads};
 
 } // namespace tallyra::batch
