@@ -14,8 +14,7 @@ enum ExitStatus {
     kUsage = 2,
 };
 
-// What a command takes and does, defined in its own file,
-// commands/NAME_command.cpp.
+// What a command takes and does.
 struct CommandDefinition {
     std::string_view help; // the text of "COMMAND --help"
     std::span<const Option> options;
@@ -32,12 +31,15 @@ struct CommandDefinition {
     bool writesLastOperand = false;
 };
 
+// A row of the table of commands.
 struct Command {
     std::string_view name;
     std::string_view purpose; // one line for the program's help
     const CommandDefinition &definition;
 };
 
+// Each defined in its own file, commands/NAME_command.cpp: a new command is
+// that file, its line here and its row in the table.
 extern const CommandDefinition kSummaryCommand;
 extern const CommandDefinition kPointsCommand;
 extern const CommandDefinition kTallyCommand;

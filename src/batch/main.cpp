@@ -15,6 +15,10 @@ using namespace tallyra::batch;
 
 namespace {
 
+// Where the help's column of purposes starts, after the names.
+constexpr std::size_t kPurposeColumn = 10;
+static_assert(std::ranges::all_of(kCommands, [](const Command &c) { return c.name.size() < kPurposeColumn; }));
+
 std::vector<Option> OptionsOf(const CommandDefinition &command)
 {
     std::vector<Option> options(command.options.begin(), command.options.end());
@@ -35,7 +39,8 @@ void PrintHelp(std::ostream &out)
     out << "Usage: " << kProgram << " COMMAND [OPTIONS] [FILES]\n\n"
         << "Works with Tallyra's files without its window.\n\nCommands:\n";
     for (const Command &command : kCommands)
-        out << "  " << command.name << std::string(10 - command.name.size(), ' ') << command.purpose << '\n';
+        out << "  " << command.name << std::string(kPurposeColumn - command.name.size(), ' ') << command.purpose
+            << '\n';
     out << "\nRun '" << kProgram << " COMMAND --help' for a command's options, '" << kProgram
         << " --version' for the version.\n"
         << "Exit status: 0 done, 1 an input or output failed, 2 wrong usage.\n";
