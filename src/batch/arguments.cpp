@@ -1,7 +1,5 @@
 #include "batch/arguments.h"
 
-#include "batch/usage_error.h"
-
 #include <algorithm>
 #include <charconv>
 #include <climits>

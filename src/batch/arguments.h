@@ -1,15 +1,27 @@
 #pragma once
 
-#include "batch/option.h"
-
 #include <map>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tallyra::batch {
+
+// An option a command takes.
+struct Option {
+    std::string_view name;      // "--output"
+    std::string_view shortName; // "-o", or empty
+    bool takesValue;
+};
+
+// A command line that cannot be run as given; ends the program with status 2.
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const std::string &message) : std::runtime_error(message) {}
+};
 
 // The words after the command name: options (given once each, as "--name
 // VALUE", "--name=VALUE" or "-o VALUE") and operands. "--" ends the options.

@@ -1,7 +1,6 @@
 #include "batch/error_report.h"
 
 #include "base/error.h"
-#include "batch/program_name.h"
 
 #include <iostream>
 

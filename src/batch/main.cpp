@@ -1,12 +1,9 @@
 #include "batch/command.h"
 #include "batch/error_report.h"
-#include "batch/exit_status.h"
 #include "batch/marker_reading.h"
 #include "batch/output_guard.h"
-#include "batch/program_name.h"
-#include "batch/usage_error.h"
 
-#include <array>
+#include <algorithm>
 #include <span>
 #include <iostream>
 #include <new>
@@ -18,15 +15,11 @@ using namespace tallyra::batch;
 
 namespace {
 
-const std::array<const Command *, 10> &Commands()
-{
-    static const std::array<const Command *, 10> commands{
-        &SummaryCommand(), &PointsCommand(),  &TallyCommand(),   &CompareCommand(), &RenderCommand(),
-        &MaskCommand(),    &ConvertCommand(), &MarkersCommand(), &SuggestCommand(), &RecoverCommand()};
-    return commands;
-}
+// Where the help's column of purposes starts, after the names.
+constexpr std::size_t kPurposeColumn = 10;
+static_assert(std::ranges::all_of(kCommands, [](const Command &c) { return c.name.size() < kPurposeColumn; }));
 
-std::vector<Option> OptionsOf(const Command &command)
+std::vector<Option> OptionsOf(const CommandDefinition &command)
 {
     std::vector<Option> options(command.options.begin(), command.options.end());
     if (command.readsMarkerFiles)
@@ -36,19 +29,18 @@ std::vector<Option> OptionsOf(const Command &command)
 
 const Command *FindCommand(std::string_view name)
 {
-    for (const Command *command : Commands()) {
-        if (command->name == name)
-            return command;
-    }
-    return nullptr;
+    const auto found = std::find_if(kCommands.begin(), kCommands.end(),
+                                    [name](const Command &command) { return command.name == name; });
+    return found == kCommands.end() ? nullptr : &*found;
 }
 
 void PrintHelp(std::ostream &out)
 {
     out << "Usage: " << kProgram << " COMMAND [OPTIONS] [FILES]\n\n"
         << "Works with Tallyra's files without its window.\n\nCommands:\n";
-    for (const Command *command : Commands())
-        out << "  " << command->name << std::string(10 - command->name.size(), ' ') << command->purpose << '\n';
+    for (const Command &command : kCommands)
+        out << "  " << command.name << std::string(kPurposeColumn - command.name.size(), ' ') << command.purpose
+            << '\n';
     out << "\nRun '" << kProgram << " COMMAND --help' for a command's options, '" << kProgram
         << " --version' for the version.\n"
         << "Exit status: 0 done, 1 an input or output failed, 2 wrong usage.\n";
@@ -79,16 +71,17 @@ int Run(const std::vector<std::string> &words)
     const Command *command = FindCommand(words[0]);
     if (!command)
         return UsageFailure("unknown command '" + words[0] + "'", nullptr);
+    const CommandDefinition &definition = command->definition;
     try {
-        const Arguments arguments(std::span<const std::string>(words).subspan(1), OptionsOf(*command));
+        const Arguments arguments(std::span<const std::string>(words).subspan(1), OptionsOf(definition));
         if (arguments.HelpWanted()) {
-            std::cout << command->help;
-            if (command->readsMarkerFiles)
+            std::cout << definition.help;
+            if (definition.readsMarkerFiles)
                 std::cout << kMarkerFilesHelp;
             return kDone;
         }
-        RefuseOutputsOverInputs(*command, arguments);
-        return command->run(arguments);
+        RefuseOutputsOverInputs(definition, arguments);
+        return definition.run(arguments);
     } catch (const UsageError &e) {
         return UsageFailure(e.what(), command);
     }

@@ -1,7 +1,7 @@
 #include "batch/marked_picture.h"
 
+#include "batch/error_report.h"
 #include "batch/marker_reading.h"
-#include "batch/reading_file.h"
 #include "layers/picture_commands.h"
 
 #include <utility>

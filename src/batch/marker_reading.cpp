@@ -1,8 +1,7 @@
 #include "batch/marker_reading.h"
 
 #include "base/error.h"
-#include "batch/reading_file.h"
-#include "batch/usage_error.h"
+#include "batch/error_report.h"
 
 namespace tallyra::batch {
 

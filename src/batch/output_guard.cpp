@@ -117,7 +117,7 @@ void Refuse(const std::vector<RoleFile> &inputs, const std::vector<RoleFile> &ou
 
 } // namespace
 
-void RefuseOutputsOverInputs(const Command &command, const Arguments &arguments)
+void RefuseOutputsOverInputs(const CommandDefinition &command, const Arguments &arguments)
 {
     std::vector<RoleFile> inputs;
     std::vector<RoleFile> outputs;

@@ -12,7 +12,7 @@ namespace tallyra::batch {
 // standard output included, is a file that it reads or another that it
 // writes: a run must never destroy its own input. Links and other spellings
 // of one file count as that file; a file not yet there, by its path.
-void RefuseOutputsOverInputs(const Command &command, const Arguments &arguments);
+void RefuseOutputsOverInputs(const CommandDefinition &command, const Arguments &arguments);
 
 // The same for files that a command finds as it runs, such as the counts
 // in a folder or a picture's journal, against its standard output and the

@@ -1,7 +1,6 @@
 #include "batch/picture_arguments.h"
 
 #include "batch/marker_reading.h"
-#include "batch/usage_error.h"
 #include "base/file_extension.h"
 #include "markers/marker_figure.h"
 

@@ -1,7 +1,5 @@
 #include "batch/sampling_arguments.h"
 
-#include "batch/usage_error.h"
-
 #include <charconv>
 #include <climits>
 #include <cmath>

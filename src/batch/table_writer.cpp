@@ -49,4 +49,19 @@ void TableWriter::Field(const std::string &field)
     out_ << '"';
 }
 
+TableWriter::Format TableFormatFrom(const Arguments &arguments)
+{
+    return arguments.Has(kTsvOption.name) ? TableWriter::Format::Tsv : TableWriter::Format::Csv;
+}
+
+void AppendClassCounts(std::vector<std::string> &row, const std::array<std::uint64_t, 4> &counts)
+{
+    std::uint64_t total = 0;
+    for (std::uint64_t count : counts) {
+        row.push_back(std::to_string(count));
+        total += count;
+    }
+    row.push_back(std::to_string(total));
+}
+
 } // namespace tallyra::batch

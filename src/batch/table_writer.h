@@ -1,5 +1,9 @@
 #pragma once
 
+#include "batch/arguments.h"
+
+#include <array>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,5 +27,13 @@ private:
     std::ostream &out_;
     Format format_;
 };
+
+// The option of the commands that print a table.
+inline constexpr Option kTsvOption{"--tsv", "", false};
+
+TableWriter::Format TableFormatFrom(const Arguments &arguments);
+
+// Appends the columns R, G, B, K and total of a table row.
+void AppendClassCounts(std::vector<std::string> &row, const std::array<std::uint64_t, 4> &counts);
 
 } // namespace tallyra::batch

@@ -1,13 +1,11 @@
 #include "batch/command.h"
 
-#include "batch/class_count_columns.h"
-#include "batch/exit_status.h"
-#include "batch/marker_file_summary.h"
 #include "batch/marker_reading.h"
 #include "batch/output_guard.h"
 #include "batch/progress_line.h"
-#include "batch/table_arguments.h"
-#include "batch/usage_error.h"
+#include "batch/table_writer.h"
+#include "base/error.h"
+#include "marker_formats/marker_file_reading.h"
 #include "series/count_file.h"
 #include "series/picture_series.h"
 
@@ -52,6 +50,34 @@ Options:
 )";
 
 using Counts = std::array<std::uint64_t, 4>;
+
+// What a marker file holds: the picture it names (the image path of a
+// marker text file's first line) and the markers of each class, counted
+// from the markers themselves (a header's counts are not read), without
+// the marker store's limit.
+struct MarkerFileSummary {
+    std::string image;
+    Counts counts{};
+    // The message of the error that stopped the reading, with all counts 0;
+    // empty when the file was read to its end.
+    std::string error;
+};
+
+MarkerFileSummary SummariseMarkerFile(const std::string &path, const MarkerReading &reading)
+{
+    MarkerFileSummary summary;
+    MarkerFileContent content;
+    try {
+        ReadMarkerFileInto(path, reading, content);
+        for (const MarkerLine &m : content.markers)
+            ++summary.counts[std::size_t(ClassIndex(m.markerClass))];
+    } catch (const Error &e) {
+        // A count cut short by an error would pass for the file's count.
+        summary.error = e.what();
+    }
+    summary.image = content.image;
+    return summary;
+}
 
 // One row to make: a marker file named, or a picture of a folder named and
 // the count file beside it, or why it has none.
@@ -136,11 +162,6 @@ int Run(const Arguments &arguments)
 
 } // namespace
 
-const Command &SummaryCommand()
-{
-    static const Command command{"summary", "count the markers of marker files, as CSV or TSV", kHelp, kOptions, Run,
-                                 true};
-    return command;
-}
+const CommandDefinition kSummaryCommand{.help = kHelp, .options = kOptions, .run = Run, .readsMarkerFiles = true};
 
 } // namespace tallyra::batch

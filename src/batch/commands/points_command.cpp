@@ -2,11 +2,9 @@
 
 #include "base/error.h"
 #include "batch/error_report.h"
-#include "batch/exit_status.h"
 #include "batch/marker_reading.h"
 #include "batch/progress_line.h"
-#include "batch/table_arguments.h"
-#include "batch/usage_error.h"
+#include "batch/table_writer.h"
 
 #include <array>
 #include <iostream>
@@ -67,11 +65,6 @@ int Run(const Arguments &arguments)
 
 } // namespace
 
-const Command &PointsCommand()
-{
-    static const Command command{"points", "list every marker of marker files, one row each", kHelp, kOptions, Run,
-                                 true};
-    return command;
-}
+const CommandDefinition kPointsCommand{.help = kHelp, .options = kOptions, .run = Run, .readsMarkerFiles = true};
 
 } // namespace tallyra::batch

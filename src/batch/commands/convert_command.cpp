@@ -1,11 +1,8 @@
 #include "batch/command.h"
 
 #include "batch/error_report.h"
-#include "batch/exit_status.h"
 #include "batch/marked_picture.h"
 #include "batch/photo_reader.h"
-#include "batch/reading_file.h"
-#include "batch/usage_error.h"
 #include "export/save_commands.h"
 
 #include <algorithm>
@@ -87,15 +84,6 @@ int Run(const Arguments &arguments)
 
 } // namespace
 
-const Command &ConvertCommand()
-{
-    static const Command command{.name = "convert",
-                                 .purpose = "read a picture, TIFF and PNG too, and write it as BMP or JPEG",
-                                 .help = kHelp,
-                                 .options = kOptions,
-                                 .run = Run,
-                                 .writesLastOperand = true};
-    return command;
-}
+const CommandDefinition kConvertCommand{.help = kHelp, .options = kOptions, .run = Run, .writesLastOperand = true};
 
 } // namespace tallyra::batch

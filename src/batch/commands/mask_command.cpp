@@ -1,8 +1,6 @@
 #include "batch/command.h"
 
-#include "batch/exit_status.h"
 #include "batch/picture_arguments.h"
-#include "batch/usage_error.h"
 #include "export/save_commands.h"
 #include "base/file_extension.h"
 
@@ -51,17 +49,7 @@ int Run(const Arguments &arguments)
 
 } // namespace
 
-const Command &MaskCommand()
-{
-    static const Command command{.name = "mask",
-                                 .purpose = "write the markers on white as a mask bitmap",
-                                 .help = kHelp,
-                                 .options = kOptions,
-                                 .run = Run,
-                                 .readsMarkerFiles = true,
-                                 .reads = kReads,
-                                 .writes = kWrites};
-    return command;
-}
+const CommandDefinition kMaskCommand{
+    .help = kHelp, .options = kOptions, .run = Run, .readsMarkerFiles = true, .reads = kReads, .writes = kWrites};
 
 } // namespace tallyra::batch

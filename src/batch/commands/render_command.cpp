@@ -1,6 +1,5 @@
 #include "batch/command.h"
 
-#include "batch/exit_status.h"
 #include "batch/picture_arguments.h"
 #include "export/save_commands.h"
 
@@ -48,17 +47,7 @@ int Run(const Arguments &arguments)
 
 } // namespace
 
-const Command &RenderCommand()
-{
-    static const Command command{.name = "render",
-                                 .purpose = "write a picture with grid, static markers and markers burnt in",
-                                 .help = kHelp,
-                                 .options = kOptions,
-                                 .run = Run,
-                                 .readsMarkerFiles = true,
-                                 .reads = kReads,
-                                 .writes = kWrites};
-    return command;
-}
+const CommandDefinition kRenderCommand{
+    .help = kHelp, .options = kOptions, .run = Run, .readsMarkerFiles = true, .reads = kReads, .writes = kWrites};
 
 } // namespace tallyra::batch

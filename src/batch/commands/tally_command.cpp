@@ -1,14 +1,11 @@
 #include "batch/command.h"
 
-#include "batch/class_count_columns.h"
-#include "batch/exit_status.h"
+#include "batch/error_report.h"
 #include "batch/marker_reading.h"
 #include "batch/photo_reader.h"
 #include "batch/picture_arguments.h"
-#include "batch/reading_file.h"
 #include "batch/sampling_arguments.h"
-#include "batch/table_arguments.h"
-#include "batch/usage_error.h"
+#include "batch/table_writer.h"
 #include "base/error.h"
 #include "markers/field_tally.h"
 #include "stereology/frame_tally.h"
@@ -251,16 +248,7 @@ int Run(const Arguments &arguments)
 
 } // namespace
 
-const Command &TallyCommand()
-{
-    static const Command command{.name = "tally",
-                                 .purpose = "count the markers of a file field by field of the grid",
-                                 .help = kHelp,
-                                 .options = kOptions,
-                                 .run = Run,
-                                 .readsMarkerFiles = true,
-                                 .reads = kReads};
-    return command;
-}
+const CommandDefinition kTallyCommand{
+    .help = kHelp, .options = kOptions, .run = Run, .readsMarkerFiles = true, .reads = kReads};
 
 } // namespace tallyra::batch

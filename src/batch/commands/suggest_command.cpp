@@ -3,11 +3,8 @@
 #include "base/error.h"
 #include "base/file_extension.h"
 #include "batch/error_report.h"
-#include "batch/exit_status.h"
 #include "batch/photo_reader.h"
 #include "batch/picture_arguments.h"
-#include "batch/reading_file.h"
-#include "batch/usage_error.h"
 #include "detection/blob_finder.h"
 #include "detection/search_area.h"
 #include "marker_formats/marker_file_writing.h"
@@ -166,16 +163,7 @@ int Run(const Arguments &arguments)
 
 } // namespace
 
-const Command &SuggestCommand()
-{
-    static const Command command{.name = "suggest",
-                                 .purpose = "find round objects in a picture and write them as markers to review",
-                                 .help = kHelp,
-                                 .options = kOptions,
-                                 .run = Run,
-                                 .reads = kReads,
-                                 .writes = kWrites};
-    return command;
-}
+const CommandDefinition kSuggestCommand{
+    .help = kHelp, .options = kOptions, .run = Run, .reads = kReads, .writes = kWrites};
 
 } // namespace tallyra::batch

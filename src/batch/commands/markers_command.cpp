@@ -1,10 +1,8 @@
 #include "batch/command.h"
 
 #include "base/error.h"
-#include "batch/exit_status.h"
 #include "batch/marker_reading.h"
 #include "batch/picture_arguments.h"
-#include "batch/usage_error.h"
 #include "marker_formats/marker_file_writing.h"
 #include "marker_formats/picture_name.h"
 
@@ -133,16 +131,7 @@ int Run(const Arguments &arguments)
 
 } // namespace
 
-const Command &MarkersCommand()
-{
-    static const Command command{.name = "markers",
-                                 .purpose = "convert a count to or from the files of other counting programs",
-                                 .help = kHelp,
-                                 .options = kOptions,
-                                 .run = Run,
-                                 .readsMarkerFiles = true,
-                                 .writes = kWrites};
-    return command;
-}
+const CommandDefinition kMarkersCommand{
+    .help = kHelp, .options = kOptions, .run = Run, .readsMarkerFiles = true, .writes = kWrites};
 
 } // namespace tallyra::batch

@@ -2,15 +2,12 @@
 
 #include "batch/agreement_tables.h"
 #include "batch/comparison_picture.h"
-#include "batch/exit_status.h"
+#include "batch/error_report.h"
 #include "batch/marked_picture.h"
 #include "batch/marker_reading.h"
 #include "batch/photo_reader.h"
 #include "batch/picture_arguments.h"
-#include "batch/program_name.h"
-#include "batch/reading_file.h"
-#include "batch/table_arguments.h"
-#include "batch/usage_error.h"
+#include "batch/table_writer.h"
 #include "base/error.h"
 #include "export/save_commands.h"
 #include "markers/count_agreement.h"
@@ -183,17 +180,7 @@ int Run(const Arguments &arguments)
 
 } // namespace
 
-const Command &CompareCommand()
-{
-    static const Command command{.name = "compare",
-                                 .purpose = "tell how two counts of one picture agree, marker by marker",
-                                 .help = kHelp,
-                                 .options = kOptions,
-                                 .run = Run,
-                                 .readsMarkerFiles = true,
-                                 .reads = kReads,
-                                 .writes = kWrites};
-    return command;
-}
+const CommandDefinition kCompareCommand{
+    .help = kHelp, .options = kOptions, .run = Run, .readsMarkerFiles = true, .reads = kReads, .writes = kWrites};
 
 } // namespace tallyra::batch

@@ -2,11 +2,9 @@
 
 #include "base/error.h"
 #include "batch/error_report.h"
-#include "batch/exit_status.h"
 #include "batch/output_guard.h"
 #include "batch/picture_arguments.h"
-#include "batch/table_arguments.h"
-#include "batch/usage_error.h"
+#include "batch/table_writer.h"
 #include "journal/journal_folder.h"
 #include "journal/journal_reader.h"
 #include "journal/picture_identity.h"
@@ -200,15 +198,6 @@ int Run(const Arguments &arguments)
 
 } // namespace
 
-const Command &RecoverCommand()
-{
-    static const Command command{.name = "recover",
-                                 .purpose = "list, write out or forget the counts that a crash left unfinished",
-                                 .help = kHelp,
-                                 .options = kOptions,
-                                 .run = Run,
-                                 .writes = kWrittenOptions};
-    return command;
-}
+const CommandDefinition kRecoverCommand{.help = kHelp, .options = kOptions, .run = Run, .writes = kWrittenOptions};
 
 } // namespace tallyra::batch
