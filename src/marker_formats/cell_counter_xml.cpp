@@ -1,6 +1,7 @@
 #include "marker_formats/cell_counter_xml.h"
 
 #include "base/error.h"
+#include "base/visible_text.h"
 #include "marker_formats/class_numbering.h"
 #include "marker_formats/error_place.h"
 #include "marker_formats/picture_name.h"
@@ -75,7 +76,7 @@ long long WholeNumber(const XMLElement *element)
     const char *end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (text.empty() || error != std::errc() || stop != end)
-        throw Error(At(element) + " '" + std::string(text) + "' is not a whole number");
+        throw Error(At(element) + " '" + VisibleText(text) + "' is not a whole number");
     return value;
 }
 

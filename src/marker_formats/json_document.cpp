@@ -1,6 +1,7 @@
 #include "marker_formats/json_document.h"
 
 #include "base/error.h"
+#include "base/visible_text.h"
 
 #include <algorithm>
 
@@ -55,7 +56,7 @@ Json ParseJson(std::string_view text)
 
 std::string JsonMember(const std::string &path, const std::string &name)
 {
-    return path.empty() ? name : path + "." + name;
+    return path.empty() ? VisibleText(name) : path + "." + VisibleText(name);
 }
 
 std::string JsonItem(const std::string &path, std::size_t index) { return path + "[" + std::to_string(index) + "]"; }

@@ -1,6 +1,7 @@
 #include "marker_formats/napari_csv.h"
 
 #include "base/error.h"
+#include "base/visible_text.h"
 #include "marker_formats/class_numbering.h"
 #include "marker_formats/csv_records.h"
 #include "marker_formats/error_place.h"
@@ -63,7 +64,7 @@ std::string PlaneOf(const std::vector<std::string> &fields, const Columns &colum
         const std::string &value = fields[columns.axes[axis]];
         const auto coordinate = ParseCoordinate(value);
         if (!coordinate)
-            throw Error(AxisName(axis) + " '" + value + "' is not a number");
+            throw Error(AxisName(axis) + " '" + VisibleText(value) + "' is not a number");
         plane += (axis > 0 ? ", " : "") + AxisName(axis) + " " + ShortestNumber(*coordinate);
     }
     return plane;
