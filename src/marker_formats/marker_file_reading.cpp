@@ -2,6 +2,7 @@
 
 #include "base/byte_reader.h"
 #include "base/error.h"
+#include "base/text_decoding.h"
 #include "marker_formats/cell_counter_xml.h"
 #include "marker_formats/count_conversion.h"
 #include "marker_formats/dotdotgoose_project.h"
@@ -20,8 +21,6 @@
 namespace tallyra {
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void ReadTallyraText(std::string_view content, MarkerFileContent &file)
 {
@@ -42,8 +41,6 @@ void ReadTallyraText(std::string_view content, MarkerFileContent &file)
 
 ForeignCount ForeignText(MarkerFormat format, std::string_view content, const MarkerReading &reading)
 {
-    if (content.starts_with(kByteOrderMark))
-        content.remove_prefix(kByteOrderMark.size());
     switch (format) {
     case MarkerFormat::CellCounter:
         return ReadCellCounterXml(content);
@@ -63,8 +60,10 @@ ForeignCount ForeignText(MarkerFormat format, std::string_view content, const Ma
     return {};
 }
 
-void ReadContentInto(std::string_view content, const MarkerReading &reading, MarkerFileContent &file)
+void ReadContentInto(std::string_view bytes, const MarkerReading &reading, MarkerFileContent &file)
 {
+    const DecodedText decoded(bytes);
+    const std::string_view content = decoded.view();
     const std::optional<MarkerFormat> format = reading.format ? reading.format : DetectMarkerFormat(content);
     if (!format) {
         // Broken JSON is told as such before it is told to be of no kind.

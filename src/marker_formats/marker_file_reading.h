@@ -22,7 +22,8 @@ struct MarkerReading {
 
 // Reads a marker file of any format into Tallyra's classes: Tallyra's own
 // as the import reads it (its markers neither clamped nor limited), the
-// others through their readers and the class map. Raises Error with the
+// others through their readers and the class map. A file is read as text,
+// UTF-16 with a byte-order mark as its characters. Raises Error with the
 // system's message, "Invalid numeric input", the reader's message or the
 // class map's.
 MarkerFileContent ReadMarkerFile(const std::string &path, const MarkerReading &reading);

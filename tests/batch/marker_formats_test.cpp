@@ -2,6 +2,7 @@
 // command reads them all, as a user runs them.
 #include "batch_support.h"
 
+#include "core/marker_format_support.h"
 #include "marker_formats/marker_file_reading.h"
 #include "markers/marker_text_file.h"
 
@@ -96,6 +97,38 @@ const ConversionCase kConversions[] = {
 
 INSTANTIATE_TEST_SUITE_P(Batch, Conversions, ::testing::ValuesIn(kConversions),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A count saved again as UTF-16 by a Windows tool converts as it did before.
+class Utf16Conversions : public MarkerFormatCommand,
+                         public ::testing::WithParamInterface<std::tuple<ConversionCase, Utf16>> {};
+
+TEST_P(Utf16Conversions, GiveTheSameCountBack)
+{
+    const auto &[c, order] = GetParam();
+    Convert(c.output, c.options);
+    folder_.Write(std::string("utf16-") + c.output, InUtf16(Slurp(folder_ / c.output), order));
+    std::vector<std::string> options;
+    for (std::size_t i = 0; i + 1 < c.options.size(); ++i) {
+        if (c.options[i] == "--to")
+            options = {"--from", c.options[i + 1]};
+    }
+    const auto back = [&](const std::string &from, const std::string &to) {
+        std::vector<std::string> args{"markers", from, "-o", to};
+        args.insert(args.end(), options.begin(), options.end());
+        const Outcome outcome = Batch(args);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        return Slurp(folder_ / to);
+    };
+    EXPECT_EQ(back(std::string("utf16-") + c.output, "back16.txt"), back(c.output, "back8.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Batch, Utf16Conversions,
+                         ::testing::Combine(::testing::ValuesIn(kConversions),
+                                            ::testing::Values(Utf16::LittleEndian, Utf16::BigEndian)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "_"
+                                    + Utf16Name(std::get<1>(info.param));
+                         });
 
 // Each lab command gives the same answer for a count in another program's
 // file as for the marker text it was converted from.
