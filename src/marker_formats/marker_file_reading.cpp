@@ -1,5 +1,6 @@
 #include "marker_formats/marker_file_reading.h"
 
+#include "base/binary_kind.h"
 #include "base/byte_reader.h"
 #include "base/error.h"
 #include "base/text_decoding.h"
@@ -62,18 +63,29 @@ ForeignCount ForeignText(MarkerFormat format, std::string_view content, const Ma
 
 void ReadContentInto(std::string_view bytes, const MarkerReading &reading, MarkerFileContent &file)
 {
+    if (const auto kind = BinaryKind(bytes))
+        throw Error("the file is " + std::string(*kind) + ", not a marker file");
     const DecodedText decoded(bytes);
     const std::string_view content = decoded.view();
+    if (content.empty())
+        throw Error("the file is empty, not a marker file");
     const std::optional<MarkerFormat> format = reading.format ? reading.format : DetectMarkerFormat(content);
     if (!format) {
         // Broken JSON is told as such before it is told to be of no kind.
         ParseJson(content);
         throw Error("the file is JSON, but neither QuPath's GeoJSON nor a DotDotGoose project");
     }
-    if (*format == MarkerFormat::Tallyra)
+    if (*format == MarkerFormat::Tallyra) {
         ReadTallyraText(content, file);
-    else
+        // Any text reads as marker text: one with no marker is a count of
+        // none only when it begins with a header line, as every count
+        // written does.
+        if (file.markers.empty() && !content.starts_with(';'))
+            throw Error("the file has no marker line and no header line (one beginning with ';'), so it is not a "
+                        "marker file");
+    } else {
         file = TallyraCount(ForeignText(*format, content, reading), reading.classes);
+    }
     file.format = *format;
 }
 

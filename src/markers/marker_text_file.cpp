@@ -1,5 +1,6 @@
 #include "markers/marker_text_file.h"
 
+#include "base/binary_kind.h"
 #include "base/error.h"
 #include "base/safe_file_writer.h"
 #include "base/system_error_text.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <unistd.h>
@@ -26,14 +28,18 @@ constexpr int kLongestNumber = 32;
 constexpr std::size_t kBlockBytes = 64 * 1024;
 
 // A marker file's bytes as the reader takes them, a block at a time: a
-// byte-order mark dropped, UTF-16 turned to UTF-8. Other bytes are read as
-// they are, NULs as blanks among them.
+// picture or a file of another known kind refused before any marker is
+// read, a byte-order mark dropped, UTF-16 turned to UTF-8. Other bytes are
+// read as they are, NULs as blanks among them.
 class MarkerFileSource {
 public:
     MarkerFileSource(int fd, const std::string &path) : fd_(fd), path_(path)
     {
-        std::string start(kBlockBytes, '\0');
+        std::string start(kBinaryKindBytes, '\0');
         start.resize(ReadUpTo(start.data(), start.size()));
+        if (const auto kind = KnownBinaryKind(start))
+            throw Error(std::filesystem::path(path).filename().string() + " is " + std::string(*kind)
+                        + ", not a marker file");
         const ByteOrderMark mark = ByteOrderMarkOf(start);
         start.erase(0, ByteOrderMarkSize(mark));
         if (mark == ByteOrderMark::Utf16LittleEndian || mark == ByteOrderMark::Utf16BigEndian) {

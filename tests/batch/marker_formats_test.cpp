@@ -33,6 +33,13 @@ protected:
         WriteFixtures(folder_);
         folder_.Write("five.csv", kFiveClasses);
         folder_.Write("broken.xml", kBrokenXml);
+        // Files a count may be mistaken for.
+        const std::filesystem::path pictures = TALLYRA_MICROSCOPE_PICTURES;
+        std::filesystem::copy_file(pictures / "grey8.png", folder_ / "photo.png");
+        std::filesystem::copy_file(pictures / "grey8_lzw.tif", folder_ / "photo.tif");
+        folder_.Write("empty.txt", "");
+        folder_.Write("notes.txt", "Slide 4 is counted twice: see the lab book.\n");
+        folder_.Write("data.bin", std::string("\x7F" "ELF\x02\x01\x01\0\nR 1 1\n", 14));
     }
 
     // Converts marks.txt into `name` with `extra` options; the run must succeed.
@@ -293,6 +300,22 @@ const RefusalCase kRefusals[] = {
      "tallyra-batch: five.csv: " + kNoPlace + ".\n"},
     {"SummaryRowOfAClassWithoutPlace", {"summary", "five.csv"}, 1, "",
      "file,image,R,G,B,K,total,error\nfive.csv,,,,,,," + std::string("\"") + kNoPlace + "\"\nTotal,,0,0,0,0,0,\n"},
+    // A file that holds no count is no count of none.
+    {"CompareAPicture", {"compare", "photo.png", "marks.txt"}, 1,
+     "tallyra-batch: photo.png: the file is a PNG picture, not a marker file.\n"},
+    {"CompareWithAJpeg", {"compare", "marks.txt", "photo.jpg"}, 1,
+     "tallyra-batch: photo.jpg: the file is a JPEG picture, not a marker file.\n"},
+    {"TallyOfABmp", {"tally", "photo.bmp", "--grid", "10"}, 1,
+     "tallyra-batch: photo.bmp: the file is a BMP picture, not a marker file.\n"},
+    {"MarkersOfATiff", {"markers", "photo.tif", "-o", "out.txt"}, 1,
+     "tallyra-batch: photo.tif: the file is a TIFF picture, not a marker file.\n"},
+    {"CompareWithAnEmptyFile", {"compare", "marks.txt", "empty.txt"}, 1,
+     "tallyra-batch: empty.txt: the file is empty, not a marker file.\n"},
+    {"PointsOfBinaryData", {"points", "data.bin"}, 1,
+     "tallyra-batch: data.bin: the file is binary data, not a marker file.\n", "file,index,class,x,y\n"},
+    {"SummaryOfNotes", {"summary", "notes.txt"}, 1, "",
+     "file,image,R,G,B,K,total,error\nnotes.txt,,,,,,,\"the file has no marker line and no header line (one "
+     "beginning with ';'), so it is not a marker file\"\nTotal,,0,0,0,0,0,\n"},
     {"TallyClassMapOfNoClass", {"tally", "five.csv", "--grid", "5", "--classes", ""}, 2,
      Usage("tally", "option --classes: no class given; entries are LETTER=CLASS, such as R=Ki67+")},
 };

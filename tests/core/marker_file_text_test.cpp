@@ -1,11 +1,19 @@
-// A count saved as UTF-16 reads as its text.
+// A file given for a count that holds none, such as a picture, is refused
+// with what it is, and a count of no markers is only a file that holds
+// one; a count saved as UTF-16 reads as its text.
+#include "base/raster.h"
+#include "export/bmp_writer.h"
+#include "export/jpeg_writer.h"
 #include "marker_format_support.h"
 #include "marker_formats/marker_file_reading.h"
 #include "marker_formats/marker_format_detection.h"
 #include "markers/marker_text_file.h"
+#include "render/row_source.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace tallyra;
 using namespace tallyra::testing;
@@ -13,6 +21,70 @@ using namespace tallyra::testing;
 namespace {
 
 using namespace std::string_literals;
+
+struct NoCountCase {
+    const char *name;
+    std::string content;
+    std::string message;
+};
+
+void PrintTo(const NoCountCase &c, std::ostream *out) { *out << c.name; }
+
+class NoCount : public ::testing::TestWithParam<NoCountCase> {};
+
+TEST_P(NoCount, IsRefusedWithWhatTheFileIs)
+{
+    EXPECT_EQ(MessageOf([&] { ReadMarkerContent(GetParam().content, {}); }), GetParam().message);
+}
+
+// The first bytes of each kind, then a marker line, so that only the
+// kind refuses the file.
+const std::string kMarkerLine = "\nR 1 1\n";
+const std::string kNoLines =
+    "the file has no marker line and no header line (one beginning with ';'), so it is not a marker file";
+
+const NoCountCase kNoCounts[] = {
+    {"Png", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s + kMarkerLine, "the file is a PNG picture, not a marker file"},
+    {"Jpeg", "\xFF\xD8\xFF\xE0\0\x10JFIF"s + kMarkerLine, "the file is a JPEG picture, not a marker file"},
+    {"Bmp", "BM\x46\0\0\0\0\0\0\0\x36\0\0\0"s + kMarkerLine, "the file is a BMP picture, not a marker file"},
+    {"TiffLittleEndian", "II*\0\x08\0\0\0"s + kMarkerLine, "the file is a TIFF picture, not a marker file"},
+    {"TiffBigEndian", "MM\0*\0\0\0\x08"s + kMarkerLine, "the file is a TIFF picture, not a marker file"},
+    {"BigTiff", "II+\0\x08\0\0\0"s + kMarkerLine, "the file is a TIFF picture, not a marker file"},
+    {"Gif", "GIF89a" + kMarkerLine, "the file is a GIF picture, not a marker file"},
+    {"Webp", "RIFF\x24\0\0\0WEBPVP8 "s + kMarkerLine, "the file is a WebP picture, not a marker file"},
+    {"Pdf", "%PDF-1.7" + kMarkerLine, "the file is a PDF document, not a marker file"},
+    {"Spreadsheet", "PK\x03\x04\x14\0\x06\0"s + kMarkerLine,
+     "the file is a ZIP archive or Office document, not a marker file"},
+    {"OldSpreadsheet", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + kMarkerLine,
+     "the file is an OLE file or old Office document, not a marker file"},
+    {"Gzip", "\x1F\x8B\x08\0"s + kMarkerLine, "the file is gzip-compressed data, not a marker file"},
+    {"Czi", "ZISRAWFILE\0\0"s + kMarkerLine, "the file is a Zeiss CZI picture, not a marker file"},
+    // An ELF program: no known kind, but a NUL at its start.
+    {"OtherBinary", "\x7F\x45LF\x02\x01\x01\0"s + kMarkerLine, "the file is binary data, not a marker file"},
+    {"Empty", "", "the file is empty, not a marker file"},
+    {"OnlyAByteOrderMark", "\xEF\xBB\xBF", "the file is empty, not a marker file"},
+    {"OnlyAUtf16ByteOrderMark", "\xFF\xFE", "the file is empty, not a marker file"},
+    {"BlankLines", "\r\n\r\n", kNoLines},
+    {"Notes", "Slide 4: counted twice, see lab book\n", kNoLines},
+};
+
+INSTANTIATE_TEST_SUITE_P(Contents, NoCount, ::testing::ValuesIn(kNoCounts),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Each format's count of no markers is a count, not a refusal.
+class CountOfNone : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(CountOfNone, IsReadAsNoMarkers)
+{
+    EXPECT_EQ(MessageOf([&] { EXPECT_TRUE(ReadMarkerContent(GetParam(), {}).markers.empty()); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CountOfNone,
+                         ::testing::Values("; \r\n; Total markers: 0\r\n", "; nothing counted\n",
+                                           "<CellCounter_Marker_File><Marker_Data/></CellCounter_Marker_File>",
+                                           R"({"type": "FeatureCollection", "features": []})", "x\ty\tclass\t\n",
+                                           "index,axis-0,axis-1,label\n", R"({"classes": [], "points": {}})",
+                                           "file,index,class,x,y\n"));
 
 // Counts saved as UTF-16, with characters beyond ASCII and beyond the
 // 16-bit plane, read as the same text in UTF-8 reads.
@@ -87,6 +159,27 @@ protected:
     ScratchFolder folder;
     MarkerStore store;
 };
+
+TEST_F(MarkerTextOnDisk, RefusesAPictureNamingItAndAddingNothing)
+{
+    const std::filesystem::path pictures = TALLYRA_MICROSCOPE_PICTURES;
+    const Raster photo(8, 6, Rgb{10, 200, 30});
+    WriteBmpFile(RasterRows(photo), folder / "cells.bmp");
+    WriteJpegFile(RasterRows(photo), folder / "cells.jpg");
+    const std::pair<std::string, std::string> cases[] = {
+        {folder / "cells.bmp", "cells.bmp is a BMP picture, not a marker file"},
+        {folder / "cells.jpg", "cells.jpg is a JPEG picture, not a marker file"},
+        {(pictures / "grey8.png").string(), "grey8.png is a PNG picture, not a marker file"},
+        {(pictures / "grey8_lzw.tif").string(), "grey8_lzw.tif is a TIFF picture, not a marker file"},
+    };
+    for (const auto &[path, message] : cases) {
+        EXPECT_EQ(MessageOf([&] { ImportMarkers(path, store); }), message);
+        EXPECT_EQ(MessageOf([&] { ReadMarkerLines(path); }), message);
+        EXPECT_EQ(MessageOf([&] { ReadMarkerFile(path, {}); }),
+                  "the file is" + message.substr(message.find(" is") + 3));
+    }
+    EXPECT_EQ(Markers(), "K 9 9;");
+}
 
 // Long enough to cross the reader's blocks, with a character of a
 // surrogate pair in the header.

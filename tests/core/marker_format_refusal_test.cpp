@@ -88,7 +88,7 @@ const RefusalCase kRefusals[] = {
      CellCounter("<Marker_Type><Type>5</Type>\n" + Marker("1", "2", "1") + "</Marker_Type>\n"),
      "type 5 ('Type 5') has no place among Tallyra's four classes: Cell Counter's types 1 to 4 become R, G, B and K; "
      "give --classes to say where it goes"},
-    {"CellCounterEmpty", "", "line 0: not well-formed XML (XML_ERROR_EMPTY_DOCUMENT)", MarkerFormat::CellCounter},
+    {"CellCounterEmpty", "", "the file is empty, not a marker file", MarkerFormat::CellCounter},
     // A file's control bytes are shown, a NUL as \0, not cut off nor sent
     // to the terminal.
     {"ControlBytesOfTsvNumber", TsvEndingIn(std::string("1\0a\t2\tb\n", 9), 1000),
