@@ -20,10 +20,10 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# tinyxml2 and nlohmann-json read and write the marker files of other
+# expat and nlohmann-json read and write the marker files of other
 # counting programs (src/marker_formats).
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev libtiff-dev libpng-dev
-    libtinyxml2-dev nlohmann-json3-dev fonts-dejavu-core fonts-liberation)
+    libexpat1-dev nlohmann-json3-dev fonts-dejavu-core fonts-liberation)
 # cpack finds the Depends of the programs with dpkg-shlibdeps, which needs file.
 PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libjpeg-turbo-progs xvfb xdotool imagemagick lintian python3-pil

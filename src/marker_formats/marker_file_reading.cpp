@@ -40,51 +40,55 @@ void ReadTallyraText(std::string_view content, MarkerFileContent &file)
         [&file](const std::string &imagePath) { file.image = imagePath; });
 }
 
-ForeignCount ForeignText(MarkerFormat format, std::string_view content, const MarkerReading &reading)
+// `content` is the file's bytes, which the XML parser decodes as their
+// declaration or byte-order mark tells, and `text` their text for the
+// others.
+ForeignCount ForeignText(MarkerFormat format, std::string_view content, std::string_view text,
+                         const MarkerReading &reading)
 {
     switch (format) {
     case MarkerFormat::CellCounter:
         return ReadCellCounterXml(content);
     case MarkerFormat::QupathGeojson:
-        return ReadQupathGeojson(content);
+        return ReadQupathGeojson(text);
     case MarkerFormat::QupathTsv:
-        return ReadQupathTsv(content);
+        return ReadQupathTsv(text);
     case MarkerFormat::Napari:
-        return ReadNapariCsv(content, reading.classColumn);
+        return ReadNapariCsv(text, reading.classColumn);
     case MarkerFormat::DotDotGoose:
-        return ReadDotDotGooseProject(content, reading.picture);
+        return ReadDotDotGooseProject(text, reading.picture);
     case MarkerFormat::Points:
-        return ReadPointsTable(content);
+        return ReadPointsTable(text);
     case MarkerFormat::Tallyra:
         break;
     }
     return {};
 }
 
-void ReadContentInto(std::string_view bytes, const MarkerReading &reading, MarkerFileContent &file)
+void ReadContentInto(std::string_view content, const MarkerReading &reading, MarkerFileContent &file)
 {
-    if (const auto kind = BinaryKind(bytes))
+    if (const auto kind = BinaryKind(content))
         throw Error("the file is " + std::string(*kind) + ", not a marker file");
-    const DecodedText decoded(bytes);
-    const std::string_view content = decoded.view();
-    if (content.empty())
+    const DecodedText decoded(content);
+    const std::string_view text = decoded.view();
+    if (text.empty())
         throw Error("the file is empty, not a marker file");
-    const std::optional<MarkerFormat> format = reading.format ? reading.format : DetectMarkerFormat(content);
+    const std::optional<MarkerFormat> format = reading.format ? reading.format : DetectMarkerFormat(text);
     if (!format) {
         // Broken JSON is told as such before it is told to be of no kind.
-        ParseJson(content);
+        ParseJson(text);
         throw Error("the file is JSON, but neither QuPath's GeoJSON nor a DotDotGoose project");
     }
     if (*format == MarkerFormat::Tallyra) {
-        ReadTallyraText(content, file);
+        ReadTallyraText(text, file);
         // Any text reads as marker text: one with no marker is a count of
         // none only when it begins with a header line, as every count
         // written does.
-        if (file.markers.empty() && !content.starts_with(';'))
+        if (file.markers.empty() && !text.starts_with(';'))
             throw Error("the file has no marker line and no header line (one beginning with ';'), so it is not a "
                         "marker file");
     } else {
-        file = TallyraCount(ForeignText(*format, content, reading), reading.classes);
+        file = TallyraCount(ForeignText(*format, content, text, reading), reading.classes);
     }
     file.format = *format;
 }

@@ -290,8 +290,8 @@ const RefusalCase kRefusals[] = {
     {"MarkerTextFailing", {"markers", "bad.txt", "-o", "out.xml"}, 1, "tallyra-batch: bad.txt: Invalid numeric input.\n"},
     {"BrokenCellCounter", {"markers", "broken.xml", "-o", "out.txt"}, 1,
      // No full stop after a closing parenthesis, as the error box words it.
-     "tallyra-batch: broken.xml: line 2: not well-formed XML (XML_ERROR_MISMATCHED_ELEMENT: XMLElement "
-     "name=CellCounter_Marker_File)\n"},
+     "tallyra-batch: broken.xml: line 3, column 3: not well-formed XML (mismatched tag; "
+     "<CellCounter_Marker_File> of line 2 is still open)\n"},
     {"ReadAsAnotherFormat", {"markers", "marks.txt", "-o", "out.txt", "--from", "napari"}, 1,
      "tallyra-batch: marks.txt: line 1: the header names no columns axis-0 and axis-1.\n"},
     {"IntoMissingFolder", {"markers", "marks.txt", "-o", "nowhere/out.xml"}, 1,

@@ -61,7 +61,7 @@ std::string TsvEndingIn(const std::string &last, std::size_t rows)
 const RefusalCase kRefusals[] = {
     // Cell Counter
     {"CellCounterNotWellFormed", "<CellCounter_Marker_File>\n<Marker_Data>\n</CellCounter_Marker_File>\n",
-     "line 2: not well-formed XML (XML_ERROR_MISMATCHED_ELEMENT: XMLElement name=Marker_Data)"},
+     "line 3, column 3: not well-formed XML (mismatched tag; <Marker_Data> of line 2 is still open)"},
     {"CellCounterOtherRoot", "<?xml version=\"1.0\"?>\n<svg></svg>\n",
      "line 2: <svg> is not <CellCounter_Marker_File>: not a Cell Counter marker file"},
     {"CellCounterWithoutMarkerData", "<CellCounter_Marker_File>\n</CellCounter_Marker_File>\n",
@@ -89,6 +89,20 @@ const RefusalCase kRefusals[] = {
      "type 5 ('Type 5') has no place among Tallyra's four classes: Cell Counter's types 1 to 4 become R, G, B and K; "
      "give --classes to say where it goes"},
     {"CellCounterEmpty", "", "the file is empty, not a marker file", MarkerFormat::CellCounter},
+    {"CellCounterOnlyBlanks", " \r\n", "no element: not a Cell Counter marker file", MarkerFormat::CellCounter},
+    {"CellCounterTwoRoots", "<CellCounter_Marker_File/>\n<CellCounter_Marker_File/>\n",
+     "line 2, column 1: not well-formed XML (junk after document element)"},
+    {"CellCounterUndefinedEntity", CellCounter("<Marker_Type><Type>1</Type><Name>&ki67;</Name></Marker_Type>\n"),
+     "line 8, column 34: not well-formed XML (undefined entity)"},
+    // An entity would let a small file stand for text of any size.
+    {"CellCounterDeclaringAnEntity",
+     "<?xml version=\"1.0\"?>\n<!DOCTYPE CellCounter_Marker_File [\n<!ENTITY a \"aaaaaaaaaa\">\n]>\n"
+     "<CellCounter_Marker_File/>\n",
+     "line 3: the entity 'a' is declared; Cell Counter marker files declare none"},
+    {"CellCounterNotInItsDeclaredEncoding", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CellCounter_Marker_File>"
+     "<Image_Filename>caf\xE9.tif</Image_Filename></CellCounter_Marker_File>",
+     "line 2, column 45: not well-formed XML (invalid token)"},
+
     // A file's control bytes are shown, a NUL as \0, not cut off nor sent
     // to the terminal.
     {"ControlBytesOfTsvNumber", TsvEndingIn(std::string("1\0a\t2\tb\n", 9), 1000),

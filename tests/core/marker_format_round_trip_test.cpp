@@ -5,6 +5,7 @@
 #include "marker_formats/marker_file_reading.h"
 #include "marker_formats/marker_file_writing.h"
 #include "marker_formats/marker_format_detection.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,27 @@ INSTANTIATE_TEST_SUITE_P(
         format.erase(std::remove(format.begin(), format.end(), '-'), format.end());
         return format + "_" + std::get<1>(info.param).name;
     });
+
+// A picture and a class named in another encoding than UTF-8, as a Latin-1
+// folder names them, still give a file that every reader takes.
+class NamesInAnotherEncoding : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(NamesInAnotherEncoding, GiveAFileThatReadsBack)
+{
+    MarkerWriting writing;
+    writing.format = GetParam().format;
+    writing.image = "/data/caf\xE9.bmp";
+    writing.labels = ClassMap::Parse("R=Ki67\xB1").Labels();
+    const std::vector<MarkerLine> markers{{MarkerClass::R, 1, 2}};
+    const std::string bytes = MarkerFileBytes(markers, writing);
+    EXPECT_EQ(MessageOf([&] { EXPECT_EQ(Describe(ReadMarkerContent(bytes, {}).markers), "R 1 2;"); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, NamesInAnotherEncoding, ::testing::ValuesIn(kFormats), [](const auto &info) {
+    std::string format(MarkerFormatName(info.param.format));
+    format.erase(std::remove(format.begin(), format.end(), '-'), format.end());
+    return format;
+});
 
 // A count read from one program and written for another keeps the names
 // its classes had, whatever their order in the file.
