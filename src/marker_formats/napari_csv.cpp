@@ -10,6 +10,7 @@
 #include "marker_formats/text_lines.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace tallyra {
 
@@ -30,9 +31,14 @@ struct Columns {
 Columns ColumnsOf(const std::vector<std::string> &header, const std::optional<std::string> &classColumn)
 {
     Columns columns;
-    auto column = [&header](const std::string &name) -> std::optional<std::size_t> {
-        const auto found = std::find(header.begin(), header.end(), name);
-        return found == header.end() ? std::nullopt : std::optional<std::size_t>(std::size_t(found - header.begin()));
+    // Looked up, not searched: a header of many axes would take time in
+    // the square of their number. A name given twice is its first column.
+    std::unordered_map<std::string_view, std::size_t> columnOf;
+    for (std::size_t i = 0; i < header.size(); ++i)
+        columnOf.emplace(header[i], i);
+    auto column = [&columnOf](const std::string &name) -> std::optional<std::size_t> {
+        const auto found = columnOf.find(name);
+        return found == columnOf.end() ? std::nullopt : std::optional<std::size_t>(found->second);
     };
     for (std::size_t axis = 0;; ++axis) {
         const auto found = column(AxisName(axis));
