@@ -2,6 +2,7 @@
 // with what it is, and a count of no markers is only a file that holds
 // one; a count saved as UTF-16 reads as its text.
 #include "base/raster.h"
+#include "base/text_decoding.h"
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
 #include "marker_format_support.h"
@@ -138,6 +139,48 @@ INSTANTIATE_TEST_SUITE_P(Formats, CountInUtf16,
                              return std::string(std::get<0>(info.param).name) + "_"
                                     + Utf16Name(std::get<1>(info.param));
                          });
+
+// UTF-16 as the import decodes it, block by block: whatever the blocks,
+// the same text, each broken character one U+FFFD.
+struct Utf16Case {
+    const char *name;
+    std::string littleEndian;
+    std::string utf8;
+};
+
+void PrintTo(const Utf16Case &c, std::ostream *out) { *out << c.name; }
+
+class Utf16Decoding : public ::testing::TestWithParam<Utf16Case> {};
+
+TEST_P(Utf16Decoding, GivesTheTextInAnyBlocks)
+{
+    const auto &c = GetParam();
+    std::string whole;
+    Utf16Decoder atOnce(false);
+    atOnce.Decode(c.littleEndian, whole);
+    atOnce.Finish(whole);
+    EXPECT_EQ(whole, c.utf8);
+    std::string bytewise;
+    Utf16Decoder byByte(false);
+    for (const char byte : c.littleEndian)
+        byByte.Decode(std::string_view(&byte, 1), bytewise);
+    byByte.Finish(bytewise);
+    EXPECT_EQ(bytewise, c.utf8);
+}
+
+const Utf16Case kUtf16Cases[] = {
+    {"Latin", "R\0 \0\xE9\0"s, "R \xC3\xA9"},
+    {"ThreeBytesInUtf8", "\xAC\x20", "\xE2\x82\xAC"},
+    {"SurrogatePair", "\x3E\xD8\xA0\xDD", "\xF0\x9F\xA6\xA0"},
+    {"HighHalfAtTheEnd", "G\0\x3E\xD8"s, "G\xEF\xBF\xBD"},
+    {"HighHalfBeforeALetter", "\x3E\xD8K\0"s, "\xEF\xBF\xBDK"},
+    {"LowHalfAlone", "\xA0\xDDR\0"s, "\xEF\xBF\xBDR"},
+    {"OddLastByte", "G\0K"s, "G\xEF\xBF\xBD"},
+    {"Nul", "\0\0"s, "\0"s},
+};
+
+INSTANTIATE_TEST_SUITE_P(Units, Utf16Decoding, ::testing::ValuesIn(kUtf16Cases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // "Import markers from text" and the readers of marker text files on disk.
 class MarkerTextOnDisk : public ::testing::Test {
