@@ -14,6 +14,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <exception>
 #include <initializer_list>
@@ -196,6 +197,54 @@ std::string ParserFinding(XML_Error error)
     return XML_ErrorString(error);
 }
 
+bool IsNameByte(char c, bool first)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    const bool letter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || byte >= 0x80;
+    const bool digit = byte >= '0' && byte <= '9';
+    return letter || c == '_' || c == ':' || (!first && (digit || c == '.' || c == '-'));
+}
+
+// Whether the text after a "&" makes a reference: "#38;", "#x26;" or a
+// name and ";".
+bool StartsReference(std::string_view rest)
+{
+    std::size_t end = 0;
+    if (rest.starts_with("#x")) {
+        end = 2;
+        while (end < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[end])))
+            ++end;
+        return end > 2 && end < rest.size() && rest[end] == ';';
+    }
+    if (rest.starts_with('#')) {
+        end = 1;
+        while (end < rest.size() && rest[end] >= '0' && rest[end] <= '9')
+            ++end;
+        return end > 1 && end < rest.size() && rest[end] == ';';
+    }
+    while (end < rest.size() && IsNameByte(rest[end], end == 0))
+        ++end;
+    return end > 0 && end < rest.size() && rest[end] == ';';
+}
+
+// The plug-in writes the picture's title and the types' names as they
+// are, so a "&" in them stands bare, where XML allows only a reference;
+// such a "&" is read as itself. `escaped` holds the text when it had to
+// be changed. A "&" is a byte of its own in every encoding left to the
+// parser to decode.
+std::string_view WithBareAmpersandsEscaped(std::string_view text, std::string &escaped)
+{
+    if (text.find('&') == std::string_view::npos)
+        return text;
+    escaped.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        escaped += text[i];
+        if (text[i] == '&' && !StartsReference(text.substr(i + 1)))
+            escaped += "amp;";
+    }
+    return escaped;
+}
+
 CellCounterElements ParseElements(std::string_view bytes)
 {
     // Text saved anew as UTF-16 often keeps a declaration of UTF-8: the
@@ -203,7 +252,8 @@ CellCounterElements ParseElements(std::string_view bytes)
     const ByteOrderMark mark = ByteOrderMarkOf(bytes);
     const bool utf16 = mark == ByteOrderMark::Utf16LittleEndian || mark == ByteOrderMark::Utf16BigEndian;
     const DecodedText decoded(bytes);
-    std::string_view text = decoded.view();
+    std::string escaped;
+    std::string_view text = WithBareAmpersandsEscaped(decoded.view(), escaped);
     const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
         XML_ParserCreate(utf16 ? "UTF-8" : nullptr), &XML_ParserFree);
     if (!parser)

@@ -158,4 +158,19 @@ TEST(CellCounterFile, ListsTypesOneToFourAndThoseInUse)
     EXPECT_EQ(Describe(ReadMarkerContent(xml, reading).markers), "G 3 4;R 1 2;");
 }
 
+// The plug-in writes the picture's title and the types' names unescaped:
+// a "&" in them is read as itself, beside references that stand for one.
+TEST(CellCounterFile, ReadsAnAmpersandThePluginLeftBare)
+{
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CellCounter_Marker_File>\r\n"
+                            "<Image_Properties><Image_Filename>WT&KO #2.tif</Image_Filename></Image_Properties>\r\n"
+                            "<Marker_Data><Marker_Type><Type>1</Type><Name>CD3&CD8 &amp; &#38;&#x26;&</Name>"
+                            "<Marker><MarkerX>3</MarkerX><MarkerY>4</MarkerY></Marker></Marker_Type></Marker_Data>\r\n"
+                            "</CellCounter_Marker_File>\r\n";
+    const MarkerFileContent content = ReadMarkerContent(xml, {});
+    EXPECT_EQ(content.image, "WT&KO #2.tif");
+    EXPECT_EQ(Describe(content.markers), "R 3 4;");
+    EXPECT_EQ(Describe(content.labels), "CD3&CD8 & &&&|G|B|K");
+}
+
 } // namespace
