@@ -22,7 +22,7 @@ fi
 
 source scripts/ensure_packages.sh
 ensure_packages clang libclang-rt-14-dev cmake ninja-build libjpeg62-turbo-dev libjpeg-turbo-progs libtiff-dev libpng-dev zlib1g-dev \
-    libtinyxml2-dev nlohmann-json3-dev python3-pil python3-tifffile libtiff-tools
+    libexpat1-dev nlohmann-json3-dev python3-pil python3-tifffile libtiff-tools
 
 cmake -S fuzz -B fuzz-build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -Wno-dev >/dev/null
 # Every header of the core compiles alone under clang too.

@@ -20,11 +20,11 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# tinyxml2 and nlohmann-json read and write the marker files of other
+# expat and nlohmann-json read and write the marker files of other
 # counting programs (src/marker_formats); zlib checks the journal's records
 # (src/journal).
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev libtiff-dev libpng-dev
-    zlib1g-dev libtinyxml2-dev nlohmann-json3-dev fonts-dejavu-core fonts-liberation)
+    zlib1g-dev libexpat1-dev nlohmann-json3-dev fonts-dejavu-core fonts-liberation)
 # cpack finds the Depends of the programs with dpkg-shlibdeps, which needs file.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # bench.sh's references: djpeg and cjpeg, GNU time for the tools' peak

@@ -1,6 +1,8 @@
 #include "marker_formats/cell_counter_xml.h"
 
 #include "base/error.h"
+#include "base/text_decoding.h"
+#include "base/visible_text.h"
 #include "marker_formats/class_numbering.h"
 #include "marker_formats/error_place.h"
 #include "marker_formats/picture_name.h"
@@ -9,20 +11,21 @@
 #include "marker_formats/text_lines.h"
 #include "marker_formats/xml_text.h"
 
-#include <tinyxml2.h>
+#include <expat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <exception>
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace tallyra {
 
 namespace {
-
-using tinyxml2::XMLElement;
 
 constexpr const char *kRoot = "CellCounter_Marker_File";
 // A flat picture is the stack's only slice.
@@ -32,27 +35,258 @@ constexpr int kPluginTypes = 4;
 constexpr std::size_t kFileStartBytes = 256;
 constexpr std::size_t kTypeBytes = 96;
 constexpr std::size_t kMarkerBytes = 160;
+// The most that one call of the parser takes, which counts in int.
+constexpr std::size_t kParseBytes = std::size_t(1) << 30;
 
-// What tinyxml2 adds after its "Error=... Line number=N" prefix, such as
-// the element at fault: ": XMLElement name=Marker_Data".
-std::string ParserDetail(std::string_view report)
+// An element the reading looks at: where it starts and, for those whose
+// value is read, the text directly inside it.
+struct Element {
+    std::string name;
+    long line = 0;
+    std::string text;
+};
+
+struct MarkerElement {
+    Element element;
+    std::optional<Element> x, y, z;
+};
+
+struct MarkerTypeElement {
+    Element element;
+    std::optional<Element> type, name;
+    std::vector<MarkerElement> markers;
+};
+
+// What the reading takes from the file: the root, the first
+// Image_Properties' first Image_Filename, and the Marker_Type elements of
+// the first Marker_Data, each with its first Type and Name and its Marker
+// elements with their first MarkerX, MarkerY and MarkerZ. The rest of the
+// file is only checked to be well-formed.
+struct CellCounterElements {
+    std::optional<Element> root;
+    std::optional<Element> imageFilename;
+    bool imagePropertiesSeen = false;
+    std::optional<Element> markerData;
+    std::vector<MarkerTypeElement> types;
+};
+
+// Gathers CellCounterElements as expat meets the elements. The parser
+// calls C callbacks, which must not throw: a failure is kept and the
+// parse stopped.
+class ElementGathering {
+public:
+    explicit ElementGathering(XML_Parser parser) : parser_(parser)
+    {
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, &ElementGathering::OnStart, &ElementGathering::OnEnd);
+        XML_SetCharacterDataHandler(parser, &ElementGathering::OnText);
+        XML_SetEntityDeclHandler(parser, &ElementGathering::OnEntity);
+    }
+
+    CellCounterElements elements;
+    std::exception_ptr failure;
+
+    // The innermost element open where the parse stopped, "<Marker_Data> of
+    // line 2"; empty when none is.
+    std::string OpenElement() const
+    {
+        if (open_.empty())
+            return {};
+        return "<" + open_.back().name + "> of line " + std::to_string(open_.back().line);
+    }
+
+private:
+    enum class Role { Other, Root, ImageProperties, MarkerData, MarkerType, Marker, Text };
+
+    struct Open {
+        std::string name;
+        long line;
+        Role role;
+        std::string *text; // where the text directly inside goes, if it is read
+    };
+
+    template <typename Step>
+    static void Guarded(void *self, Step step)
+    {
+        auto &gathering = *static_cast<ElementGathering *>(self);
+        try {
+            step(gathering);
+        } catch (...) {
+            gathering.failure = std::current_exception();
+            XML_StopParser(gathering.parser_, XML_FALSE);
+        }
+    }
+
+    static void OnStart(void *self, const XML_Char *name, const XML_Char ** /*attributes*/)
+    {
+        Guarded(self, [name](ElementGathering &g) { g.Start(name); });
+    }
+    static void OnEnd(void *self, const XML_Char * /*name*/)
+    {
+        Guarded(self, [](ElementGathering &g) { g.open_.pop_back(); });
+    }
+    static void OnText(void *self, const XML_Char *text, int length)
+    {
+        Guarded(self, [text, length](ElementGathering &g) {
+            if (!g.open_.empty() && g.open_.back().text)
+                g.open_.back().text->append(text, std::size_t(length));
+        });
+    }
+    // An entity would let a small file stand for text of any size; Cell
+    // Counter writes none.
+    static void OnEntity(void *self, const XML_Char *name, int, const XML_Char *, int, const XML_Char *,
+                         const XML_Char *, const XML_Char *, const XML_Char *)
+    {
+        Guarded(self, [name](ElementGathering &g) {
+            throw Error("line " + std::to_string(XML_GetCurrentLineNumber(g.parser_)) + ": the entity '" + name
+                        + "' is declared; Cell Counter marker files declare none");
+        });
+    }
+
+    void Start(std::string_view name)
+    {
+        const long line = long(XML_GetCurrentLineNumber(parser_));
+        const Role parent = open_.empty() ? Role::Other : open_.back().role;
+        Element element{std::string(name), line, {}};
+        // The first child of the name, as a text element.
+        auto first = [&](std::optional<Element> &slot) {
+            if (slot)
+                return Open{element.name, line, Role::Other, nullptr};
+            slot = std::move(element);
+            return Open{slot->name, line, Role::Text, &slot->text};
+        };
+        Open open{element.name, line, Role::Other, nullptr};
+        if (open_.empty()) {
+            elements.root = element;
+            open.role = Role::Root;
+        } else if (parent == Role::Root && name == "Image_Properties" && !elements.imagePropertiesSeen) {
+            elements.imagePropertiesSeen = true;
+            open.role = Role::ImageProperties;
+        } else if (parent == Role::Root && name == "Marker_Data" && !elements.markerData) {
+            elements.markerData = element;
+            open.role = Role::MarkerData;
+        } else if (parent == Role::ImageProperties && name == "Image_Filename") {
+            open = first(elements.imageFilename);
+        } else if (parent == Role::MarkerData && name == "Marker_Type") {
+            elements.types.push_back({std::move(element), {}, {}, {}});
+            open.role = Role::MarkerType;
+        } else if (parent == Role::MarkerType && name == "Type") {
+            open = first(elements.types.back().type);
+        } else if (parent == Role::MarkerType && name == "Name") {
+            open = first(elements.types.back().name);
+        } else if (parent == Role::MarkerType && name == "Marker") {
+            elements.types.back().markers.push_back({std::move(element), {}, {}, {}});
+            open.role = Role::Marker;
+        } else if (parent == Role::Marker && (name == "MarkerX" || name == "MarkerY" || name == "MarkerZ")) {
+            MarkerElement &marker = elements.types.back().markers.back();
+            open = first(name == "MarkerX" ? marker.x : name == "MarkerY" ? marker.y : marker.z);
+        }
+        open_.push_back(std::move(open));
+    }
+
+    XML_Parser parser_;
+    std::vector<Open> open_;
+};
+
+std::string ParserFinding(XML_Error error)
 {
-    const std::size_t line = report.find("Line number=");
-    const std::size_t colon = report.find(": ", line == std::string_view::npos ? 0 : line);
-    return colon == std::string_view::npos ? std::string() : std::string(report.substr(colon));
+    // expat words it "not well-formed (invalid token)", after the message's
+    // own "not well-formed XML".
+    if (error == XML_ERROR_INVALID_TOKEN)
+        return "invalid token";
+    return XML_ErrorString(error);
 }
 
-std::string At(const XMLElement *element)
+bool IsNameByte(char c, bool first)
 {
-    return "line " + std::to_string(element->GetLineNum()) + ": <" + element->Name() + ">";
+    const auto byte = static_cast<unsigned char>(c);
+    const bool letter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || byte >= 0x80;
+    const bool digit = byte >= '0' && byte <= '9';
+    return letter || c == '_' || c == ':' || (!first && (digit || c == '.' || c == '-'));
 }
+
+// Whether the text after a "&" makes a reference: "#38;", "#x26;" or a
+// name and ";".
+bool StartsReference(std::string_view rest)
+{
+    std::size_t end = 0;
+    if (rest.starts_with("#x")) {
+        end = 2;
+        while (end < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[end])))
+            ++end;
+        return end > 2 && end < rest.size() && rest[end] == ';';
+    }
+    if (rest.starts_with('#')) {
+        end = 1;
+        while (end < rest.size() && rest[end] >= '0' && rest[end] <= '9')
+            ++end;
+        return end > 1 && end < rest.size() && rest[end] == ';';
+    }
+    while (end < rest.size() && IsNameByte(rest[end], end == 0))
+        ++end;
+    return end > 0 && end < rest.size() && rest[end] == ';';
+}
+
+// The plug-in writes the picture's title and the types' names as they
+// are, so a "&" in them stands bare, where XML allows only a reference;
+// such a "&" is read as itself. `escaped` holds the text when it had to
+// be changed. A "&" is a byte of its own in every encoding left to the
+// parser to decode.
+std::string_view WithBareAmpersandsEscaped(std::string_view text, std::string &escaped)
+{
+    if (text.find('&') == std::string_view::npos)
+        return text;
+    escaped.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        escaped += text[i];
+        if (text[i] == '&' && !StartsReference(text.substr(i + 1)))
+            escaped += "amp;";
+    }
+    return escaped;
+}
+
+CellCounterElements ParseElements(std::string_view bytes)
+{
+    // Text saved anew as UTF-16 often keeps a declaration of UTF-8: the
+    // mark decides. Other files are decoded as they declare.
+    const ByteOrderMark mark = ByteOrderMarkOf(bytes);
+    const bool utf16 = mark == ByteOrderMark::Utf16LittleEndian || mark == ByteOrderMark::Utf16BigEndian;
+    const DecodedText decoded(bytes);
+    std::string escaped;
+    std::string_view text = WithBareAmpersandsEscaped(decoded.view(), escaped);
+    const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
+        XML_ParserCreate(utf16 ? "UTF-8" : nullptr), &XML_ParserFree);
+    if (!parser)
+        throw std::bad_alloc();
+    ElementGathering gathering(parser.get());
+    bool parsed = true;
+    do {
+        const std::string_view part = text.substr(0, kParseBytes);
+        text.remove_prefix(part.size());
+        parsed = XML_Parse(parser.get(), part.data(), int(part.size()), text.empty()) == XML_STATUS_OK;
+    } while (parsed && !text.empty());
+    if (gathering.failure)
+        std::rethrow_exception(gathering.failure);
+    if (parsed)
+        return std::move(gathering.elements);
+    const XML_Error error = XML_GetErrorCode(parser.get());
+    if (error == XML_ERROR_NO_ELEMENTS)
+        throw Error("no element: not a Cell Counter marker file");
+    std::string finding = ParserFinding(error);
+    if (error == XML_ERROR_TAG_MISMATCH)
+        finding += "; " + gathering.OpenElement() + " is still open";
+    throw Error("line " + std::to_string(XML_GetCurrentLineNumber(parser.get())) + ", column "
+                + std::to_string(XML_GetCurrentColumnNumber(parser.get()) + 1) + ": not well-formed XML (" + finding
+                + ")");
+}
+
+std::string At(const Element &element) { return "line " + std::to_string(element.line) + ": <" + element.name + ">"; }
 
 // The element's text with blanks around it dropped, as the plug-in reads it
 // (String.trim).
-std::string_view TextOf(const XMLElement *element)
+std::string_view TextOf(const Element &element)
 {
-    const char *text = element->GetText();
-    std::string_view view = text ? text : "";
+    std::string_view view = element.text;
     while (!view.empty() && static_cast<unsigned char>(view.front()) <= ' ')
         view.remove_prefix(1);
     while (!view.empty() && static_cast<unsigned char>(view.back()) <= ' ')
@@ -60,46 +294,44 @@ std::string_view TextOf(const XMLElement *element)
     return view;
 }
 
-const XMLElement *Child(const XMLElement *parent, const char *name)
+const Element &Child(const Element &parent, const std::optional<Element> &child, const char *name)
 {
-    const XMLElement *child = parent->FirstChildElement(name);
     if (!child)
         throw Error(At(parent) + " has no <" + name + ">");
-    return child;
+    return *child;
 }
 
-long long WholeNumber(const XMLElement *element)
+long long WholeNumber(const Element &element)
 {
     const std::string_view text = TextOf(element);
     long long value = 0;
     const char *end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (text.empty() || error != std::errc() || stop != end)
-        throw Error(At(element) + " '" + std::string(text) + "' is not a whole number");
+        throw Error(At(element) + " '" + VisibleText(text) + "' is not a whole number");
     return value;
 }
 
 // An Error raised for the element, placed after it: "line 9: <MarkerX> ...".
 template <typename Step>
-decltype(auto) ForElement(const XMLElement *element, Step step)
+decltype(auto) ForElement(const Element &element, Step step)
 {
-    return Placed([element] { return At(element) + " "; }, step);
+    return Placed([&element] { return At(element) + " "; }, step);
 }
 
-std::int32_t Pixel(const XMLElement *marker, const char *name)
+std::int32_t Pixel(const MarkerElement &marker, const std::optional<Element> &coordinate, const char *name)
 {
-    const XMLElement *element = Child(marker, name);
-    return ForElement(element, [element] { return PixelOfText(TextOf(element), PixelCentre::AtInteger); });
+    const Element &element = Child(marker.element, coordinate, name);
+    return ForElement(element, [&element] { return PixelOfText(TextOf(element), PixelCentre::AtInteger); });
 }
 
-ForeignClass TypeOf(const XMLElement *markerType)
+ForeignClass TypeOf(const MarkerTypeElement &markerType)
 {
-    const XMLElement *typeElement = Child(markerType, "Type");
+    const Element &typeElement = Child(markerType.element, markerType.type, "Type");
     const long long type = WholeNumber(typeElement);
     if (type < 1 || type > std::numeric_limits<int>::max())
         throw Error(At(typeElement) + " " + std::to_string(type) + " is not a type number of 1 or more");
-    const XMLElement *nameElement = markerType->FirstChildElement("Name");
-    const std::string_view name = nameElement ? TextOf(nameElement) : std::string_view();
+    const std::string_view name = markerType.name ? TextOf(*markerType.name) : std::string_view();
     return {name.empty() ? "Type " + std::to_string(type) : std::string(name), int(type), std::nullopt};
 }
 
@@ -134,41 +366,32 @@ std::vector<int> TypeNumbers(const std::vector<ForeignClass> &classes)
 
 ForeignCount ReadCellCounterXml(std::string_view text)
 {
-    tinyxml2::XMLDocument document;
-    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
-        throw Error("line " + std::to_string(document.ErrorLineNum()) + ": not well-formed XML (" + document.ErrorName()
-                    + ParserDetail(document.ErrorStr()) + ")");
-    const XMLElement *root = document.RootElement();
-    if (!root)
-        throw Error("no element: not a Cell Counter marker file");
-    if (std::string_view(root->Name()) != kRoot)
+    const CellCounterElements elements = ParseElements(text);
+    const Element &root = *elements.root;
+    if (root.name != kRoot)
         throw Error(At(root) + " is not <" + kRoot + ">: not a Cell Counter marker file");
 
     ForeignCount count;
-    if (const XMLElement *properties = root->FirstChildElement("Image_Properties")) {
-        if (const XMLElement *filename = properties->FirstChildElement("Image_Filename"))
-            count.image = TextOf(filename);
-    }
+    if (elements.imageFilename)
+        count.image = TextOf(*elements.imageFilename);
     ClassNumbering numbering(count.classes);
     std::map<int, std::size_t> classOfType;
     SinglePlane plane;
     std::optional<long long> lastSlice;
-    const XMLElement *data = Child(root, "Marker_Data");
-    for (const XMLElement *markerType = data->FirstChildElement("Marker_Type"); markerType;
-         markerType = markerType->NextSiblingElement("Marker_Type")) {
+    Child(root, elements.markerData, "Marker_Data");
+    for (const MarkerTypeElement &markerType : elements.types) {
         const ForeignClass foreignClass = TypeOf(markerType);
         // A type given twice is one type; its first name stands.
         const auto [known, added] = classOfType.emplace(*foreignClass.type, 0);
         if (added)
             known->second = numbering.IndexOf(foreignClass);
-        for (const XMLElement *marker = markerType->FirstChildElement("Marker"); marker;
-             marker = marker->NextSiblingElement("Marker")) {
-            const std::int32_t x = Pixel(marker, "MarkerX");
-            const std::int32_t y = Pixel(marker, "MarkerY");
-            const XMLElement *z = marker->FirstChildElement("MarkerZ");
-            const long long slice = z ? WholeNumber(z) : kFlatSlice;
+        for (const MarkerElement &marker : markerType.markers) {
+            const std::int32_t x = Pixel(marker, marker.x, "MarkerX");
+            const std::int32_t y = Pixel(marker, marker.y, "MarkerY");
+            const long long slice = marker.z ? WholeNumber(*marker.z) : kFlatSlice;
             if (slice != lastSlice) {
-                Placed([marker] { return At(marker) + ": "; }, [&] { plane.Note("MarkerZ " + std::to_string(slice)); });
+                Placed([&marker] { return At(marker.element) + ": "; },
+                       [&] { plane.Note("MarkerZ " + std::to_string(slice)); });
                 lastSlice = slice;
             }
             count.markers.push_back({known->second, x, y});

@@ -33,8 +33,11 @@ namespace tallyra {
 // the slice, from 1 (PixelCentre::AtInteger). A marker without MarkerZ is
 // read on slice 1.
 
-// Raises Error naming the line and element of the first fault.
-ForeignCount ReadCellCounterXml(std::string_view text);
+// The bytes are decoded as the XML declaration says, UTF-8 unless it says
+// otherwise, or as UTF-16 where a byte-order mark says so, whatever the
+// declaration says. Raises Error naming the line and element of the first
+// fault.
+ForeignCount ReadCellCounterXml(std::string_view bytes);
 
 // The file as the plug-in writes it: CR LF line ends, its indentation, one
 // Marker_Type for each of the types 1 to 4 and any other in use, MarkerZ

@@ -1,6 +1,7 @@
 #include "marker_formats/count_choice.h"
 
 #include "base/error.h"
+#include "base/visible_text.h"
 #include "marker_formats/picture_name.h"
 
 namespace tallyra {
@@ -13,7 +14,7 @@ std::string Listed(const std::vector<std::string> &names)
 {
     std::string list;
     for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i)
-        list += (i > 0 ? ", " : "") + names[i];
+        list += (i > 0 ? ", " : "") + VisibleText(names[i]);
     if (names.size() > kNamesShown)
         list += " and " + std::to_string(names.size() - kNamesShown) + " more";
     return list;
@@ -34,7 +35,7 @@ std::optional<std::string> ChosenCount(const std::vector<std::string> &names, co
         }
         if (names.empty())
             return std::nullopt;
-        throw Error("the file holds no picture named '" + *wanted + "' (it holds " + Listed(names) + ")");
+        throw Error("the file holds no picture named '" + VisibleText(*wanted) + "' (it holds " + Listed(names) + ")");
     }
     if (names.size() > 1)
         throw Error("the file holds the markers of several pictures (" + Listed(names) + "); choose one with --image");

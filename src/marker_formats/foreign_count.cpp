@@ -1,10 +1,12 @@
 #include "marker_formats/foreign_count.h"
 
+#include "base/visible_text.h"
+
 namespace tallyra {
 
 std::string DescribeClass(const ForeignClass &foreignClass)
 {
-    const std::string quoted = "'" + foreignClass.name + "'";
+    const std::string quoted = std::string("'").append(VisibleText(foreignClass.name)).append("'");
     if (foreignClass.type)
         return "type " + std::to_string(*foreignClass.type) + " (" + quoted + ")";
     return foreignClass.name.empty() ? std::string("(no class)") : quoted;

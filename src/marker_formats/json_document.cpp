@@ -1,8 +1,13 @@
 #include "marker_formats/json_document.h"
 
 #include "base/error.h"
+#include "base/visible_text.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace tallyra {
 
@@ -28,34 +33,151 @@ std::string PlaceIn(std::string_view text, std::size_t end)
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// A number beyond a double's range: nlohmann names it but not its place,
-// so the place is that of its first appearance in the text.
-std::string OverflowPlace(std::string_view text, const std::string &what)
+// The document as nlohmann's own parser builds it, the last of a name
+// given twice in an object standing, but with a large object's members
+// looked up: ordered_json searches them one by one, so that a file of many
+// members would take time in the square of their number.
+class DocumentBuilder final : public Json::json_sax_t {
+public:
+    // Builds into `document`, which must outlive the builder.
+    explicit DocumentBuilder(Json &document) : document_(document) {}
+    DocumentBuilder(const DocumentBuilder &) = delete;
+    DocumentBuilder &operator=(const DocumentBuilder &) = delete;
+
+    // What the parser found at fault, where it stopped.
+    struct Fault {
+        std::size_t position;
+        int id;
+        std::string what;
+        std::string token;
+    };
+    std::optional<Fault> fault;
+
+    bool null() override { return Add(nullptr); }
+    bool boolean(bool value) override { return Add(value); }
+    bool number_integer(number_integer_t value) override { return Add(value); }
+    bool number_unsigned(number_unsigned_t value) override { return Add(value); }
+    bool number_float(number_float_t value, const string_t &) override { return Add(value); }
+    bool string(string_t &value) override { return Add(std::move(value)); }
+    bool binary(binary_t &value) override { return Add(Json::binary(std::move(value))); }
+    bool start_object(std::size_t) override
+    {
+        open_.push_back({Place(Json::object()), {}});
+        return true;
+    }
+    bool key(string_t &name) override;
+    bool end_object() override
+    {
+        open_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        open_.push_back({Place(Json::array()), {}});
+        return true;
+    }
+    bool end_array() override
+    {
+        open_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string &token, const nlohmann::detail::exception &e) override
+    {
+        fault = Fault{position, e.id, e.what(), token};
+        return false;
+    }
+
+private:
+    // Objects of up to so many members are searched.
+    static constexpr std::size_t kSearchedMembers = 16;
+
+    struct Open {
+        Json *value;
+        // The place of each member's name, once the object is too large
+        // to search.
+        std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
+    };
+
+    Json *Place(Json value)
+    {
+        if (open_.empty()) {
+            document_ = std::move(value);
+            return &document_;
+        }
+        Json &parent = *open_.back().value;
+        if (parent.is_array()) {
+            auto &items = parent.get_ref<Json::array_t &>();
+            items.push_back(std::move(value));
+            return &items.back();
+        }
+        *member_ = std::move(value);
+        return member_;
+    }
+    bool Add(Json value)
+    {
+        Place(std::move(value));
+        return true;
+    }
+
+    Json &document_;
+    std::vector<Open> open_;
+    Json *member_ = nullptr; // the value of the member whose name came last
+};
+
+bool DocumentBuilder::key(string_t &name)
 {
-    const std::size_t open = what.find('\'');
-    const std::size_t close = what.rfind('\'');
-    const std::string number = open < close ? what.substr(open + 1, close - open - 1) : std::string();
-    const std::size_t at = number.empty() ? std::string_view::npos : text.find(number);
-    const std::string place = at == std::string_view::npos ? std::string() : PlaceIn(text, at + 1) + ": ";
-    return place + "not valid JSON (the number " + number + " is out of range)";
+    Open &open = open_.back();
+    Json::object_t::Container &members = open.value->get_ref<Json::object_t &>();
+    if (!open.index && members.size() >= kSearchedMembers) {
+        open.index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+        for (std::size_t i = 0; i < members.size(); ++i)
+            open.index->emplace(members[i].first, i);
+    }
+    std::optional<std::size_t> known;
+    if (open.index) {
+        if (const auto found = open.index->find(name); found != open.index->end())
+            known = found->second;
+    } else {
+        const auto found =
+            std::find_if(members.begin(), members.end(), [&name](const auto &member) { return member.first == name; });
+        if (found != members.end())
+            known = std::size_t(found - members.begin());
+    }
+    if (known) {
+        member_ = &members[*known].second;
+        return true;
+    }
+    if (open.index)
+        open.index->emplace(name, members.size());
+    members.emplace_back(std::move(name), nullptr);
+    member_ = &members.back().second;
+    return true;
 }
+
+// nlohmann reports a number beyond a double's range as out of range.
+constexpr int kNumberOverflow = 406;
 
 } // namespace
 
 Json ParseJson(std::string_view text)
 {
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error &e) {
-        throw Error(PlaceIn(text, e.byte) + ": not valid JSON (" + ParserFinding(e.what()) + ")");
-    } catch (const Json::out_of_range &e) {
-        throw Error(OverflowPlace(text, e.what()));
+    Json document;
+    DocumentBuilder builder(document);
+    if (Json::sax_parse(text.begin(), text.end(), &builder))
+        return document;
+    const DocumentBuilder::Fault &fault = *builder.fault;
+    if (fault.id == kNumberOverflow) {
+        // The parser stops after the number.
+        const std::size_t start = fault.position - std::min(fault.position, fault.token.size());
+        throw Error(PlaceIn(text, start + 1) + ": not valid JSON (the number " + VisibleText(fault.token)
+                    + " is out of range)");
     }
+    throw Error(PlaceIn(text, fault.position) + ": not valid JSON (" + ParserFinding(fault.what) + ")");
 }
 
 std::string JsonMember(const std::string &path, const std::string &name)
 {
-    return path.empty() ? name : path + "." + name;
+    return path.empty() ? VisibleText(name) : path + "." + VisibleText(name);
 }
 
 std::string JsonItem(const std::string &path, std::size_t index) { return path + "[" + std::to_string(index) + "]"; }

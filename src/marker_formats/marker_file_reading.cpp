@@ -1,7 +1,9 @@
 #include "marker_formats/marker_file_reading.h"
 
+#include "base/binary_kind.h"
 #include "base/byte_reader.h"
 #include "base/error.h"
+#include "base/text_decoding.h"
 #include "marker_formats/cell_counter_xml.h"
 #include "marker_formats/count_conversion.h"
 #include "marker_formats/dotdotgoose_project.h"
@@ -21,8 +23,6 @@ namespace tallyra {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 void ReadTallyraText(std::string_view content, MarkerFileContent &file)
 {
     std::size_t offset = 0;
@@ -40,23 +40,25 @@ void ReadTallyraText(std::string_view content, MarkerFileContent &file)
         [&file](const std::string &imagePath) { file.image = imagePath; });
 }
 
-ForeignCount ForeignText(MarkerFormat format, std::string_view content, const MarkerReading &reading)
+// `content` is the file's bytes, which the XML parser decodes as their
+// declaration or byte-order mark tells, and `text` their text for the
+// others.
+ForeignCount ForeignText(MarkerFormat format, std::string_view content, std::string_view text,
+                         const MarkerReading &reading)
 {
-    if (content.starts_with(kByteOrderMark))
-        content.remove_prefix(kByteOrderMark.size());
     switch (format) {
     case MarkerFormat::CellCounter:
         return ReadCellCounterXml(content);
     case MarkerFormat::QupathGeojson:
-        return ReadQupathGeojson(content);
+        return ReadQupathGeojson(text);
     case MarkerFormat::QupathTsv:
-        return ReadQupathTsv(content);
+        return ReadQupathTsv(text);
     case MarkerFormat::Napari:
-        return ReadNapariCsv(content, reading.classColumn);
+        return ReadNapariCsv(text, reading.classColumn);
     case MarkerFormat::DotDotGoose:
-        return ReadDotDotGooseProject(content, reading.picture);
+        return ReadDotDotGooseProject(text, reading.picture);
     case MarkerFormat::Points:
-        return ReadPointsTable(content);
+        return ReadPointsTable(text);
     case MarkerFormat::Tallyra:
         break;
     }
@@ -65,16 +67,29 @@ ForeignCount ForeignText(MarkerFormat format, std::string_view content, const Ma
 
 void ReadContentInto(std::string_view content, const MarkerReading &reading, MarkerFileContent &file)
 {
-    const std::optional<MarkerFormat> format = reading.format ? reading.format : DetectMarkerFormat(content);
+    if (const auto kind = BinaryKind(content))
+        throw Error("the file is " + std::string(*kind) + ", not a marker file");
+    const DecodedText decoded(content);
+    const std::string_view text = decoded.view();
+    if (text.empty())
+        throw Error("the file is empty, not a marker file");
+    const std::optional<MarkerFormat> format = reading.format ? reading.format : DetectMarkerFormat(text);
     if (!format) {
         // Broken JSON is told as such before it is told to be of no kind.
-        ParseJson(content);
+        ParseJson(text);
         throw Error("the file is JSON, but neither QuPath's GeoJSON nor a DotDotGoose project");
     }
-    if (*format == MarkerFormat::Tallyra)
-        ReadTallyraText(content, file);
-    else
-        file = TallyraCount(ForeignText(*format, content, reading), reading.classes);
+    if (*format == MarkerFormat::Tallyra) {
+        ReadTallyraText(text, file);
+        // Any text reads as marker text: one with no marker is a count of
+        // none only when it begins with a header line, as every count
+        // written does.
+        if (file.markers.empty() && !text.starts_with(';'))
+            throw Error("the file has no marker line and no header line (one beginning with ';'), so it is not a "
+                        "marker file");
+    } else {
+        file = TallyraCount(ForeignText(*format, content, text, reading), reading.classes);
+    }
     file.format = *format;
 }
 

@@ -22,9 +22,15 @@ struct MarkerReading {
 
 // Reads a marker file of any format into Tallyra's classes: Tallyra's own
 // as the import reads it (its markers neither clamped nor limited), the
-// others through their readers and the class map. Raises Error with the
+// others through their readers and the class map. A file is read as text,
+// UTF-16 with a byte-order mark as its characters. Raises Error with the
 // system's message, "Invalid numeric input", the reader's message or the
-// class map's.
+// class map's, or says what a file that holds no count is: "the file is a
+// PNG picture, not a marker file" (BinaryKind), "the file is empty, not a
+// marker file", or, for text with neither a marker line nor the header
+// line that every count written begins with, "the file has no marker line
+// and no header line (one beginning with ';'), so it is not a marker
+// file".
 MarkerFileContent ReadMarkerFile(const std::string &path, const MarkerReading &reading);
 MarkerFileContent ReadMarkerContent(std::string_view content, const MarkerReading &reading);
 // The same, leaving in `content` what was read before an error: the image

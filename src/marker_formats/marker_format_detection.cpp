@@ -1,5 +1,6 @@
 #include "marker_formats/marker_format_detection.h"
 
+#include "base/text_decoding.h"
 #include "marker_formats/json_document.h"
 #include "marker_formats/points_csv.h"
 #include "marker_formats/text_lines.h"
@@ -9,8 +10,6 @@
 namespace tallyra {
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Reads JSON only as far as its top level tells which program wrote it.
 class TopLevelKeys final : public Json::json_sax_t {
@@ -102,10 +101,10 @@ std::optional<MarkerFormat> TableFormat(std::string_view firstLine)
 
 } // namespace
 
-std::optional<MarkerFormat> DetectMarkerFormat(std::string_view content)
+std::optional<MarkerFormat> DetectMarkerFormat(std::string_view bytes)
 {
-    if (content.starts_with(kByteOrderMark))
-        content.remove_prefix(kByteOrderMark.size());
+    const DecodedText decoded(bytes);
+    const std::string_view content = decoded.view();
     const std::size_t start = content.find_first_not_of(" \t\r\n");
     if (start != std::string_view::npos) {
         if (content[start] == '<')

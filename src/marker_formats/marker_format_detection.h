@@ -7,7 +7,8 @@
 
 namespace tallyra {
 
-// The format of a marker file, told from its content:
+// The format of a marker file, told from its text (UTF-16 with a
+// byte-order mark as its characters):
 // - an XML element first: Cell Counter;
 // - JSON: QuPath's GeoJSON when it is an array, or an object with a
 //   "type" of FeatureCollection or Feature, or "features" or "geometry";
@@ -19,6 +20,6 @@ namespace tallyra {
 //   napari;
 // - anything else: Tallyra's marker text, which reads any text.
 // Empty for JSON of neither kind.
-std::optional<MarkerFormat> DetectMarkerFormat(std::string_view content);
+std::optional<MarkerFormat> DetectMarkerFormat(std::string_view bytes);
 
 } // namespace tallyra

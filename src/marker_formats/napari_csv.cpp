@@ -1,6 +1,7 @@
 #include "marker_formats/napari_csv.h"
 
 #include "base/error.h"
+#include "base/visible_text.h"
 #include "marker_formats/class_numbering.h"
 #include "marker_formats/csv_records.h"
 #include "marker_formats/error_place.h"
@@ -9,6 +10,7 @@
 #include "marker_formats/text_lines.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace tallyra {
 
@@ -29,9 +31,14 @@ struct Columns {
 Columns ColumnsOf(const std::vector<std::string> &header, const std::optional<std::string> &classColumn)
 {
     Columns columns;
-    auto column = [&header](const std::string &name) -> std::optional<std::size_t> {
-        const auto found = std::find(header.begin(), header.end(), name);
-        return found == header.end() ? std::nullopt : std::optional<std::size_t>(std::size_t(found - header.begin()));
+    // Looked up, not searched: a header of many axes would take time in
+    // the square of their number. A name given twice is its first column.
+    std::unordered_map<std::string_view, std::size_t> columnOf;
+    for (std::size_t i = 0; i < header.size(); ++i)
+        columnOf.emplace(header[i], i);
+    auto column = [&columnOf](const std::string &name) -> std::optional<std::size_t> {
+        const auto found = columnOf.find(name);
+        return found == columnOf.end() ? std::nullopt : std::optional<std::size_t>(found->second);
     };
     for (std::size_t axis = 0;; ++axis) {
         const auto found = column(AxisName(axis));
@@ -63,7 +70,7 @@ std::string PlaneOf(const std::vector<std::string> &fields, const Columns &colum
         const std::string &value = fields[columns.axes[axis]];
         const auto coordinate = ParseCoordinate(value);
         if (!coordinate)
-            throw Error(AxisName(axis) + " '" + value + "' is not a number");
+            throw Error(AxisName(axis) + " '" + VisibleText(value) + "' is not a number");
         plane += (axis > 0 ? ", " : "") + AxisName(axis) + " " + ShortestNumber(*coordinate);
     }
     return plane;

@@ -1,6 +1,7 @@
 #include "marker_formats/pixel_centre.h"
 
 #include "base/error.h"
+#include "base/visible_text.h"
 
 #include <string>
 
@@ -60,10 +61,10 @@ std::int32_t PixelOfText(std::string_view text, PixelCentre centre)
 {
     const auto coordinate = ParseCoordinate(text);
     if (!coordinate)
-        throw Error("'" + std::string(text) + "' is not a number");
+        throw Error("'" + VisibleText(text) + "' is not a number");
     const auto pixel = PixelOf(*coordinate, centre);
     if (!pixel)
-        throw Error(std::string(text) + " lies beyond the coordinates Tallyra keeps");
+        throw Error(VisibleText(text) + " lies beyond the coordinates Tallyra keeps");
     return *pixel;
 }
 

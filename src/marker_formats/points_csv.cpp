@@ -1,6 +1,7 @@
 #include "marker_formats/points_csv.h"
 
 #include "base/error.h"
+#include "base/visible_text.h"
 #include "marker_formats/class_numbering.h"
 #include "marker_formats/csv_records.h"
 #include "marker_formats/error_place.h"
@@ -99,7 +100,7 @@ ForeignCount ReadPointsTable(std::string_view text)
                        throw Error("the row has " + std::to_string(fields.size())
                                    + " fields, not file, index, class, x and y");
                    if (file && fields[kFile] != *file)
-                       throw Error("a row of " + fields[kFile] + " after rows of " + *file
+                       throw Error("a row of " + VisibleText(fields[kFile]) + " after rows of " + VisibleText(*file)
                                    + "; the rows of one marker file make a count, so keep those of one file");
                    if (!file)
                        file = fields[kFile];

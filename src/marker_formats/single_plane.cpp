@@ -1,6 +1,7 @@
 #include "marker_formats/single_plane.h"
 
 #include "base/error.h"
+#include "base/visible_text.h"
 
 namespace tallyra {
 
@@ -11,7 +12,7 @@ void SinglePlane::Note(std::string_view plane)
         return;
     }
     if (plane != *first_)
-        throw Error("a marker on plane " + std::string(plane) + " after markers on plane " + *first_
+        throw Error("a marker on plane " + VisibleText(plane) + " after markers on plane " + VisibleText(*first_)
                     + "; Tallyra counts one flat picture, so a file may hold the markers of one plane only");
 }
 

@@ -1,15 +1,20 @@
 #include "markers/marker_text_file.h"
 
+#include "base/binary_kind.h"
 #include "base/error.h"
 #include "base/safe_file_writer.h"
 #include "base/system_error_text.h"
+#include "base/text_decoding.h"
 #include "base/unique_fd.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <unistd.h>
@@ -20,6 +25,82 @@ namespace {
 
 constexpr int kCtrlZ = 0x1A;
 constexpr int kLongestNumber = 32;
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
+// A marker file's bytes as the reader takes them, a block at a time: a
+// picture or a file of another known kind refused before any marker is
+// read, a byte-order mark dropped, UTF-16 turned to UTF-8. Other bytes are
+// read as they are, NULs as blanks among them.
+class MarkerFileSource {
+public:
+    MarkerFileSource(int fd, const std::string &path) : fd_(fd), path_(path)
+    {
+        std::string start(kBinaryKindBytes, '\0');
+        start.resize(ReadUpTo(start.data(), start.size()));
+        if (const auto kind = KnownBinaryKind(start))
+            throw Error(std::filesystem::path(path).filename().string() + " is " + std::string(*kind)
+                        + ", not a marker file");
+        const ByteOrderMark mark = ByteOrderMarkOf(start);
+        start.erase(0, ByteOrderMarkSize(mark));
+        if (mark == ByteOrderMark::Utf16LittleEndian || mark == ByteOrderMark::Utf16BigEndian) {
+            decoder_.emplace(mark == ByteOrderMark::Utf16BigEndian);
+            decoder_->Decode(start, pending_);
+        } else {
+            pending_ = std::move(start);
+        }
+    }
+
+    std::size_t Fill(std::uint8_t *buffer, std::size_t capacity)
+    {
+        while (next_ == pending_.size() && !ended_)
+            Refill();
+        const std::size_t count = std::min(capacity, pending_.size() - next_);
+        std::memcpy(buffer, pending_.data() + next_, count);
+        next_ += count;
+        return count;
+    }
+
+private:
+    // Reads until `capacity` bytes or the end of the file.
+    std::size_t ReadUpTo(char *buffer, std::size_t capacity)
+    {
+        std::size_t done = 0;
+        while (done < capacity) {
+            const ssize_t got = ::read(fd_, buffer + done, capacity - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                throw Error(SystemErrorText(errno, path_));
+            if (got == 0)
+                break;
+            done += std::size_t(got);
+        }
+        return done;
+    }
+
+    void Refill()
+    {
+        raw_.resize(kBlockBytes);
+        raw_.resize(ReadUpTo(raw_.data(), raw_.size()));
+        ended_ = raw_.empty();
+        pending_.clear();
+        next_ = 0;
+        if (!decoder_)
+            pending_.swap(raw_);
+        else if (ended_)
+            decoder_->Finish(pending_);
+        else
+            decoder_->Decode(raw_, pending_);
+    }
+
+    int fd_;
+    const std::string &path_;
+    std::optional<Utf16Decoder> decoder_;
+    std::string raw_;
+    std::string pending_; // the bytes for the reader, from next_ on
+    std::size_t next_ = 0;
+    bool ended_ = false;
+};
 
 bool AtEnd(ByteReader &reader)
 {
@@ -213,15 +294,8 @@ void ForEachMarkerInFile(const std::string &path, const MarkerLineHandler &onMar
     if (fd < 0)
         throw Error(SystemErrorText(errno, path));
     const UniqueFd file(fd);
-    ByteReader reader([&](std::uint8_t *buffer, std::size_t capacity) {
-        for (;;) {
-            const ssize_t got = ::read(file.get(), buffer, capacity);
-            if (got >= 0)
-                return std::size_t(got);
-            if (errno != EINTR)
-                throw Error(SystemErrorText(errno, path));
-        }
-    });
+    MarkerFileSource source(file.get(), path);
+    ByteReader reader([&source](std::uint8_t *buffer, std::size_t capacity) { return source.Fill(buffer, capacity); });
     ForEachMarkerLine(reader, onMarker, onImagePath);
 }
 

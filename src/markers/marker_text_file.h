@@ -28,6 +28,11 @@ std::string MarkerFileText(const std::string &imagePath, const std::vector<Marke
 // and none was clamped or refused. Such a store has nothing that the file
 // does not keep. Raises "Invalid numeric input" for a malformed number, or a
 // system error message as ExportMarkers does.
+// A file is read as text: UTF-16 with a byte-order mark, as Windows tools
+// save it, as its characters, and a UTF-8 mark dropped. A picture or a
+// file of another known kind is refused before any marker is added, with
+// a message that names it: "cells.png is a PNG picture, not a marker file"
+// (KnownBinaryKind).
 bool ImportMarkers(const std::string &path, MarkerStore &store);
 bool ReadMarkers(ByteReader &reader, MarkerStore &store);
 

@@ -2,6 +2,7 @@
 // command reads them all, as a user runs them.
 #include "batch_support.h"
 
+#include "core/marker_format_support.h"
 #include "marker_formats/marker_file_reading.h"
 #include "markers/marker_text_file.h"
 
@@ -32,6 +33,13 @@ protected:
         WriteFixtures(folder_);
         folder_.Write("five.csv", kFiveClasses);
         folder_.Write("broken.xml", kBrokenXml);
+        // Files a count may be mistaken for.
+        const std::filesystem::path pictures = TALLYRA_MICROSCOPE_PICTURES;
+        std::filesystem::copy_file(pictures / "grey8.png", folder_ / "photo.png");
+        std::filesystem::copy_file(pictures / "grey8_lzw.tif", folder_ / "photo.tif");
+        folder_.Write("empty.txt", "");
+        folder_.Write("notes.txt", "Slide 4 is counted twice: see the lab book.\n");
+        folder_.Write("data.bin", std::string("\x7F" "ELF\x02\x01\x01\0\nR 1 1\n", 14));
     }
 
     // Converts marks.txt into `name` with `extra` options; the run must succeed.
@@ -96,6 +104,38 @@ const ConversionCase kConversions[] = {
 
 INSTANTIATE_TEST_SUITE_P(Batch, Conversions, ::testing::ValuesIn(kConversions),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A count saved again as UTF-16 by a Windows tool converts as it did before.
+class Utf16Conversions : public MarkerFormatCommand,
+                         public ::testing::WithParamInterface<std::tuple<ConversionCase, Utf16>> {};
+
+TEST_P(Utf16Conversions, GiveTheSameCountBack)
+{
+    const auto &[c, order] = GetParam();
+    Convert(c.output, c.options);
+    folder_.Write(std::string("utf16-") + c.output, InUtf16(Slurp(folder_ / c.output), order));
+    std::vector<std::string> options;
+    for (std::size_t i = 0; i + 1 < c.options.size(); ++i) {
+        if (c.options[i] == "--to")
+            options = {"--from", c.options[i + 1]};
+    }
+    const auto back = [&](const std::string &from, const std::string &to) {
+        std::vector<std::string> args{"markers", from, "-o", to};
+        args.insert(args.end(), options.begin(), options.end());
+        const Outcome outcome = Batch(args);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        return Slurp(folder_ / to);
+    };
+    EXPECT_EQ(back(std::string("utf16-") + c.output, "back16.txt"), back(c.output, "back8.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Batch, Utf16Conversions,
+                         ::testing::Combine(::testing::ValuesIn(kConversions),
+                                            ::testing::Values(Utf16::LittleEndian, Utf16::BigEndian)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "_"
+                                    + Utf16Name(std::get<1>(info.param));
+                         });
 
 // Each lab command gives the same answer for a count in another program's
 // file as for the marker text it was converted from.
@@ -250,8 +290,8 @@ const RefusalCase kRefusals[] = {
     {"MarkerTextFailing", {"markers", "bad.txt", "-o", "out.xml"}, 1, "tallyra-batch: bad.txt: Invalid numeric input.\n"},
     {"BrokenCellCounter", {"markers", "broken.xml", "-o", "out.txt"}, 1,
      // No full stop after a closing parenthesis, as the error box words it.
-     "tallyra-batch: broken.xml: line 2: not well-formed XML (XML_ERROR_MISMATCHED_ELEMENT: XMLElement "
-     "name=CellCounter_Marker_File)\n"},
+     "tallyra-batch: broken.xml: line 3, column 3: not well-formed XML (mismatched tag; "
+     "<CellCounter_Marker_File> of line 2 is still open)\n"},
     {"ReadAsAnotherFormat", {"markers", "marks.txt", "-o", "out.txt", "--from", "napari"}, 1,
      "tallyra-batch: marks.txt: line 1: the header names no columns axis-0 and axis-1.\n"},
     {"IntoMissingFolder", {"markers", "marks.txt", "-o", "nowhere/out.xml"}, 1,
@@ -260,6 +300,22 @@ const RefusalCase kRefusals[] = {
      "tallyra-batch: five.csv: " + kNoPlace + ".\n"},
     {"SummaryRowOfAClassWithoutPlace", {"summary", "five.csv"}, 1, "",
      "file,image,R,G,B,K,total,error\nfive.csv,,,,,,," + std::string("\"") + kNoPlace + "\"\nTotal,,0,0,0,0,0,\n"},
+    // A file that holds no count is no count of none.
+    {"CompareAPicture", {"compare", "photo.png", "marks.txt"}, 1,
+     "tallyra-batch: photo.png: the file is a PNG picture, not a marker file.\n"},
+    {"CompareWithAJpeg", {"compare", "marks.txt", "photo.jpg"}, 1,
+     "tallyra-batch: photo.jpg: the file is a JPEG picture, not a marker file.\n"},
+    {"TallyOfABmp", {"tally", "photo.bmp", "--grid", "10"}, 1,
+     "tallyra-batch: photo.bmp: the file is a BMP picture, not a marker file.\n"},
+    {"MarkersOfATiff", {"markers", "photo.tif", "-o", "out.txt"}, 1,
+     "tallyra-batch: photo.tif: the file is a TIFF picture, not a marker file.\n"},
+    {"CompareWithAnEmptyFile", {"compare", "marks.txt", "empty.txt"}, 1,
+     "tallyra-batch: empty.txt: the file is empty, not a marker file.\n"},
+    {"PointsOfBinaryData", {"points", "data.bin"}, 1,
+     "tallyra-batch: data.bin: the file is binary data, not a marker file.\n", "file,index,class,x,y\n"},
+    {"SummaryOfNotes", {"summary", "notes.txt"}, 1, "",
+     "file,image,R,G,B,K,total,error\nnotes.txt,,,,,,,\"the file has no marker line and no header line (one "
+     "beginning with ';'), so it is not a marker file\"\nTotal,,0,0,0,0,0,\n"},
     {"TallyClassMapOfNoClass", {"tally", "five.csv", "--grid", "5", "--classes", ""}, 2,
      Usage("tally", "option --classes: no class given; entries are LETTER=CLASS, such as R=Ki67+")},
 };

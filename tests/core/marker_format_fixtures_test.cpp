@@ -97,4 +97,31 @@ const FixtureCase kFixtures[] = {
 INSTANTIATE_TEST_SUITE_P(Files, MarkerFormatFixtures, ::testing::ValuesIn(kFixtures),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Windows tools save "Unicode" text as UTF-16: the same files so saved read
+// as their text, an XML declaration that still says UTF-8 included.
+class MarkerFormatFixturesInUtf16 : public ::testing::TestWithParam<std::tuple<FixtureCase, Utf16>> {};
+
+TEST_P(MarkerFormatFixturesInUtf16, ReadAsTheirText)
+{
+    const auto &[c, order] = GetParam();
+    const std::string bytes = InUtf16(FileBytes(Fixture(c.file)), order);
+    EXPECT_EQ(DetectMarkerFormat(bytes), c.format);
+    MarkerReading reading;
+    reading.picture = c.picture;
+    reading.classColumn = c.classColumn;
+    const MarkerFileContent content = ReadMarkerContent(bytes, reading);
+    EXPECT_EQ(content.format, c.format);
+    EXPECT_EQ(content.image, c.image);
+    EXPECT_EQ(Describe(content.markers), c.markers);
+    EXPECT_EQ(Describe(content.labels), c.labels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MarkerFormatFixturesInUtf16,
+                         ::testing::Combine(::testing::ValuesIn(kFixtures),
+                                            ::testing::Values(Utf16::LittleEndian, Utf16::BigEndian)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "_"
+                                    + Utf16Name(std::get<1>(info.param));
+                         });
+
 } // namespace

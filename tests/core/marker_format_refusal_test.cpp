@@ -48,10 +48,20 @@ std::string Marker(const std::string &x, const std::string &y, const std::string
     return "<Marker><MarkerX>" + x + "</MarkerX><MarkerY>" + y + "</MarkerY><MarkerZ>" + z + "</MarkerZ></Marker>\n";
 }
 
+// A QuPath TSV whose row after `rows` good ones is `last`, so that a NUL in
+// it lies past the start that tells binary files.
+std::string TsvEndingIn(const std::string &last, std::size_t rows)
+{
+    std::string text = "x\ty\tclass\t\n";
+    for (std::size_t i = 0; i < rows; ++i)
+        text += "1.5\t2.5\ta\n";
+    return text + last;
+}
+
 const RefusalCase kRefusals[] = {
     // Cell Counter
     {"CellCounterNotWellFormed", "<CellCounter_Marker_File>\n<Marker_Data>\n</CellCounter_Marker_File>\n",
-     "line 2: not well-formed XML (XML_ERROR_MISMATCHED_ELEMENT: XMLElement name=Marker_Data)"},
+     "line 3, column 3: not well-formed XML (mismatched tag; <Marker_Data> of line 2 is still open)"},
     {"CellCounterOtherRoot", "<?xml version=\"1.0\"?>\n<svg></svg>\n",
      "line 2: <svg> is not <CellCounter_Marker_File>: not a Cell Counter marker file"},
     {"CellCounterWithoutMarkerData", "<CellCounter_Marker_File>\n</CellCounter_Marker_File>\n",
@@ -78,7 +88,40 @@ const RefusalCase kRefusals[] = {
      CellCounter("<Marker_Type><Type>5</Type>\n" + Marker("1", "2", "1") + "</Marker_Type>\n"),
      "type 5 ('Type 5') has no place among Tallyra's four classes: Cell Counter's types 1 to 4 become R, G, B and K; "
      "give --classes to say where it goes"},
-    {"CellCounterEmpty", "", "line 0: not well-formed XML (XML_ERROR_EMPTY_DOCUMENT)", MarkerFormat::CellCounter},
+    {"CellCounterEmpty", "", "the file is empty, not a marker file", MarkerFormat::CellCounter},
+    {"CellCounterOnlyBlanks", " \r\n", "no element: not a Cell Counter marker file", MarkerFormat::CellCounter},
+    {"CellCounterTwoRoots", "<CellCounter_Marker_File/>\n<CellCounter_Marker_File/>\n",
+     "line 2, column 1: not well-formed XML (junk after document element)"},
+    {"CellCounterUndefinedEntity", CellCounter("<Marker_Type><Type>1</Type><Name>&ki67;</Name></Marker_Type>\n"),
+     "line 8, column 34: not well-formed XML (undefined entity)"},
+    // An entity would let a small file stand for text of any size.
+    {"CellCounterDeclaringAnEntity",
+     "<?xml version=\"1.0\"?>\n<!DOCTYPE CellCounter_Marker_File [\n<!ENTITY a \"aaaaaaaaaa\">\n]>\n"
+     "<CellCounter_Marker_File/>\n",
+     "line 3: the entity 'a' is declared; Cell Counter marker files declare none"},
+    {"CellCounterNotInItsDeclaredEncoding", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CellCounter_Marker_File>"
+     "<Image_Filename>caf\xE9.tif</Image_Filename></CellCounter_Marker_File>",
+     "line 2, column 45: not well-formed XML (invalid token)"},
+
+    // A file's control bytes are shown, a NUL as \0, not cut off nor sent
+    // to the terminal.
+    {"ControlBytesOfTsvNumber", TsvEndingIn(std::string("1\0a\t2\tb\n", 9), 1000),
+     "line 1002: x '1\\0a' is not a number"},
+    {"ControlBytesOfCellCounterType", CellCounter("<Marker_Type>\n<Type>1&#9;2</Type>\n</Marker_Type>\n"),
+     "line 9: <Type> '1\\x092' is not a whole number"},
+    {"ControlBytesOfNapariPlane", "index,axis-0,axis-1,axis-2,label\n0,\x1B[2J,2,3,a\n",
+     "line 2: axis-0 '\\x1B[2J' is not a number"},
+    {"ControlBytesOfPointsFile", "file,index,class,x,y\na\x7F.txt,1,R,1,1\nb.txt,1,R,2,2\n",
+     "line 3: a row of b.txt after rows of a\\x7F.txt; the rows of one marker file make a count, so keep those "
+     "of one file"},
+    {"ControlBytesOfTsvClass", "x\ty\tclass\t\n1\t1\ta\n1\t1\tb\n1\t1\tc\n1\t1\td\n1\t1\te\x01" "f\n",
+     "'e\\x01f' has no place among Tallyra's four classes: the first four classes of the file become R, G, B and K, "
+     "a class named R, G, B or K keeping its letter; give --classes to say where it goes"},
+    {"NulOfDotDotGoosePictures",
+     R"({"points": {"a\u0000.jpg": {"x": [{"x": 1, "y": 1}]}, "b.jpg": {"x": [{"x": 2, "y": 2}]}}})",
+     "the file holds the markers of several pictures (a\\0.jpg, b.jpg); choose one with --image"},
+    {"ControlBytesOfDotDotGoosePath", R"({"points": {"p\u0007.jpg": {"a": [{"x": 1}]}}})",
+     "points.p\\x07.jpg.a[0] has no y"},
 
     // QuPath GeoJSON
     {"GeojsonNotValid", "{\"type\": \"FeatureCollection\",\n \"features\": [}\n",

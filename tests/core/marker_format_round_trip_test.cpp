@@ -5,6 +5,7 @@
 #include "marker_formats/marker_file_reading.h"
 #include "marker_formats/marker_file_writing.h"
 #include "marker_formats/marker_format_detection.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,27 @@ INSTANTIATE_TEST_SUITE_P(
         return format + "_" + std::get<1>(info.param).name;
     });
 
+// A picture and a class named in another encoding than UTF-8, as a Latin-1
+// folder names them, still give a file that every reader takes.
+class NamesInAnotherEncoding : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(NamesInAnotherEncoding, GiveAFileThatReadsBack)
+{
+    MarkerWriting writing;
+    writing.format = GetParam().format;
+    writing.image = "/data/caf\xE9.bmp";
+    writing.labels = ClassMap::Parse("R=Ki67\xB1").Labels();
+    const std::vector<MarkerLine> markers{{MarkerClass::R, 1, 2}};
+    const std::string bytes = MarkerFileBytes(markers, writing);
+    EXPECT_EQ(MessageOf([&] { EXPECT_EQ(Describe(ReadMarkerContent(bytes, {}).markers), "R 1 2;"); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, NamesInAnotherEncoding, ::testing::ValuesIn(kFormats), [](const auto &info) {
+    std::string format(MarkerFormatName(info.param.format));
+    format.erase(std::remove(format.begin(), format.end(), '-'), format.end());
+    return format;
+});
+
 // A count read from one program and written for another keeps the names
 // its classes had, whatever their order in the file.
 TEST(MarkerFormatConversion, KeepsTheClassNamesOfTheFileReadFrom)
@@ -134,6 +156,21 @@ TEST(CellCounterFile, ListsTypesOneToFourAndThoseInUse)
     MarkerReading reading;
     reading.classes = ClassMap::Parse("R=2000000000,G=Ki67-");
     EXPECT_EQ(Describe(ReadMarkerContent(xml, reading).markers), "G 3 4;R 1 2;");
+}
+
+// The plug-in writes the picture's title and the types' names unescaped:
+// a "&" in them is read as itself, beside references that stand for one.
+TEST(CellCounterFile, ReadsAnAmpersandThePluginLeftBare)
+{
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CellCounter_Marker_File>\r\n"
+                            "<Image_Properties><Image_Filename>WT&KO #2.tif</Image_Filename></Image_Properties>\r\n"
+                            "<Marker_Data><Marker_Type><Type>1</Type><Name>CD3&CD8 &amp; &#38;&#x26;&</Name>"
+                            "<Marker><MarkerX>3</MarkerX><MarkerY>4</MarkerY></Marker></Marker_Type></Marker_Data>\r\n"
+                            "</CellCounter_Marker_File>\r\n";
+    const MarkerFileContent content = ReadMarkerContent(xml, {});
+    EXPECT_EQ(content.image, "WT&KO #2.tif");
+    EXPECT_EQ(Describe(content.markers), "R 3 4;");
+    EXPECT_EQ(Describe(content.labels), "CD3&CD8 & &&&|G|B|K");
 }
 
 } // namespace
