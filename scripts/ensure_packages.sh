@@ -1,5 +1,5 @@
 # Installs the Debian packages named as arguments that are not installed yet.
-# Sourced by run.sh and test.sh.
+# Sourced by the scripts in the top folder.
 ensure_packages() {
     local missing=()
     local package
@@ -28,3 +28,5 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libjpeg6
 PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libjpeg-turbo-progs xvfb xdotool imagemagick lintian python3-pil
     python3-tifffile)
+# The fuzz targets build with clang and Debian's libFuzzer runtime.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
