@@ -32,7 +32,7 @@ ensure_packages "${FUZZ_PACKAGES[@]}" cmake ninja-build libjpeg62-turbo-dev libj
     libtinyxml2-dev nlohmann-json3-dev python3-pil python3-tifffile
 
 jobs=$(nproc)
-cmake -S fuzz -B fuzz-build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -Wno-dev >/dev/null
+cmake -S fuzz -B fuzz-build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -Wno-dev >/dev/null
 build_targets=(all)
 if [ "$seconds" -gt 0 ]; then
     # Every header of the core compiles alone under clang too; test.sh
