@@ -217,6 +217,9 @@ int main(int argc, char **argv)
     Save(root / "compare" / "crowded.txt", "\x1e\x02" + observerA + observerA + "|" + observerB + observerB);
     Save(root / "compare" / "far_apart.txt", "\xff\x01"
                                              "R -2147483648 2147483647\r\n|K 2147483647 -2147483648\r\n");
+    // Just off the largest circle, which a radius weighed in doubles took
+    // for on it.
+    Save(root / "compare" / "off_the_circle.txt", "\xff\x01R 2 0\r\n|K 0 2147483647\r\n");
     Save(root / "compare" / "long.txt", "\x08\x03" + LongMarkerText() + "|" + observerB);
     // tally: spacing, width and height bytes, the frame's width, height and
     // guard bytes (a width of 0: no frame), then the marker file.
