@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds Tallyra and runs every test, twice: an optimised build, then a build
-# under AddressSanitizer and UndefinedBehaviorSanitizer. Installs what is
+# under AddressSanitizer and UndefinedBehaviorSanitizer; then builds the fuzz
+# targets with clang and has each read its seeds once. Installs what is
 # missing first. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/ensure_packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
@@ -26,3 +27,6 @@ if [ "${TALLYRA_SKIP_SANITIZERS:-0}" != 1 ]; then
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir build-asan --output-on-failure -j "$jobs"
 fi
+
+echo "== fuzz targets"
+./fuzz.sh 0

@@ -1,11 +1,15 @@
+#include "marker_formats/marker_file_writing.h"
 #include "marker_input.h"
 #include "markers/count_agreement.h"
 #include "markers/marker_matching.h"
+#include "markers/merged_count.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <numeric>
+#include <optional>
+#include <vector>
 
 using namespace tallyra;
 
@@ -18,11 +22,16 @@ constexpr std::size_t kMostTriedByHand = 6;
 
 double Distance(const MarkerLine &a, const MarkerLine &b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
+// Exact: at the largest radius a double cannot tell the squares of centres
+// a few pixels off the circle from its own.
 bool Within(const MarkerLine &a, const MarkerLine &b, std::int32_t radius)
 {
-    const double dx = double(a.x) - b.x;
-    const double dy = double(a.y) - b.y;
-    return dx * dx + dy * dy <= double(radius) * radius;
+    using Wide = unsigned __int128;
+    const auto square = [](std::int64_t d) {
+        const auto magnitude = Wide(d < 0 ? -d : d);
+        return magnitude * magnitude;
+    };
+    return square(std::int64_t(a.x) - b.x) + square(std::int64_t(a.y) - b.y) <= square(radius);
 }
 
 // What a matching achieves: its pairs, those of one class, their distance.
@@ -64,16 +73,53 @@ Achieved Best(const std::vector<MarkerLine> &a, const std::vector<MarkerLine> &b
     return best;
 }
 
+// The merged count as --merge writes it: every pair at A's centre in the
+// preferred observer's class, in A's order, and with `withUnpaired` A's
+// unpaired markers in that order and B's after them; its file reads back the
+// same.
+void CheckMerged(const std::vector<MarkerLine> &a, const std::vector<MarkerLine> &b,
+                 const std::vector<MarkerPair> &pairs, PreferredCount prefer, bool withUnpaired)
+{
+    const std::vector<MarkerLine> merged = MergedCount(a, b, pairs, prefer, withUnpaired);
+    std::vector<std::optional<std::size_t>> partnerOfA(a.size());
+    std::vector<bool> pairedB(b.size());
+    for (const MarkerPair &p : pairs) {
+        partnerOfA[p.a] = p.b;
+        pairedB[p.b] = true;
+    }
+    std::vector<MarkerLine> expected;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (partnerOfA[i])
+            expected.push_back(
+                {prefer == PreferredCount::A ? a[i].markerClass : b[*partnerOfA[i]].markerClass, a[i].x, a[i].y});
+        else if (withUnpaired)
+            expected.push_back(a[i]);
+    }
+    for (std::size_t j = 0; j < b.size(); ++j)
+        if (withUnpaired && !pairedB[j])
+            expected.push_back(b[j]);
+    if (merged != expected)
+        fuzzing::Finding("the merged count is not the pairs and the unpaired markers asked for");
+    MarkerWriting writing;
+    writing.image = "a.bmp";
+    if (fuzzing::MarkerLinesOf(MarkerFileBytes(merged, writing), merged.size() + 1) != merged)
+        fuzzing::Finding("the merged count's file reads back otherwise");
+}
+
 } // namespace
 
-// The first byte is the radius (255 for the largest there is); the rest is
-// two marker files, A before the first "|" and B after it.
+// The first byte is the radius (255 for the largest there is); the second
+// picks the merge (bit 0: B's class wins a pair of two classes, bit 1: the
+// unpaired markers are kept); the rest is two marker files, A before the
+// first "|" and B after it.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size == 0)
+    if (size < 2)
         return 0;
     const std::int32_t radius = data[0] == 255 ? INT_MAX : data[0];
-    const std::string_view text(reinterpret_cast<const char *>(data + 1), size - 1);
+    const PreferredCount prefer = (data[1] & 1) != 0 ? PreferredCount::B : PreferredCount::A;
+    const bool withUnpaired = (data[1] & 2) != 0;
+    const std::string_view text(reinterpret_cast<const char *>(data + 2), size - 2);
     const std::size_t split = std::min(text.find('|'), text.size());
     const auto a = fuzzing::MarkerLinesOf(text.substr(0, split), kMostMarkers);
     const auto b = fuzzing::MarkerLinesOf(text.substr(std::min(split + 1, text.size())), kMostMarkers);
@@ -117,5 +163,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (confused != pairs.size())
         fuzzing::Finding("the confusion table does not hold every pair once");
+    CheckMerged(a, b, pairs, prefer, withUnpaired);
     return 0;
 }

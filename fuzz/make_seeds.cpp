@@ -2,8 +2,10 @@
 // <folder>/bmp_reader, <folder>/jpeg_reader, <folder>/mask and
 // <folder>/marker_text, marker inputs into <folder>/compare and
 // <folder>/tally, and a count in each marker format of other programs into
-// the folder of its reader, for the fuzzers to start from. make_seeds.sh
-// adds the TIFF and PNG pictures and the marker format fixtures of the tests.
+// the folder of its reader, for the fuzzers to start from; and for every
+// marker reader a file of nearly a megabyte. make_seeds.sh adds the TIFF and
+// PNG pictures, the marker format fixtures and the fuzz findings of the
+// tests.
 #include "bmp_file_builder.h"
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
@@ -15,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -87,6 +90,67 @@ std::string CmykJpeg(int width, int height)
     return Compress(width, height, 4, JCS_CMYK, JCS_CMYK, true, 75, samples);
 }
 
+// Near the most a marker file may be and still read in well under a
+// second, so that the fuzzers' timeout catches a reader whose work grows
+// faster than its input; under libFuzzer's largest default input.
+constexpr std::size_t kLargeSeedBytes = 1000 * 1000;
+
+// `n` markers of every class spread over a picture of 4000 x 3000.
+std::vector<MarkerLine> ManyMarkers(std::size_t n)
+{
+    std::vector<MarkerLine> markers;
+    std::uint32_t state = 2463534242u;
+    for (std::size_t i = 0; i < n; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        markers.push_back({kMarkerClasses[i % kMarkerClasses.size()], std::int32_t(state % 4000),
+                           std::int32_t((state >> 12) % 3000)});
+    }
+    return markers;
+}
+
+// The file of as many markers as keep it under kLargeSeedBytes, near that.
+std::string LargeCount(const MarkerWriting &writing)
+{
+    constexpr std::size_t kSample = 1000;
+    const std::size_t perMarker = MarkerFileBytes(ManyMarkers(kSample), writing).size() / kSample + 1;
+    std::size_t n = kLargeSeedBytes / perMarker;
+    std::string bytes = MarkerFileBytes(ManyMarkers(n), writing);
+    while (bytes.size() > kLargeSeedBytes)
+        bytes = MarkerFileBytes(ManyMarkers(n -= n / 16), writing);
+    return bytes;
+}
+
+MarkerWriting WritingOf(MarkerFormat format, const std::string &image)
+{
+    MarkerWriting writing;
+    writing.format = format;
+    writing.image = image;
+    writing.source = "counts/slide 1.txt";
+    return writing;
+}
+
+std::string LongMarkerText() { return LargeCount(WritingOf(MarkerFormat::Tallyra, "/data/long.tif")); }
+
+// A valid count whose root element carries 90,000 attributes more, near
+// kLargeSeedBytes.
+std::string ManyAttributes(const std::string &cellCounterXml)
+{
+    constexpr int kAttributes = 90000;
+    const std::string root = "<CellCounter_Marker_File";
+    std::string attributes;
+    for (int i = 0; i < kAttributes; ++i)
+        attributes += " a" + std::to_string(i) + "=\"0\"";
+    std::string bytes = cellCounterXml;
+    bytes.insert(bytes.find(root) + root.size(), attributes);
+    if (bytes.size() > kLargeSeedBytes) {
+        std::fprintf(stderr, "the attribute seed outgrew %zu bytes\n", kLargeSeedBytes);
+        std::exit(1);
+    }
+    return bytes;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -147,16 +211,30 @@ int main(int argc, char **argv)
          "r 5 7\nB $1F 0x10\r\ng -2147483648 +007\rK\t3\x01 4 9\r\n\r\nb X7fffffff 0XFFFFFFFF\n");
     Save(root / "marker_text" / "ctrl_z.txt", "R 1 1\r\n\x1aG 2 2\r\n");
 
-    // compare: the radius byte, then A and B split by "|".
+    // compare: the radius byte, the merge byte (1: B's class, 2: the
+    // unpaired too), then A and B split by "|".
     const std::string observerA = "; a.bmp\r\nR 10 10\r\nG 50 50\r\nB 100 100\r\nK 300 300\r\nR 14 11\r\n";
     const std::string observerB = "; a.bmp\r\nR 12 10\r\nR 14 10\r\nB 51 50\r\nB 100 104\r\nR 500 500\r\n";
-    Save(root / "compare" / "observers.txt", "\x0a" + observerA + "|" + observerB);
-    Save(root / "compare" / "crowded.txt", "\x1e" + observerA + observerA + "|" + observerB + observerB);
-    Save(root / "compare" / "far_apart.txt", "\xff"
+    Save(root / "compare" / "observers.txt", std::string("\x0a\0", 2) + observerA + "|" + observerB);
+    Save(root / "compare" / "merged.txt", "\x0a\x03" + observerA + "|" + observerB);
+    Save(root / "compare" / "crowded.txt", "\x1e\x02" + observerA + observerA + "|" + observerB + observerB);
+    Save(root / "compare" / "far_apart.txt", "\xff\x01"
                                              "R -2147483648 2147483647\r\n|K 2147483647 -2147483648\r\n");
-    // tally: spacing, width and height bytes, then the marker file.
-    Save(root / "tally" / "picture.txt", "\x14\x30\x24" + observerA);
-    Save(root / "tally" / "extent.txt", std::string("\x32\0\0", 3) + observerB);
+    // Just off the largest circle, which a radius weighed in doubles took
+    // for on it.
+    Save(root / "compare" / "off_the_circle.txt", "\xff\x01R 2 0\r\n|K 0 2147483647\r\n");
+    Save(root / "compare" / "long.txt", "\x08\x03" + LongMarkerText() + "|" + observerB);
+    // tally: spacing, width and height bytes, the frame's width, height and
+    // guard bytes (a width of 0: no frame), then the marker file.
+    Save(root / "tally" / "picture.txt", std::string("\x14\x30\x24\0\0\0", 6) + observerA);
+    Save(root / "tally" / "extent.txt", std::string("\x32\0\0\0\0\0", 6) + observerB);
+    Save(root / "tally" / "frame.txt", std::string("\x14\x30\x24\x0a\x08\x02", 6) + observerA);
+    Save(root / "tally" / "frame_extent.txt", std::string("\x32\0\0\x14\x14\x05", 6) + observerB);
+    Save(root / "tally" / "frame_refused.txt", std::string("\x08\x30\x24\x08\x04\x01", 6) + observerA);
+    Save(root / "tally" / "long_frame.txt", std::string("\x3f\0\0\x20\x18\x04", 6) + LongMarkerText());
+    Save(root / "tally" / "vast_frame.txt",
+         std::string("\x00\0\0\x01\x01\x00", 6) + "R 0 0\r\nK 2147483647 2147483647\r\n");
+    Save(root / "marker_text" / "long.txt", LongMarkerText());
 
     const std::vector<MarkerLine> count{
         {MarkerClass::K, 40, 30}, {MarkerClass::R, 10, 10}, {MarkerClass::G, -3, 7}, {MarkerClass::R, 47, 35}};
@@ -171,13 +249,13 @@ int main(int argc, char **argv)
     fs::create_directories(root / "marker_file");
     for (const auto &[format, target] : formats) {
         fs::create_directories(root / target);
-        MarkerWriting writing;
-        writing.format = format;
-        writing.image = "/data/slide & <1>.tif";
-        writing.source = "counts/slide 1.txt";
+        const MarkerWriting writing = WritingOf(format, "/data/slide & <1>.tif");
         const std::string bytes = MarkerFileBytes(count, writing);
         Save(root / target / "written", bytes);
         Save(root / "marker_file" / target, bytes);
+        const std::string large = LargeCount(writing);
+        Save(root / target / "large", large);
+        Save(root / "marker_file" / (std::string(target) + "_large"), large);
     }
 
     // journal: every kind of change after a start of the count above, and
@@ -199,5 +277,10 @@ int main(int argc, char **argv)
     const std::string journal(records.Bytes());
     Save(root / "journal" / "changes.journal", journal);
     Save(root / "journal" / "torn.journal", journal.substr(0, journal.size() - 3));
+
+    const std::string attributes =
+        ManyAttributes(MarkerFileBytes(count, WritingOf(MarkerFormat::CellCounter, "a.tif")));
+    Save(root / "cell_counter_xml" / "many_attributes.xml", attributes);
+    Save(root / "marker_file" / "many_attributes.xml", attributes);
     return 0;
 }

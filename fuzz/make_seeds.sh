@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Fills FOLDER/<target> with seeds: the files make_seeds writes with the
 # program's own writers, JPEG forms that only cjpeg writes (greyscale,
-# progressive, restart markers, other samplings) where it is installed, and
-# the TIFF and PNG pictures of the reader tests where Pillow and tifffile are.
+# progressive, restart markers, other samplings) where it is installed, the
+# marker files and fuzz findings the tests keep, and the TIFF and PNG
+# pictures of the reader tests where Pillow and tifffile are. The same
+# sources give the same seeds.
 set -euo pipefail
 if [ $# -ne 2 ]; then
     echo "usage: fuzz/make_seeds.sh BUILD_FOLDER FOLDER" >&2
@@ -51,6 +53,13 @@ cp "$fixtures"/napari_*.csv "$out/napari_csv/"
 cp "$fixtures"/*.pnt "$out/dotdotgoose_project/"
 cp "$fixtures"/points.csv "$fixtures"/points.tsv "$out/points_csv/"
 cp "$fixtures"/* "$out/marker_file/"
+
+# The findings of earlier fuzzing, which the reader tests keep as fixtures,
+# so that a fault that comes back is found again.
+findings="$here/../tests/data/fuzz_findings"
+cp "$findings"/*.bmp "$out/bmp_reader/"
+cp "$findings"/*.bmp "$out/mask/"
+cp "$findings"/*.jpg "$out/jpeg_reader/"
 
 pictures=$(mktemp -d)
 if /usr/bin/python3 "$here/../tests/scripts/make_microscope_pictures.py" "$pictures" 2>/dev/null; then

@@ -1,5 +1,5 @@
 # Installs the Debian packages named as arguments that are not installed yet.
-# Sourced by run.sh and test.sh.
+# Sourced by the scripts in the top folder.
 ensure_packages() {
     local missing=()
     local package
@@ -34,3 +34,5 @@ BENCH_PACKAGES=(libbenchmark-dev libjpeg-turbo-progs time python3-pil python3-sc
 # compression, the floating-point predictor) and reads them back as libtiff does.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libjpeg-turbo-progs xvfb xdotool imagemagick lintian python3-pil
     python3-tifffile libtiff-tools)
+# The fuzz targets build with clang and Debian's libFuzzer runtime.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)

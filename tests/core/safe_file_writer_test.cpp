@@ -104,6 +104,10 @@ TEST_P(SaveKeepsIdentity, NewContentUnderEveryName)
     const IdentityCase &c = GetParam();
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving files to other users needs root";
+    if (c.unprivileged) {
+        if (const std::string reason = UnprivilegedCannotReach(folder, {kSharedGroup}); !reason.empty())
+            GTEST_SKIP() << reason;
+    }
     Prepare(c.target, c.unprivileged);
     const auto save = [&] {
         SafeFileWriter file(At(kSaved));

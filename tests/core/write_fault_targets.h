@@ -111,15 +111,19 @@ public:
         case FaultTarget::ReadOnlyFile:
             break;
         }
-        if (earlier_ && unavailable_.empty()) {
+        if (Guarded() && unavailable_.empty())
+            unavailable_ = UnprivilegedCannotReach(folder_);
+        if (!unavailable_.empty())
+            return;
+        if (earlier_) {
             Spit(path_, kEarlier);
             earlierNames_.push_back(name);
         }
-        if (target == FaultTarget::TwoNamesOnTinyFileSystem && unavailable_.empty()) {
+        if (target == FaultTarget::TwoNamesOnTinyFileSystem) {
             fs::create_hard_link(path_, folder_ / kSecondName);
             earlierNames_.push_back(kSecondName);
         }
-        if (target == FaultTarget::LockedFolderOnTinyFileSystem && unavailable_.empty())
+        if (target == FaultTarget::LockedFolderOnTinyFileSystem)
             fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
                                        | fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
         if (target == FaultTarget::ReadOnlyFolder || target == FaultTarget::LockedFolderOnTinyFileSystem)
@@ -156,12 +160,18 @@ public:
     // stop root.
     std::string MessageOfSave(const std::function<void()> &save) const
     {
-        const bool guarded = target_ == FaultTarget::ReadOnlyFolder || target_ == FaultTarget::ReadOnlyFile
-                             || target_ == FaultTarget::LockedFolderOnTinyFileSystem;
-        return guarded ? MessageOfUnprivileged(save) : MessageOf(save);
+        return Guarded() ? MessageOfUnprivileged(save) : MessageOf(save);
     }
 
 private:
+    // Whether permission bits guard the target, so that a save to it runs
+    // as an unprivileged user.
+    bool Guarded() const
+    {
+        return target_ == FaultTarget::ReadOnlyFolder || target_ == FaultTarget::ReadOnlyFile
+               || target_ == FaultTarget::LockedFolderOnTinyFileSystem;
+    }
+
     FaultTarget target_;
     fs::path folder_;
     std::string path_;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <exception>
 #include <functional>
 #include <grp.h>
 #include <stdexcept>
@@ -88,6 +90,54 @@ private:
 // The user and group an unprivileged run drops to.
 constexpr uid_t kNobody = 65534;
 
+// The exit status of an unprivileged run that `work` left by an exception.
+constexpr int kEscapedStatus = 2;
+
+// What `work` gives, run as kNobody with `groups` as its further groups, in
+// a child process. The child ends with _exit whatever `work` throws: were it
+// to return into the test program, it would run the rest of the suite as
+// that user beside the parent. An exception is a failure of the test.
+inline std::string ResultOfUnprivileged(const std::function<std::string()> &work, const std::vector<gid_t> &groups)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "pipe failed";
+    // What the parent has yet to print must not be printed by both.
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        int status = 0;
+        std::string result;
+        try {
+            result = "could not drop privileges";
+            if (::setgroups(groups.size(), groups.data()) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0)
+                result = work();
+        } catch (const std::exception &e) {
+            status = kEscapedStatus;
+            result = e.what();
+        } catch (...) {
+            status = kEscapedStatus;
+            result = "an exception of no standard type";
+        }
+        const ssize_t written = ::write(channel[1], result.data(), result.size());
+        ::_exit(written == ssize_t(result.size()) ? status : 1);
+    }
+    ::close(channel[1]);
+    std::string result;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, std::size_t(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kEscapedStatus)
+        ADD_FAILURE() << "the unprivileged run threw: " << result;
+    else
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged run did not finish";
+    return result;
+}
+
 // The message of `action` run as kNobody, with `groups` as its further
 // groups, in a child process where the test runs as root: permission bits
 // do not stop root. Elsewhere the action runs as the user running the test.
@@ -95,28 +145,22 @@ inline std::string MessageOfUnprivileged(const std::function<void()> &action, co
 {
     if (::geteuid() != 0)
         return MessageOf(action);
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return "pipe failed";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        std::string message = "could not drop privileges";
-        if (::setgroups(groups.size(), groups.data()) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0)
-            message = MessageOf(action);
-        const ssize_t written = ::write(channel[1], message.data(), message.size());
-        ::_exit(written == ssize_t(message.size()) ? 0 : 1);
-    }
-    ::close(channel[1]);
-    std::string message;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        message.append(buffer, std::size_t(got));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged run did not finish";
-    return message;
+    return ResultOfUnprivileged([&action] { return MessageOf(action); }, groups);
+}
+
+// Why kNobody, with `groups` as its further groups, cannot enter `folder`
+// (a temporary folder inside one closed to others, for example), so that a
+// test of an unprivileged run cannot be made there; empty when it can, or
+// when the tests run as a user of their own.
+inline std::string UnprivilegedCannotReach(const fs::path &folder, const std::vector<gid_t> &groups = {})
+{
+    if (::geteuid() != 0)
+        return {};
+    const std::string entered = ResultOfUnprivileged(
+        [&folder] { return std::string(::access(folder.c_str(), X_OK) == 0 ? "yes" : "no"); }, groups);
+    if (entered == "yes")
+        return {};
+    return "the unprivileged user cannot enter " + folder.string() + ": give TMPDIR a folder that others may enter";
 }
 
 } // namespace tallyra::testing
