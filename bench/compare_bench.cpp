@@ -7,7 +7,6 @@
 // that bench.sh can tell that the references found a matching as good.
 #include "markers/marker_matching.h"
 #include "markers/marker_text_file.h"
-
 #include "timing.h"
 
 #include <benchmark/benchmark.h>

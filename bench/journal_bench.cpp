@@ -1,6 +1,6 @@
+#include "markers/marker_store.h"
 #include "journal/journal.h"
 #include "journal/journal_reader.h"
-#include "markers/marker_store.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +12,9 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace tallyra;
 

@@ -1,15 +1,16 @@
 #include "base/error.h"
+#include "markers/marker_text_file.h"
 #include "marker_formats/marker_file_reading.h"
 #include "marker_formats/marker_file_writing.h"
-#include "markers/marker_text_file.h"
 
 #include <benchmark/benchmark.h>
-#include <expat.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+
+#include <expat.h>
 #include <unistd.h>
 
 using namespace tallyra;

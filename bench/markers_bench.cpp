@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+
 #include <malloc.h>
 #include <unistd.h>
 

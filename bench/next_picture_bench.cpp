@@ -10,21 +10,20 @@
 // made once in $TALLYRA_BENCH_DIR (/tmp/tallyra-bench unless set).
 
 #include "base/raster.h"
-#include "export/jpeg_writer.h"
 #include "microscope_files/picture_file_reader.h"
 #include "render/row_source.h"
+#include "export/jpeg_writer.h"
 #include "ui/dialogs.h"
 #include "ui/picture_view.h"
 #include "ui/unit1.h"
-
 #include "timing.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QWindow>
+
 #include <benchmark/benchmark.h>
-#include <tiffio.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,8 +33,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include <tiffio.h>
+#include <unistd.h>
 
 namespace {
 

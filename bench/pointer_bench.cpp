@@ -2,10 +2,10 @@
 // the pointer, placing, removing and dragging a marker, and composing the
 // part of the picture that a 1920 x 1080 view shows.
 
-#include "render/composed_picture.h"
-#include "layers/layer_stack.h"
 #include "markers/marker_figure.h"
 #include "markers/marker_store.h"
+#include "layers/layer_stack.h"
+#include "render/composed_picture.h"
 
 #include <benchmark/benchmark.h>
 

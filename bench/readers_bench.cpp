@@ -12,14 +12,11 @@
 
 #include "picture_files/bmp_reader.h"
 #include "picture_files/jpeg_reader.h"
-
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <jpeglib.h>
 #include <sys/mman.h>
-#include <unistd.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,8 +30,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
+
+#include <fcntl.h>
+#include <jpeglib.h>
+#include <unistd.h>
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "markers/second_count.h"
 #include "render/compose_view.h"
-
 #include "timing.h"
 
 #include <benchmark/benchmark.h>

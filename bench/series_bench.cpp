@@ -5,7 +5,6 @@
 // never reads them.
 
 #include "series/picture_series.h"
-
 #include "timing.h"
 
 #include <benchmark/benchmark.h>

@@ -6,13 +6,12 @@
 // it writes the sets and the 48 MP picture as PNG files with their true
 // centres as marker text files, for bench/suggest_anchors.py and
 // bench/references.py.
-#include "detection/blob_finder.h"
-#include "markers/marker_text_file.h"
 #include "microscope_files/picture_file_reader.h"
+#include "markers/marker_text_file.h"
+#include "detection/blob_finder.h"
 #include "support/detection_score.h"
 #include "support/synthetic_micrograph.h"
 #include "support/test_support.h"
-
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
@@ -23,9 +22,10 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <malloc.h>
 #include <new>
 #include <string>
+
+#include <malloc.h>
 
 using namespace tallyra;
 using namespace tallyra::testing;

@@ -5,10 +5,10 @@
 // already in memory; bench.sh measures the tools' own.
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
-
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -17,12 +17,12 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <string>
+#include <vector>
+
 #include <malloc.h>
 #include <spawn.h>
-#include <string>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 

@@ -5,13 +5,13 @@
 // pyramid's memory beside the photo's.
 
 #include "base/view_scale.h"
+#include "markers/marker_figure.h"
+#include "markers/marker_store.h"
+#include "layers/layer_stack.h"
+#include "layers/photo_pyramid.h"
 #include "render/compose_view.h"
 #include "render/composed_picture.h"
 #include "export/save_commands.h"
-#include "layers/layer_stack.h"
-#include "layers/photo_pyramid.h"
-#include "markers/marker_figure.h"
-#include "markers/marker_store.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
-#include "marker_formats/marker_file_writing.h"
-#include "marker_input.h"
 #include "markers/count_agreement.h"
 #include "markers/marker_matching.h"
 #include "markers/merged_count.h"
+#include "marker_formats/marker_file_writing.h"
+#include "marker_input.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,7 +1,7 @@
 #include "base/error.h"
+#include "markers/marker_store.h"
 #include "journal/journal_format.h"
 #include "journal/journal_reader.h"
-#include "markers/marker_store.h"
 
 #include <cstdint>
 #include <cstdio>

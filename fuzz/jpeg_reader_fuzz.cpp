@@ -1,6 +1,6 @@
-#include "fuzz_file.h"
-#include "picture_files/jpeg_reader.h"
 #include "base/error.h"
+#include "picture_files/jpeg_reader.h"
+#include "fuzz_file.h"
 
 #include <cstring>
 #include <string>

@@ -6,14 +6,14 @@
 // marker reader a file of nearly a megabyte. make_seeds.sh adds the TIFF and
 // PNG pictures, the marker format fixtures and the fuzz findings of the
 // tests.
-#include "bmp_file_builder.h"
+#include "base/raster.h"
+#include "markers/marker_store.h"
+#include "marker_formats/marker_file_writing.h"
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
-#include "jpeg_file_builder.h"
-#include "base/raster.h"
+#include "bmp_file_builder.h"
 #include "journal/journal_format.h"
-#include "marker_formats/marker_file_writing.h"
-#include "markers/marker_store.h"
+#include "jpeg_file_builder.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "fuzz_file.h"
-#include "layers/picture_commands.h"
 #include "base/error.h"
+#include "layers/picture_commands.h"
+#include "fuzz_file.h"
 
 #include <cstring>
 #include <string>

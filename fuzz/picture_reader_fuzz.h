@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/error.h"
-#include "fuzz_file.h"
 #include "picture_files/picture.h"
+#include "fuzz_file.h"
 
 #include <cstring>
 #include <string_view>

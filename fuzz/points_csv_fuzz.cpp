@@ -1,5 +1,5 @@
-#include "marker_format_fuzz.h"
 #include "marker_formats/points_csv.h"
+#include "marker_format_fuzz.h"
 
 using namespace tallyra;
 

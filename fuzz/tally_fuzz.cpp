@@ -1,8 +1,8 @@
-#include "marker_input.h"
 #include "markers/field_tally.h"
 #include "stereology/counting_frame.h"
 #include "stereology/fractionator_estimate.h"
 #include "stereology/frame_tally.h"
+#include "marker_input.h"
 
 #include <algorithm>
 #include <array>

@@ -2,9 +2,11 @@
 
 #include "base/error.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tallyra {

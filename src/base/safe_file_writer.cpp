@@ -3,11 +3,13 @@
 #include "base/in_place_overwrite.h"
 #include "base/scratch_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tallyra {

@@ -2,10 +2,11 @@
 
 #include "base/unique_fd.h"
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <system_error>
-#include <sys/types.h>
 
 namespace tallyra {
 

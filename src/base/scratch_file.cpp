@@ -2,9 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tallyra {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "batch/table_writer.h"
 #include "markers/count_agreement.h"
+#include "batch/table_writer.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "render/composed_picture.h"
-#include "render/row_source.h"
 #include "markers/marker_line.h"
 #include "markers/marker_matching.h"
+#include "render/composed_picture.h"
+#include "render/row_source.h"
 
 #include <span>
 #include <vector>

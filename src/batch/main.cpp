@@ -4,9 +4,9 @@
 #include "batch/output_guard.h"
 
 #include <algorithm>
-#include <span>
 #include <iostream>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 

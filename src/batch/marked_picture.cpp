@@ -1,8 +1,8 @@
 #include "batch/marked_picture.h"
 
+#include "layers/picture_commands.h"
 #include "batch/error_report.h"
 #include "batch/marker_reading.h"
-#include "layers/picture_commands.h"
 
 #include <utility>
 

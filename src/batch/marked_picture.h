@@ -1,10 +1,10 @@
 #pragma once
 
-#include "render/composed_picture.h"
-#include "layers/layer_stack.h"
 #include "markers/marker_figure.h"
-#include "marker_formats/marker_file_reading.h"
 #include "markers/marker_store.h"
+#include "marker_formats/marker_file_reading.h"
+#include "layers/layer_stack.h"
+#include "render/composed_picture.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "batch/arguments.h"
 #include "marker_formats/marker_file_content.h"
 #include "marker_formats/marker_file_reading.h"
+#include "batch/arguments.h"
 
 #include <array>
 #include <optional>

@@ -3,11 +3,12 @@
 #include "base/error.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace tallyra::batch {
 

@@ -1,8 +1,8 @@
 #include "batch/photo_reader.h"
 
 #include "base/error.h"
-#include "batch/error_report.h"
 #include "microscope_files/picture_file_reader.h"
+#include "batch/error_report.h"
 
 namespace tallyra::batch {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/raster.h"
-#include "microscope_files/depth_scaling.h"
 #include "picture_files/picture.h"
+#include "microscope_files/depth_scaling.h"
 
 #include <string>
 

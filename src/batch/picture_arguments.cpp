@@ -1,8 +1,8 @@
 #include "batch/picture_arguments.h"
 
-#include "batch/marker_reading.h"
 #include "base/file_extension.h"
 #include "markers/marker_figure.h"
+#include "batch/marker_reading.h"
 
 #include <climits>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "batch/arguments.h"
 #include "stereology/counting_frame.h"
 #include "stereology/fractionator_estimate.h"
+#include "batch/arguments.h"
 
 #include <array>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "export/save_commands.h"
 
+#include "base/file_extension.h"
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
-#include "base/file_extension.h"
 
 namespace tallyra {
 

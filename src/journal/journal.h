@@ -1,9 +1,9 @@
 #pragma once
 
+#include "markers/marker_store.h"
 #include "journal/journal_format.h"
 #include "journal/journal_writer.h"
 #include "journal/picture_identity.h"
-#include "markers/marker_store.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -2,12 +2,14 @@
 
 #include "base/error.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <pwd.h>
-#include <sys/stat.h>
 #include <system_error>
+
+#include <pwd.h>
 #include <unistd.h>
 
 namespace tallyra {

@@ -1,6 +1,7 @@
 #include "journal/journal_format.h"
 
 #include <algorithm>
+
 #include <zlib.h>
 
 namespace tallyra {

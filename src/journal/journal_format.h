@@ -1,8 +1,8 @@
 #pragma once
 
-#include "journal/picture_identity.h"
 #include "markers/marker.h"
 #include "markers/marker_place.h"
+#include "journal/picture_identity.h"
 
 #include <cstddef>
 #include <cstdint>

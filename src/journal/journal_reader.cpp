@@ -3,11 +3,13 @@
 #include "base/error.h"
 #include "base/input_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <sys/stat.h>
 #include <system_error>
+
 #include <unistd.h>
 
 namespace tallyra {

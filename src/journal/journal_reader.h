@@ -1,9 +1,9 @@
 #pragma once
 
-#include "journal/journal_format.h"
-#include "journal/picture_identity.h"
 #include "markers/marker_place.h"
 #include "markers/marker_store.h"
+#include "journal/journal_format.h"
+#include "journal/picture_identity.h"
 
 #include <chrono>
 #include <cstddef>

@@ -2,15 +2,17 @@
 
 #include "journal/journal_folder.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <new>
-#include <pthread.h>
-#include <sched.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <utility>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace tallyra {

@@ -2,9 +2,10 @@
 
 #include "base/error.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
-#include <sys/stat.h>
 
 namespace tallyra {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/raster.h"
 #include "layers/frame_layer.h"
 #include "layers/grid_layer.h"
 #include "layers/photo_pyramid.h"
-#include "base/raster.h"
 
 #include <memory>
 

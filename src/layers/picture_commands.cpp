@@ -2,8 +2,8 @@
 
 #include "base/error.h"
 #include "base/file_extension.h"
-#include "microscope_files/picture_file_reader.h"
 #include "picture_files/bmp_reader.h"
+#include "microscope_files/picture_file_reader.h"
 
 namespace tallyra {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "layers/layer_stack.h"
 #include "markers/marker_store.h"
+#include "layers/layer_stack.h"
 
 #include <string>
 

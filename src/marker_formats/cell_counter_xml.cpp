@@ -11,8 +11,6 @@
 #include "marker_formats/text_lines.h"
 #include "marker_formats/xml_text.h"
 
-#include <expat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -22,6 +20,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+
+#include <expat.h>
 
 namespace tallyra {
 

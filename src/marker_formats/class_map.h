@@ -1,8 +1,8 @@
 #pragma once
 
+#include "markers/marker_class.h"
 #include "marker_formats/class_labels.h"
 #include "marker_formats/foreign_count.h"
-#include "markers/marker_class.h"
 
 #include <optional>
 #include <string>

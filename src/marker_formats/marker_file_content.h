@@ -1,8 +1,8 @@
 #pragma once
 
+#include "markers/marker_line.h"
 #include "marker_formats/class_labels.h"
 #include "marker_formats/marker_format.h"
-#include "markers/marker_line.h"
 
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 #include "base/byte_reader.h"
 #include "base/error.h"
 #include "base/text_decoding.h"
+#include "markers/marker_text_file.h"
 #include "marker_formats/cell_counter_xml.h"
 #include "marker_formats/count_conversion.h"
 #include "marker_formats/dotdotgoose_project.h"
@@ -14,7 +15,6 @@
 #include "marker_formats/points_csv.h"
 #include "marker_formats/qupath_geojson.h"
 #include "marker_formats/qupath_tsv.h"
-#include "markers/marker_text_file.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,6 +4,7 @@
 #include "base/file_extension.h"
 #include "base/safe_file_writer.h"
 #include "base/system_error_text.h"
+#include "markers/marker_text_file.h"
 #include "marker_formats/cell_counter_xml.h"
 #include "marker_formats/count_conversion.h"
 #include "marker_formats/dotdotgoose_project.h"
@@ -11,7 +12,6 @@
 #include "marker_formats/points_csv.h"
 #include "marker_formats/qupath_geojson.h"
 #include "marker_formats/qupath_tsv.h"
-#include "markers/marker_text_file.h"
 
 namespace tallyra {
 

@@ -3,11 +3,10 @@
 #include "base/error.h"
 #include "base/visible_text.h"
 
-#include <string>
-
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace tallyra {
 

@@ -13,10 +13,11 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <string_view>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tallyra {

@@ -2,10 +2,10 @@
 
 #include "base/file_extension.h"
 #include "base/input_file.h"
-#include "microscope_files/png_reader.h"
-#include "microscope_files/tiff_reader.h"
 #include "picture_files/bmp_reader.h"
 #include "picture_files/jpeg_reader.h"
+#include "microscope_files/png_reader.h"
+#include "microscope_files/tiff_reader.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "picture_files/picture.h"
 #include "microscope_files/depth_scaling.h"
 #include "microscope_files/tiff_handle.h"
 #include "microscope_files/tiff_layout.h"
-#include "picture_files/picture.h"
 
 namespace tallyra {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "microscope_files/depth_scaling.h"
 #include "picture_files/picture.h"
+#include "microscope_files/depth_scaling.h"
 
 #include <memory>
 #include <string>

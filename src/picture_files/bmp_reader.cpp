@@ -1,11 +1,11 @@
 #include "picture_files/bmp_reader.h"
 
+#include "base/error.h"
+#include "base/input_file.h"
 #include "picture_files/bmp_header.h"
 #include "picture_files/bmp_row_decoder.h"
 #include "picture_files/picture_limits.h"
-#include "base/input_file.h"
 #include "picture_files/rle_decoder.h"
-#include "base/error.h"
 
 #include <algorithm>
 #include <cstring>

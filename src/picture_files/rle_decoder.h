@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/byte_reader.h"
 #include "base/raster.h"
 #include "base/rgb.h"
-#include "base/byte_reader.h"
 
 #include <array>
 

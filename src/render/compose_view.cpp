@@ -1,10 +1,10 @@
 #include "render/compose_view.h"
 
+#include "markers/drawn_markers.h"
 #include "layers/scaled_frame.h"
 #include "layers/scaled_grid.h"
 #include "layers/scaled_photo.h"
 #include "layers/scaled_static.h"
-#include "markers/drawn_markers.h"
 
 #include <algorithm>
 #include <array>

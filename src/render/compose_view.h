@@ -2,10 +2,10 @@
 
 #include "base/int_rect.h"
 #include "base/view_scale.h"
-#include "layers/layer_stack.h"
 #include "markers/marker_figure.h"
 #include "markers/marker_store.h"
 #include "markers/second_count.h"
+#include "layers/layer_stack.h"
 
 #include <cstddef>
 #include <cstdint>

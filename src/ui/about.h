@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QDialog>
-#include <QPoint>
-
 #include <QMargins>
+#include <QPoint>
 #include <QRect>
 
 class QPlainTextEdit;

@@ -1,4 +1,5 @@
 #include "ui/counter_edit.h"
+
 #include "ui/interface_font.h"
 
 #include <QApplication>

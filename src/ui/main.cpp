@@ -5,6 +5,7 @@
 #include "ui/unit1.h"
 
 #include <QApplication>
+
 #include <cstdio>
 #include <string>
 #include <vector>

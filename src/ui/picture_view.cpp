@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
+
 #include <algorithm>
 
 using namespace tallyra;

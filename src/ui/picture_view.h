@@ -1,13 +1,14 @@
 #pragma once
 
 #include "base/view_scale.h"
-#include "render/compose_view.h"
 #include "markers/drawn_markers.h"
+#include "render/compose_view.h"
 #include "ui/pointer_target.h"
 
 #include <QAbstractScrollArea>
 #include <QCursor>
 #include <QImage>
+
 #include <optional>
 #include <tuple>
 

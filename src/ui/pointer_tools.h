@@ -1,8 +1,8 @@
 #pragma once
 
-#include "layers/layer_stack.h"
 #include "markers/marker_history.h"
 #include "markers/marker_store.h"
+#include "layers/layer_stack.h"
 #include "ui/hand_tool.h"
 #include "ui/marker_drag.h"
 #include "ui/marker_tool.h"

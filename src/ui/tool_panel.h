@@ -3,6 +3,7 @@
 #include "markers/marker_store.h"
 
 #include <QFrame>
+
 #include <array>
 
 class CounterEdit;

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "layers/layer_stack.h"
 #include "markers/marker_figure.h"
 #include "markers/marker_history.h"
 #include "markers/marker_store.h"
 #include "series/picture_series.h"
+#include "layers/layer_stack.h"
 #include "ui/dialogs.h"
 #include "ui/key_actions.h"
 #include "ui/main_menu.h"
 
 #include <QMainWindow>
+
 #include <filesystem>
 #include <functional>
 #include <memory>

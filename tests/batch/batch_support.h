@@ -1,15 +1,12 @@
 #pragma once
 
-#include "export/bmp_writer.h"
-#include "export/jpeg_writer.h"
 #include "base/raster.h"
 #include "markers/marker_class.h"
+#include "export/bmp_writer.h"
+#include "export/jpeg_writer.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -17,6 +14,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
 
 extern char **environ;
 
@@ -48,10 +48,7 @@ inline Raster Photo()
     return photo;
 }
 
-inline Rgb PhotoAt(int x, int y)
-{
-    return Photo().Pixel(x, y);
-}
+inline Rgb PhotoAt(int x, int y) { return Photo().Pixel(x, y); }
 
 // White with a block of static markers at columns 4 to 7, rows 24 to 27.
 inline Raster StaticMask()
@@ -65,11 +62,12 @@ inline Raster StaticMask()
 // must never be read.
 inline std::string MarkerFile(const std::string &image, const std::vector<PlacedMarker> &markers)
 {
-    std::string text = "; " + image + "\r\n; Total markers: 1\r\n; R markers: 1\r\n; G markers: 0\r\n"
-                       "; B markers: 0\r\n; K markers: 0\r\n; Color   X   Y\r\n";
+    std::string text = "; " + image
+                       + "\r\n; Total markers: 1\r\n; R markers: 1\r\n; G markers: 0\r\n"
+                         "; B markers: 0\r\n; K markers: 0\r\n; Color   X   Y\r\n";
     for (const PlacedMarker &m : markers)
-        text += std::string(1, ClassLetter(m.markerClass)) + ' ' + std::to_string(m.x) + ' ' + std::to_string(m.y)
-                + "\r\n";
+        text +=
+            std::string(1, ClassLetter(m.markerClass)) + ' ' + std::to_string(m.x) + ' ' + std::to_string(m.y) + "\r\n";
     return text;
 }
 
@@ -172,7 +170,6 @@ inline Outcome RunBatch(const std::vector<std::string> &args, const ScratchFolde
     outcome.err = Slurp(errPath);
     return outcome;
 }
-
 
 // The base of the fixtures that run tallyra-batch: a fresh folder to run in
 // and one for what it prints.

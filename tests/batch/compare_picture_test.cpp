@@ -1,6 +1,5 @@
-#include "batch_support.h"
-
 #include "picture_files/bmp_reader.h"
+#include "batch_support.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +36,7 @@ protected:
     Outcome Compare(const std::string &output)
     {
         return Batch({"compare", "first.txt", "second.txt", "--picture", "photo.bmp", "--size", std::to_string(kSize),
-                    "-o", output});
+                      "-o", output});
     }
 };
 
@@ -46,9 +45,9 @@ TEST_F(ComparePicture, DrawsPairsAsMarkersAndTheMarkersLeftAloneAsRingsAndCrosse
     const Outcome outcome = Compare("compared.bmp");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    EXPECT_NE(outcome.out.find(std::string("\nTotal,2,2,1,0,1,1,0.5000,10,tallyra-batch ") + TALLYRA_PROJECT_VERSION
-                               + "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        outcome.out.find(std::string("\nTotal,2,2,1,0,1,1,0.5000,10,tallyra-batch ") + TALLYRA_PROJECT_VERSION + "\n"),
+        std::string::npos)
         << outcome.out;
     const Raster pixels = ReadBmpFile(folder_ / "compared.bmp").pixels;
     ASSERT_EQ(pixels.width(), kPhotoWidth);

@@ -1,9 +1,8 @@
+#include "picture_files/bmp_reader.h"
 #include "batch_support.h"
-
 #include "core/bmp_file_builder.h"
 #include "core/microscope_pictures.h"
 #include "core/reader_test_support.h"
-#include "picture_files/bmp_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +19,7 @@ struct ConvertCase {
     const char *warning = nullptr;
 };
 
-void PrintTo(const ConvertCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const ConvertCase &c, std::ostream *out) { *out << c.name; }
 
 class ConvertMicroscopePicture : public BatchRun, public ::testing::TestWithParam<ConvertCase> {};
 

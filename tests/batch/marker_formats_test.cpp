@@ -1,10 +1,9 @@
 // tallyra-batch markers converts counts between the formats and every lab
 // command reads them all, as a user runs them.
-#include "batch_support.h"
-
-#include "core/marker_format_support.h"
-#include "marker_formats/marker_file_reading.h"
 #include "markers/marker_text_file.h"
+#include "marker_formats/marker_file_reading.h"
+#include "batch_support.h"
+#include "core/marker_format_support.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +38,9 @@ protected:
         std::filesystem::copy_file(pictures / "grey8_lzw.tif", folder_ / "photo.tif");
         folder_.Write("empty.txt", "");
         folder_.Write("notes.txt", "Slide 4 is counted twice: see the lab book.\n");
-        folder_.Write("data.bin", std::string("\x7F" "ELF\x02\x01\x01\0\nR 1 1\n", 14));
+        folder_.Write("data.bin", std::string("\x7F"
+                                              "ELF\x02\x01\x01\0\nR 1 1\n",
+                                              14));
     }
 
     // Converts marks.txt into `name` with `extra` options; the run must succeed.
@@ -50,7 +51,6 @@ protected:
         const Outcome outcome = Batch(args);
         ASSERT_EQ(outcome.status, 0) << outcome.err;
     }
-
 };
 
 std::vector<MarkerLine> MarksLines(bool groupedByClass)
@@ -74,10 +74,7 @@ struct ConversionCase {
     const char *picture; // the picture the marker text written back names
 };
 
-void PrintTo(const ConversionCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const ConversionCase &c, std::ostream *out) { *out << c.name; }
 
 class Conversions : public MarkerFormatCommand, public ::testing::WithParamInterface<ConversionCase> {};
 
@@ -147,10 +144,7 @@ struct SameAnswerCase {
     const char *written = nullptr;       // a file the command writes, compared too
 };
 
-void PrintTo(const SameAnswerCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const SameAnswerCase &c, std::ostream *out) { *out << c.name; }
 
 class SameAnswers : public MarkerFormatCommand, public ::testing::WithParamInterface<SameAnswerCase> {
 protected:
@@ -180,14 +174,23 @@ const SameAnswerCase kSameAnswers[] = {
     {"CompareWithCellCounter", "marks.xml", {}, {"compare", "marks.txt", "{}", "--radius", "0"}},
     {"CompareOfQupath", "marks.geojson", {}, {"compare", "{}", "observer_a.txt", "--radius", "0"}},
     // The picture tallied chooses the project's count of it.
-    {"TallyOfDotDotGoose", "marks.pnt", {"--image", "photo.bmp"}, {"tally", "{}", "--grid", "20", "--image", "photo.bmp"}},
+    {"TallyOfDotDotGoose",
+     "marks.pnt",
+     {"--image", "photo.bmp"},
+     {"tally", "{}", "--grid", "20", "--image", "photo.bmp"}},
     {"TallyOfNapari", "marks.csv", {"--to", "napari"}, {"tally", "{}", "--grid", "16", "--tsv"}},
     // Markers overlap: the formats of one row per marker keep their order,
     // and with it which is drawn on top.
-    {"RenderOfQupathTsv", "marks.tsv", {"--to", "qupath-tsv"},
-     {"render", "--image", "photo.bmp", "--markers", "{}", "--grid", "10", "-o", "out.bmp"}, "out.bmp"},
-    {"MaskOfPointsTable", "marks.csv", {"--to", "points"},
-     {"mask", "--image", "photo.jpg", "--markers", "{}", "--size", "7", "-o", "mask.bmp"}, "mask.bmp"},
+    {"RenderOfQupathTsv",
+     "marks.tsv",
+     {"--to", "qupath-tsv"},
+     {"render", "--image", "photo.bmp", "--markers", "{}", "--grid", "10", "-o", "out.bmp"},
+     "out.bmp"},
+    {"MaskOfPointsTable",
+     "marks.csv",
+     {"--to", "points"},
+     {"mask", "--image", "photo.jpg", "--markers", "{}", "--size", "7", "-o", "mask.bmp"},
+     "mask.bmp"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Batch, SameAnswers, ::testing::ValuesIn(kSameAnswers),
@@ -245,10 +248,7 @@ struct RefusalCase {
     std::string out = "";
 };
 
-void PrintTo(const RefusalCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const RefusalCase &c, std::ostream *out) { *out << c.name; }
 
 class Refusals : public MarkerFormatCommand, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -270,53 +270,99 @@ const std::string kNoPlace = "'e' has no place among Tallyra's four classes: the
 const RefusalCase kRefusals[] = {
     {"NoOutput", {"markers", "marks.txt"}, 2, Usage("markers", "option --output is required")},
     {"NoInput", {"markers", "-o", "out.xml"}, 2, Usage("markers", "markers takes one marker file, IN")},
-    {"NameTellsNoFormat", {"markers", "marks.txt", "-o", "out.csv"}, 2,
+    {"NameTellsNoFormat",
+     {"markers", "marks.txt", "-o", "out.csv"},
+     2,
      Usage("markers", "the format of 'out.csv' is not told by its name; give --to FORMAT")},
-    {"UnknownFormat", {"markers", "marks.txt", "-o", "out.csv", "--to", "excel"}, 2,
+    {"UnknownFormat",
+     {"markers", "marks.txt", "-o", "out.csv", "--to", "excel"},
+     2,
      Usage("markers", "option --to takes tallyra, cellcounter, qupath-geojson, qupath-tsv, napari, dotdotgoose or "
                       "points, not 'excel'")},
-    {"UnknownInputFormat", {"markers", "marks.txt", "-o", "out.xml", "--from", "xml"}, 2,
+    {"UnknownInputFormat",
+     {"markers", "marks.txt", "-o", "out.xml", "--from", "xml"},
+     2,
      Usage("markers", "option --from takes tallyra, cellcounter, qupath-geojson, qupath-tsv, napari, dotdotgoose "
                       "or points, not 'xml'")},
-    {"CellCounterWithoutPicture", {"markers", "one.txt", "-o", "out.xml"}, 2,
+    {"CellCounterWithoutPicture",
+     {"markers", "one.txt", "-o", "out.xml"},
+     2,
      Usage("markers", "cellcounter files name the picture counted, and one.txt names none; give --image NAME")},
-    {"DotDotGooseWithoutPicture", {"markers", "five.csv", "-o", "out.pnt", "--classes", "R=a,G=b,B=c,K=d,K=e"}, 2,
+    {"DotDotGooseWithoutPicture",
+     {"markers", "five.csv", "-o", "out.pnt", "--classes", "R=a,G=b,B=c,K=d,K=e"},
+     2,
      Usage("markers", "dotdotgoose files name the picture counted, and five.csv names none; give --image NAME")},
     {"ClassWithoutPlace", {"markers", "five.csv", "-o", "out.txt"}, 1, "tallyra-batch: five.csv: " + kNoPlace + ".\n"},
-    {"ClassMapOfAnotherLetter", {"markers", "five.csv", "-o", "out.txt", "--classes", "Q=a"}, 2,
+    {"ClassMapOfAnotherLetter",
+     {"markers", "five.csv", "-o", "out.txt", "--classes", "Q=a"},
+     2,
      Usage("markers", "option --classes: 'Q' in 'Q=a' is not one of Tallyra's classes R, G, B and K")},
-    {"ClassLeftOutOfTheMap", {"markers", "five.csv", "-o", "out.txt", "--classes", "R=a,G=b,B=c,K=d"}, 1,
+    {"ClassLeftOutOfTheMap",
+     {"markers", "five.csv", "-o", "out.txt", "--classes", "R=a,G=b,B=c,K=d"},
+     1,
      "tallyra-batch: five.csv: 'e' has markers but no place in --classes.\n"},
-    {"MarkerTextFailing", {"markers", "bad.txt", "-o", "out.xml"}, 1, "tallyra-batch: bad.txt: Invalid numeric input.\n"},
-    {"BrokenCellCounter", {"markers", "broken.xml", "-o", "out.txt"}, 1,
+    {"MarkerTextFailing",
+     {"markers", "bad.txt", "-o", "out.xml"},
+     1,
+     "tallyra-batch: bad.txt: Invalid numeric input.\n"},
+    {"BrokenCellCounter",
+     {"markers", "broken.xml", "-o", "out.txt"},
+     1,
      // No full stop after a closing parenthesis, as the error box words it.
      "tallyra-batch: broken.xml: line 3, column 3: not well-formed XML (mismatched tag; "
      "<CellCounter_Marker_File> of line 2 is still open)\n"},
-    {"ReadAsAnotherFormat", {"markers", "marks.txt", "-o", "out.txt", "--from", "napari"}, 1,
+    {"ReadAsAnotherFormat",
+     {"markers", "marks.txt", "-o", "out.txt", "--from", "napari"},
+     1,
      "tallyra-batch: marks.txt: line 1: the header names no columns axis-0 and axis-1.\n"},
-    {"IntoMissingFolder", {"markers", "marks.txt", "-o", "nowhere/out.xml"}, 1,
+    {"IntoMissingFolder",
+     {"markers", "marks.txt", "-o", "nowhere/out.xml"},
+     1,
      "tallyra-batch: nowhere/out.xml: Invalid filename.\n"},
-    {"CompareWithAClassWithoutPlace", {"compare", "marks.txt", "five.csv"}, 1,
+    {"CompareWithAClassWithoutPlace",
+     {"compare", "marks.txt", "five.csv"},
+     1,
      "tallyra-batch: five.csv: " + kNoPlace + ".\n"},
-    {"SummaryRowOfAClassWithoutPlace", {"summary", "five.csv"}, 1, "",
+    {"SummaryRowOfAClassWithoutPlace",
+     {"summary", "five.csv"},
+     1,
+     "",
      "file,image,R,G,B,K,total,error\nfive.csv,,,,,,," + std::string("\"") + kNoPlace + "\"\nTotal,,0,0,0,0,0,\n"},
     // A file that holds no count is no count of none.
-    {"CompareAPicture", {"compare", "photo.png", "marks.txt"}, 1,
+    {"CompareAPicture",
+     {"compare", "photo.png", "marks.txt"},
+     1,
      "tallyra-batch: photo.png: the file is a PNG picture, not a marker file.\n"},
-    {"CompareWithAJpeg", {"compare", "marks.txt", "photo.jpg"}, 1,
+    {"CompareWithAJpeg",
+     {"compare", "marks.txt", "photo.jpg"},
+     1,
      "tallyra-batch: photo.jpg: the file is a JPEG picture, not a marker file.\n"},
-    {"TallyOfABmp", {"tally", "photo.bmp", "--grid", "10"}, 1,
+    {"TallyOfABmp",
+     {"tally", "photo.bmp", "--grid", "10"},
+     1,
      "tallyra-batch: photo.bmp: the file is a BMP picture, not a marker file.\n"},
-    {"MarkersOfATiff", {"markers", "photo.tif", "-o", "out.txt"}, 1,
+    {"MarkersOfATiff",
+     {"markers", "photo.tif", "-o", "out.txt"},
+     1,
      "tallyra-batch: photo.tif: the file is a TIFF picture, not a marker file.\n"},
-    {"CompareWithAnEmptyFile", {"compare", "marks.txt", "empty.txt"}, 1,
+    {"CompareWithAnEmptyFile",
+     {"compare", "marks.txt", "empty.txt"},
+     1,
      "tallyra-batch: empty.txt: the file is empty, not a marker file.\n"},
-    {"PointsOfBinaryData", {"points", "data.bin"}, 1,
-     "tallyra-batch: data.bin: the file is binary data, not a marker file.\n", "file,index,class,x,y\n"},
-    {"SummaryOfNotes", {"summary", "notes.txt"}, 1, "",
+    {"PointsOfBinaryData",
+     {"points", "data.bin"},
+     1,
+     "tallyra-batch: data.bin: the file is binary data, not a marker file.\n",
+     "file,index,class,x,y\n"},
+    {"SummaryOfNotes",
+     {"summary", "notes.txt"},
+     1,
+     "",
      "file,image,R,G,B,K,total,error\nnotes.txt,,,,,,,\"the file has no marker line and no header line (one "
      "beginning with ';'), so it is not a marker file\"\nTotal,,0,0,0,0,0,\n"},
-    {"TallyClassMapOfNoClass", {"tally", "five.csv", "--grid", "5", "--classes", ""}, 2,
+    {"TallyClassMapOfNoClass",
+     {"tally", "five.csv", "--grid", "5", "--classes", ""},
+     2,
      Usage("tally", "option --classes: no class given; entries are LETTER=CLASS, such as R=Ki67+")},
 };
 

@@ -16,14 +16,11 @@ namespace {
 struct LineCase {
     const char *name;
     std::string file;
-    std::string calls;   // "R x y;" per call, in order
-    const char *error;   // nullptr when the file is read to its end
+    std::string calls; // "R x y;" per call, in order
+    const char *error; // nullptr when the file is read to its end
 };
 
-void PrintTo(const LineCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const LineCase &c, std::ostream *out) { *out << c.name; }
 
 class MarkerLines : public ::testing::TestWithParam<LineCase> {};
 
@@ -47,10 +44,12 @@ const LineCase kLineCases[] = {
     // A store would clamp these to the picture; the lines are reported as written.
     {"NotClamped", "R -9 70000\r\nG $FFFFFFFF 2147483647\r\n", "R -9 70000;G -1 2147483647;", nullptr},
     {"IndentedLineSkipped", " R 1 1\r\nR 2 2\r\n", "R 2 2;", nullptr},
-    {"StopsAtCtrlZ", "R 1 1\r\n\x1A" "R 2 2\r\n", "R 1 1;", nullptr},
+    {"StopsAtCtrlZ",
+     "R 1 1\r\n\x1A"
+     "R 2 2\r\n",
+     "R 1 1;", nullptr},
     {"LetterAloneAtTheEnd", "K", "K 0 0;", nullptr},
-    {"LinesBeforeAnErrorReported", "R 1 1\r\nG 2 2\r\nB 3,4\r\nK 5 5\r\n", "R 1 1;G 2 2;",
-     "Invalid numeric input"},
+    {"LinesBeforeAnErrorReported", "R 1 1\r\nG 2 2\r\nB 3,4\r\nK 5 5\r\n", "R 1 1;G 2 2;", "Invalid numeric input"},
     {"Empty", "", "", nullptr},
 };
 
@@ -64,10 +63,7 @@ struct ImagePathCase {
     std::string calls; // the image path heard as "[path]", then "R x y;" per marker
 };
 
-void PrintTo(const ImagePathCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const ImagePathCase &c, std::ostream *out) { *out << c.name; }
 
 class HeaderImagePath : public ::testing::TestWithParam<ImagePathCase> {};
 
@@ -78,7 +74,9 @@ TEST_P(HeaderImagePath, IsHeardOnceBeforeTheMarkers)
     auto reader = StringReader(c.file, 3);
     ForEachMarkerLine(
         reader,
-        [&calls](MarkerClass m, std::int32_t x, std::int32_t y) { calls << ClassLetter(m) << ' ' << x << ' ' << y << ';'; },
+        [&calls](MarkerClass m, std::int32_t x, std::int32_t y) {
+            calls << ClassLetter(m) << ' ' << x << ' ' << y << ';';
+        },
         [&calls](const std::string &path) { calls << '[' << path << ']'; });
     EXPECT_EQ(calls.str(), "[" + c.imagePath + "]" + c.calls);
 }
@@ -126,10 +124,7 @@ struct FileErrorCase {
     const char *error;
 };
 
-void PrintTo(const FileErrorCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const FileErrorCase &c, std::ostream *out) { *out << c.name; }
 
 class MarkerFileErrors : public ::testing::TestWithParam<FileErrorCase> {};
 

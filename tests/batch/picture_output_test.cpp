@@ -1,11 +1,10 @@
-#include "batch_support.h"
-
-#include "render/composed_picture.h"
-#include "export/save_commands.h"
 #include "picture_files/bmp_reader.h"
-#include "layers/picture_commands.h"
 #include "markers/marker_figure.h"
 #include "markers/marker_store.h"
+#include "layers/picture_commands.h"
+#include "render/composed_picture.h"
+#include "export/save_commands.h"
+#include "batch_support.h"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +43,9 @@ struct PictureCase {
     bool keepsPhoto = false;
 };
 
-void PrintTo(const PictureCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const PictureCase &c, std::ostream *out) { *out << c.name; }
 
-Rgb Inverted(Rgb c)
-{
-    return {std::uint8_t(255 - c.r), std::uint8_t(255 - c.g), std::uint8_t(255 - c.b)};
-}
+Rgb Inverted(Rgb c) { return {std::uint8_t(255 - c.r), std::uint8_t(255 - c.g), std::uint8_t(255 - c.b)}; }
 
 bool IsBmpName(const std::string &name)
 {
@@ -63,7 +56,6 @@ bool IsBmpName(const std::string &name)
 class PictureOutputs : public BatchRun, public ::testing::TestWithParam<PictureCase> {
 protected:
     void SetUp() override { WriteFixtures(folder_); }
-
 };
 
 TEST_P(PictureOutputs, MatchTheProgramsSaveOfTheSameState)
@@ -131,7 +123,12 @@ const PictureCase kPictureCases[] = {
      Composition::Picture,
      {"photo.bmp", &kMarks},
      // The last marker, at (100, -5), is clamped to (48, 0).
-     {{10, 10, kRed}, {34, 12, kGreen}, {20, 26, kBlue}, {38, 28, kBlack}, {47, 35, kRed}, {46, 1, kGreen},
+     {{10, 10, kRed},
+      {34, 12, kGreen},
+      {20, 26, kBlue},
+      {38, 28, kBlack},
+      {47, 35, kRed},
+      {46, 1, kGreen},
       {2, 34, PhotoAt(2, 34)}}},
     {"RenderUpperCaseBmpName",
      {"render", "--markers", "marks.txt", "--image", "photo.bmp", "--output", "OUT.Bmp"},
@@ -140,13 +137,17 @@ const PictureCase kPictureCases[] = {
      {"photo.bmp", &kMarks},
      {{10, 10, kRed}}},
     {"RenderEveryOption",
-     {"render", "--image", "photo.bmp", "--markers", "one.txt", "--mask", "static.bmp", "--grid", "7", "--size",
-      "30", "--invert", "-o", "out.bmp"},
+     {"render", "--image", "photo.bmp", "--markers", "one.txt", "--mask", "static.bmp", "--grid", "7", "--size", "30",
+      "--invert", "-o", "out.bmp"},
      "out.bmp",
      Composition::Picture,
      {"photo.bmp", &kOneMark, true, 7, 30, true},
      // (32, 18) lies in the marker only at size 30; grid dots at multiples of 7.
-     {{32, 18, kRed}, {14, 2, kBlack}, {7, 7, kWhite}, {7, 8, kBlack}, {15, 2, Inverted(PhotoAt(15, 2))},
+     {{32, 18, kRed},
+      {14, 2, kBlack},
+      {7, 7, kWhite},
+      {7, 8, kBlack},
+      {15, 2, Inverted(PhotoAt(15, 2))},
       {5, 25, kStaticColor}}},
     {"RenderFromJpeg",
      {"render", "--image", "photo.jpg", "--markers", "marks.txt", "-o", "out.bmp"},
@@ -171,17 +172,14 @@ const PictureCase kPictureCases[] = {
      {"photo.bmp", &kMarks},
      {{10, 10, kRed}, {38, 28, kBlack}, {2, 34, kWhite}}},
     {"MaskCarriesStaticMarkers",
-     {"mask", "--image", "photo.jpg", "--markers", "one.txt", "--mask", "static.bmp", "--size", "8", "-o",
-      "MASK.BMP"},
+     {"mask", "--image", "photo.jpg", "--markers", "one.txt", "--mask", "static.bmp", "--size", "8", "-o", "MASK.BMP"},
      "MASK.BMP",
      Composition::Mask,
      {"photo.jpg", &kOneMark, true, std::nullopt, 8},
      {{5, 25, kStaticColor}, {20, 18, kRed}, {25, 18, kWhite}}},
-    {"ConvertBitmap", {"convert", "photo.bmp", "copy.bmp"}, "copy.bmp", Composition::Picture, {"photo.bmp"}, {},
-     true},
+    {"ConvertBitmap", {"convert", "photo.bmp", "copy.bmp"}, "copy.bmp", Composition::Picture, {"photo.bmp"}, {}, true},
     {"ConvertJpegToBitmap", {"convert", "photo.jpg", "out.bmp"}, "out.bmp", Composition::Picture, {"photo.jpg"}},
-    {"ConvertBitmapToJpeg", {"convert", "photo.bmp", "out.jpeg"}, "out.jpeg", Composition::Picture,
-     {"photo.bmp"}},
+    {"ConvertBitmapToJpeg", {"convert", "photo.bmp", "out.jpeg"}, "out.jpeg", Composition::Picture, {"photo.bmp"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Batch, PictureOutputs, ::testing::ValuesIn(kPictureCases),

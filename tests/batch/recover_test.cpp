@@ -1,19 +1,20 @@
+#include "markers/marker_text_file.h"
 #include "batch_support.h"
 #include "journal/journal.h"
 #include "journal/journal_folder.h"
-#include "markers/marker_text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
-#include <map>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
+
+#include <fcntl.h>
 
 using namespace tallyra;
 using namespace tallyra::testing;
@@ -208,7 +209,8 @@ TEST_F(Recover, NeverWritesOverThePictureOrTheJournal)
         const Outcome outcome = Batch({"recover", "cells.bmp", "-o", output});
         EXPECT_EQ(outcome.status, 1) << output;
         const std::string input = output == journal.string() ? journal.string() : "cells.bmp";
-        EXPECT_EQ(outcome.err, "tallyra-batch: The output " + output + " is the same file as the input " + input + ".\n");
+        EXPECT_EQ(outcome.err,
+                  "tallyra-batch: The output " + output + " is the same file as the input " + input + ".\n");
     }
     EXPECT_EQ(Slurp(picture), "a picture");
     EXPECT_EQ(Slurp(journal.string()), bytes);

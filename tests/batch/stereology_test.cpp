@@ -1,6 +1,5 @@
-#include "batch_support.h"
-
 #include "markers/marker_text_file.h"
+#include "batch_support.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +41,7 @@ struct FrameInvocation {
     std::string err;
 };
 
-void PrintTo(const FrameInvocation &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const FrameInvocation &c, std::ostream *out) { *out << c.name; }
 
 class FrameTallies : public BatchRun, public ::testing::TestWithParam<FrameInvocation> {};
 
@@ -175,10 +171,7 @@ struct MergeInvocation {
     std::string err;
 };
 
-void PrintTo(const MergeInvocation &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const MergeInvocation &c, std::ostream *out) { *out << c.name; }
 
 class MergedCounts : public BatchRun, public ::testing::TestWithParam<MergeInvocation> {};
 
@@ -206,21 +199,25 @@ std::vector<std::string> MergeArgs(std::vector<std::string> more)
 // A: R 10 10, G 50 50, B 100 100, K 300 300. B: R 12 10, R 14 10, B 51 50,
 // B 100 104, R 500 500. A's R pairs with B's nearer R, A's G with B's B.
 const MergeInvocation kMergeInvocations[] = {
-    {"PairsAtAsPlaceAndClass", MergeArgs({}), 0, std::vector<MarkerLine>{{R, 10, 10}, {G, 50, 50}, {B, 100, 100}},
+    {"PairsAtAsPlaceAndClass", MergeArgs({}), 0, std::vector<MarkerLine>{{R, 10, 10}, {G, 50, 50}, {B, 100, 100}}, ""},
+    {"PreferringA", MergeArgs({"--prefer", "A"}), 0, std::vector<MarkerLine>{{R, 10, 10}, {G, 50, 50}, {B, 100, 100}},
      ""},
-    {"PreferringA", MergeArgs({"--prefer", "A"}), 0,
-     std::vector<MarkerLine>{{R, 10, 10}, {G, 50, 50}, {B, 100, 100}}, ""},
-    {"PreferringB", MergeArgs({"--prefer", "B"}), 0,
-     std::vector<MarkerLine>{{R, 10, 10}, {B, 50, 50}, {B, 100, 100}}, ""},
+    {"PreferringB", MergeArgs({"--prefer", "B"}), 0, std::vector<MarkerLine>{{R, 10, 10}, {B, 50, 50}, {B, 100, 100}},
+     ""},
     {"UnionKeepsTheUnpaired", MergeArgs({"--union"}), 0,
-     std::vector<MarkerLine>{{R, 10, 10}, {G, 50, 50}, {B, 100, 100}, {K, 300, 300}, {R, 14, 10}, {R, 500, 500}},
-     ""},
+     std::vector<MarkerLine>{{R, 10, 10}, {G, 50, 50}, {B, 100, 100}, {K, 300, 300}, {R, 14, 10}, {R, 500, 500}}, ""},
     {"NoPairsWithinTheRadius", MergeArgs({"--radius", "0"}), 0, std::vector<MarkerLine>{}, ""},
     {"PreferNeitherObserver", MergeArgs({"--prefer", "C"}), 2, std::nullopt,
      UsageError("compare", "option --prefer takes A or B, not 'C'")},
-    {"PreferWithoutMerge", {"compare", "observer_a.txt", "observer_b.txt", "--prefer", "B"}, 2, std::nullopt,
+    {"PreferWithoutMerge",
+     {"compare", "observer_a.txt", "observer_b.txt", "--prefer", "B"},
+     2,
+     std::nullopt,
      UsageError("compare", "option --prefer goes with --merge")},
-    {"UnionWithoutMerge", {"compare", "observer_a.txt", "observer_b.txt", "--union"}, 2, std::nullopt,
+    {"UnionWithoutMerge",
+     {"compare", "observer_a.txt", "observer_b.txt", "--union"},
+     2,
+     std::nullopt,
      UsageError("compare", "option --union goes with --merge")},
 };
 

@@ -1,7 +1,7 @@
-#include "batch_support.h"
-#include "detection/blob_finder.h"
-#include "markers/marker_text_file.h"
 #include "microscope_files/picture_file_reader.h"
+#include "markers/marker_text_file.h"
+#include "detection/blob_finder.h"
+#include "batch_support.h"
 #include "support/detection_score.h"
 #include "support/synthetic_micrograph.h"
 
@@ -76,9 +76,8 @@ TEST_F(SuggestTest, RefusesAMaskOfAnotherSize)
 {
     WriteFixtures(folder_);
     WritePng(MakeMicrograph({}), folder_ / "cells.png");
-    const Outcome outcome =
-        RunBatch({"suggest", "cells.png", "-o", "out.txt", "--diameter", "16", "--mask", "static.bmp"}, folder_,
-                 captures_);
+    const Outcome outcome = RunBatch(
+        {"suggest", "cells.png", "-o", "out.txt", "--diameter", "16", "--mask", "static.bmp"}, folder_, captures_);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "tallyra-batch: cells.png: The mask is 48 x 36 pixels and the picture 256 x 256; a mask "
                            "must have the picture's size.\n");

@@ -40,10 +40,7 @@ inline std::string Bytes(std::initializer_list<int> bytes)
 
 // Entry `i` of a colour table whose entries all differ, so that a wrong
 // index shows.
-inline Rgb Grey(int i)
-{
-    return {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i / 2)};
-}
+inline Rgb Grey(int i) { return {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i / 2)}; }
 
 inline std::vector<Rgb> Greys(int count)
 {

@@ -1,4 +1,5 @@
 #include "picture_files/bmp_reader.h"
+
 #include "base/error.h"
 #include "bmp_file_builder.h"
 #include "reader_test_support.h"
@@ -8,8 +9,9 @@
 #include <climits>
 #include <cstdint>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace tallyra;
 using namespace tallyra::testing;
@@ -71,10 +73,7 @@ struct ReadCase {
     int bitsPerPixel;
 };
 
-void PrintTo(const ReadCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const ReadCase &c, std::ostream *out) { *out << c.name; }
 
 class ReadBmp : public ::testing::TestWithParam<ReadCase> {};
 
@@ -110,8 +109,7 @@ BmpFile Bits4()
     f.data = Pack(4, {{0, 1, 2, 3, 15}, {4, 5, 6, 7, 8}});
     return f;
 }
-const Rows kBits4 = {{Grey(0), Grey(1), Grey(2), Grey(3), Grey(15)},
-                     {Grey(4), Grey(5), Grey(6), Grey(7), Grey(8)}};
+const Rows kBits4 = {{Grey(0), Grey(1), Grey(2), Grey(3), Grey(15)}, {Grey(4), Grey(5), Grey(6), Grey(7), Grey(8)}};
 
 BmpFile Bits8(std::uint32_t headerSize)
 {
@@ -199,9 +197,9 @@ BmpFile Rle4()
     f.compression = kRle4Code;
     f.table = Greys(16);
     f.data = Bytes({
-        5, 0x12, 0, 2, 1, 0, 1, 0xF0, 0, 0,   // alternating run, delta, one pixel, end of line
-        0, 3, 0x34, 0x50,                     // absolute run of 3 in 2 bytes, no pad
-        0, 5, 0x67, 0x89, 0xA0, 0,            // absolute run of 5 in 3 bytes and a pad byte
+        5, 0x12, 0,    2,    1,    0, 1, 0xF0, 0, 0, // alternating run, delta, one pixel, end of line
+        0, 3,    0x34, 0x50,                         // absolute run of 3 in 2 bytes, no pad
+        0, 5,    0x67, 0x89, 0xA0, 0,                // absolute run of 5 in 3 bytes and a pad byte
         0, 1,
     });
     return f;
@@ -227,9 +225,9 @@ BmpFile RleClipped()
     f.compression = kRle8Code;
     f.table = Greys(256);
     f.data = Bytes({
-        5, 7, 0, 4, 1, 2, 3, 4, 0, 0, // runs past the row's end are cut, not wrapped
-        0, 2, 200, 0, 2, 3,           // a delta far right: the run after it is lost
-        0, 2, 0, 9, 2, 4,             // a delta below the picture ends the data
+        5, 7, 0,   4, 1, 2, 3, 4, 0, 0, // runs past the row's end are cut, not wrapped
+        0, 2, 200, 0, 2, 3,             // a delta far right: the run after it is lost
+        0, 2, 0,   9, 2, 4,             // a delta below the picture ends the data
     });
     return f;
 }
@@ -288,8 +286,7 @@ const ReadCase kReadCases[] = {
     {"Info40Bits8", Bits8(40).Bytes(), kBits8, 8},
     {"V5HeaderBits8", Bits8(124).Bytes(), kBits8, 8},
     {"Header64Bytes", Bits8(64).Bytes(), kBits8, 8},
-    {"ShortPaletteIndexBeyondIsEntry0", ShortPalette().Bytes(),
-     {{kTeal, kRed, kGreen}, {kTeal, kTeal, kTeal}}, 8},
+    {"ShortPaletteIndexBeyondIsEntry0", ShortPalette().Bytes(), {{kTeal, kRed, kGreen}, {kTeal, kTeal, kTeal}}, 8},
     {"Bits16WithoutMasksIs555", BitFields(16, 40, kRgb, {}, k555Values).Bytes(), k555, 16},
     {"Bits16MasksInfo40Is565", BitFields(16, 40, kBitFields, k565Masks, k565Values).Bytes(), k565, 16},
     {"Bits16MasksV4HeaderIs565", BitFields(16, 108, kBitFields, k565Masks, k565Values).Bytes(), k565, 16},
@@ -300,34 +297,50 @@ const ReadCase kReadCases[] = {
     {"Bits24V4Header", Bits24(108, false).Bytes(), kBits24, 24},
     {"Bits32LosesFourthByte", BitFields(32, 40, kRgb, {}, {{0xFFFF0000, 0x80102030}}).Bytes(), {{kRed, kTeal}}, 32},
     {"Bits32MasksInfo40",
-     BitFields(32, 40, kBitFields, {0xFF, 0xFF00, 0xFF0000}, {{0x00302010, 0xFF0000FF}}).Bytes(), {{kTeal, kRed}}, 32},
+     BitFields(32, 40, kBitFields, {0xFF, 0xFF00, 0xFF0000}, {{0x00302010, 0xFF0000FF}}).Bytes(),
+     {{kTeal, kRed}},
+     32},
     {"Bits32MasksV5Header",
-     BitFields(32, 124, kBitFields, {0xFF, 0xFF00, 0xFF0000}, {{0x00302010, 0xFF0000FF}}).Bytes(), {{kTeal, kRed}}, 32},
+     BitFields(32, 124, kBitFields, {0xFF, 0xFF00, 0xFF0000}, {{0x00302010, 0xFF0000FF}}).Bytes(),
+     {{kTeal, kRed}},
+     32},
     {"Bits32TenBitMasksKeepTopBits",
      BitFields(32, 40, kBitFields, {0x3FF00000, 0x000FFC00, 0x000003FF}, {{(1023u << 20) | (512u << 10) | 4u, 0}})
          .Bytes(),
-     {{{255, 128, 1}, kBlack}}, 32},
-    {"Bits32ZeroMaskGivesZero", BitFields(32, 40, kBitFields, {0xFF0000, 0, 0xFF}, {{0x00ABCDEF, 0}}).Bytes(),
-     {{{0xAB, 0, 0xEF}, kBlack}}, 32},
-    {"Bits32OverlappingMasks", BitFields(32, 40, kBitFields, {0xFF00, 0xFF00, 0xFF}, {{0x00ABCDEF, 0}}).Bytes(),
-     {{{0xCD, 0xCD, 0xEF}, kBlack}}, 32},
+     {{{255, 128, 1}, kBlack}},
+     32},
+    {"Bits32ZeroMaskGivesZero",
+     BitFields(32, 40, kBitFields, {0xFF0000, 0, 0xFF}, {{0x00ABCDEF, 0}}).Bytes(),
+     {{{0xAB, 0, 0xEF}, kBlack}},
+     32},
+    {"Bits32OverlappingMasks",
+     BitFields(32, 40, kBitFields, {0xFF00, 0xFF00, 0xFF}, {{0x00ABCDEF, 0}}).Bytes(),
+     {{{0xCD, 0xCD, 0xEF}, kBlack}},
+     32},
     {"Rle8BottomUp", Rle8(false).Bytes(), kRle8, 32},
     {"Rle8TopDown", Rle8(true).Bytes(), {kRle8[2], kRle8[1], kRle8[0]}, 32},
     {"Rle4", Rle4().Bytes(), kRle4, 32},
-    {"Rle4WithoutImageSizeTakesRowSizeTimesRows", Rle4WithoutImageSize().Bytes(),
-     {std::vector<Rgb>(8, kBlack), kRle4[1]}, 32},
+    {"Rle4WithoutImageSizeTakesRowSizeTimesRows",
+     Rle4WithoutImageSize().Bytes(),
+     {std::vector<Rgb>(8, kBlack), kRle4[1]},
+     32},
     {"RleClipsRunsAndDeltas", RleClipped().Bytes(), {{kBlack, kBlack, kBlack}, {Grey(7), Grey(7), Grey(7)}}, 32},
-    {"Rle8DeltaAcrossRows", Rle8DeltaAcrossRows().Bytes(),
-     {{kBlack, kBlack, Grey(2)}, {kBlack, kBlack, kBlack}, {Grey(1), kBlack, kBlack}}, 32},
-    {"TruncatedBits24MissingPixelsBlack", Truncated(24, {}, 11).Bytes(),
-     {{kBlack, kBlack}, {kBlack, kBlack}, {{0, 0, 2}, kBlack}, {{0, 0, 4}, {0, 0, 5}}}, 24},
-    {"TruncatedBits8MissingPixelsEntry0", Truncated(8, Greys(256), 5).Bytes(),
-     {{Grey(0), Grey(0)}, {Grey(0), Grey(0)}, {Grey(2), Grey(0)}, {Grey(4), Grey(5)}}, 8},
+    {"Rle8DeltaAcrossRows",
+     Rle8DeltaAcrossRows().Bytes(),
+     {{kBlack, kBlack, Grey(2)}, {kBlack, kBlack, kBlack}, {Grey(1), kBlack, kBlack}},
+     32},
+    {"TruncatedBits24MissingPixelsBlack",
+     Truncated(24, {}, 11).Bytes(),
+     {{kBlack, kBlack}, {kBlack, kBlack}, {{0, 0, 2}, kBlack}, {{0, 0, 4}, {0, 0, 5}}},
+     24},
+    {"TruncatedBits8MissingPixelsEntry0",
+     Truncated(8, Greys(256), 5).Bytes(),
+     {{Grey(0), Grey(0)}, {Grey(0), Grey(0)}, {Grey(2), Grey(0)}, {Grey(4), Grey(5)}},
+     8},
     {"ImageSizeLimitsTheData", ImageSizeOneRow().Bytes(), {{kBlack, kBlack, kBlack}, kBits24[1]}, 24},
     {"DataOffsetSkipsAGap", WithOffset(10, 14 + 40 + 10).Bytes(), kBits24, 24},
     {"DataOffsetIntoHeaderIsIgnored", WithOffset(0, 0).Bytes(), kBits24, 24},
-    {"DataOffsetPastTheEnd", WithOffset(0, 5000).Bytes(),
-     {{kBlack, kBlack, kBlack}, {kBlack, kBlack, kBlack}}, 24},
+    {"DataOffsetPastTheEnd", WithOffset(0, 5000).Bytes(), {{kBlack, kBlack, kBlack}, {kBlack, kBlack, kBlack}}, 24},
     {"TableWithBits24IsNotUsed", TableWithBits24().Bytes(), kBits24, 24},
     {"ZeroByteFileIsEmpty", "", {}, 24},
 };
@@ -368,10 +381,7 @@ struct BrokenCase {
     const char *message;
 };
 
-void PrintTo(const BrokenCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const BrokenCase &c, std::ostream *out) { *out << c.name; }
 
 class ReadBrokenBmp : public ::testing::TestWithParam<BrokenCase> {};
 
@@ -392,10 +402,7 @@ BmpFile With(BmpFile f, auto change)
 const char *const kInvalid = "Bitmap image is not valid";
 const char *const kReadError = "Stream read error";
 
-std::string Cut(const std::string &bytes, std::size_t size)
-{
-    return bytes.substr(0, size);
-}
+std::string Cut(const std::string &bytes, std::size_t size) { return bytes.substr(0, size); }
 
 // Overwrites the info header's size field, so that it no longer fits the file.
 std::string WithHeaderSize(std::string bytes, const char (&size)[5])

@@ -17,10 +17,7 @@ std::uint32_t LittleEndian(const std::string &bytes, std::size_t offset, std::si
     return value;
 }
 
-std::size_t StrideOf(int width, int bits)
-{
-    return (std::size_t(width) * std::size_t(bits) + 31) / 32 * 4;
-}
+std::size_t StrideOf(int width, int bits) { return (std::size_t(width) * std::size_t(bits) + 31) / 32 * 4; }
 
 // Counts the pixel bytes and padding bytes of a BMP that differ from what
 // `picture` should give, reading the rows bottom first.
@@ -53,10 +50,7 @@ struct RoundTripCase {
     int bits;
 };
 
-void PrintTo(const RoundTripCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const RoundTripCase &c, std::ostream *out) { *out << c.name; }
 
 class BmpRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
@@ -103,10 +97,7 @@ struct HeaderCase {
     std::uint32_t value;
 };
 
-void PrintTo(const HeaderCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const HeaderCase &c, std::ostream *out) { *out << c.name; }
 
 class BmpHeader : public ::testing::TestWithParam<HeaderCase> {};
 
@@ -121,24 +112,15 @@ TEST_P(BmpHeader, HoldsTheField)
 }
 
 const HeaderCase kHeaderCases[] = {
-    {"Signature", 24, 0, 2, 'B' | 'M' << 8},
-    {"FileSize24", 24, 2, 4, 54 + 900 * 260},
-    {"FileSize32", 32, 2, 4, 54 + 1200 * 260},
-    {"FirstReserved", 24, 6, 2, 0},
-    {"SecondReserved", 24, 8, 2, 0},
-    {"PixelOffset", 24, 10, 4, 54},
-    {"InfoHeaderSize", 24, 14, 4, 40},
-    {"Width", 24, 18, 4, 300},
-    {"HeightPositive", 24, 22, 4, 260},
-    {"Planes", 24, 26, 2, 1},
-    {"BitsPerPixel24", 24, 28, 2, 24},
-    {"BitsPerPixel32", 32, 28, 2, 32},
-    {"NoCompression", 32, 30, 4, 0},
-    {"ImageSize24", 24, 34, 4, 900 * 260},
-    {"ImageSize32", 32, 34, 4, 1200 * 260},
-    {"HorizontalDensity", 24, 38, 4, 0},
-    {"VerticalDensity", 24, 42, 4, 0},
-    {"ColoursUsed", 24, 46, 4, 0},
+    {"Signature", 24, 0, 2, 'B' | 'M' << 8},   {"FileSize24", 24, 2, 4, 54 + 900 * 260},
+    {"FileSize32", 32, 2, 4, 54 + 1200 * 260}, {"FirstReserved", 24, 6, 2, 0},
+    {"SecondReserved", 24, 8, 2, 0},           {"PixelOffset", 24, 10, 4, 54},
+    {"InfoHeaderSize", 24, 14, 4, 40},         {"Width", 24, 18, 4, 300},
+    {"HeightPositive", 24, 22, 4, 260},        {"Planes", 24, 26, 2, 1},
+    {"BitsPerPixel24", 24, 28, 2, 24},         {"BitsPerPixel32", 32, 28, 2, 32},
+    {"NoCompression", 32, 30, 4, 0},           {"ImageSize24", 24, 34, 4, 900 * 260},
+    {"ImageSize32", 32, 34, 4, 1200 * 260},    {"HorizontalDensity", 24, 38, 4, 0},
+    {"VerticalDensity", 24, 42, 4, 0},         {"ColoursUsed", 24, 46, 4, 0},
     {"ImportantColours", 24, 50, 4, 0},
 };
 
@@ -214,10 +196,7 @@ struct SurvivalCase {
     int failingRow;
 };
 
-void PrintTo(const SurvivalCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const SurvivalCase &c, std::ostream *out) { *out << c.name; }
 
 class BmpFailedSave : public ::testing::TestWithParam<SurvivalCase> {};
 
@@ -230,7 +209,8 @@ TEST_P(BmpFailedSave, LeavesTheEarlierFileIntactAndNoTemporaryFile)
     const std::string path = folder / "p.bmp";
     Spit(path, "the count saved yesterday");
     const Raster picture = NoisyPicture(2000, 400);
-    EXPECT_EQ(MessageOf<std::runtime_error>([&] { WriteBmpFile(FailingRows(picture, c.failingRow), path, c.bits); }), "source failed");
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { WriteBmpFile(FailingRows(picture, c.failingRow), path, c.bits); }),
+              "source failed");
     EXPECT_EQ(Slurp(path), "the count saved yesterday");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"p.bmp"});
 }
@@ -249,7 +229,8 @@ TEST(BmpFailedSave, LeavesNoFileWhereThereWasNone)
 {
     ScratchFolder folder;
     const Raster picture = NoisyPicture(30, 100);
-    EXPECT_EQ(MessageOf<std::runtime_error>([&] { WriteBmpFile(FailingRows(picture, 50), folder / "p.bmp"); }), "source failed");
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { WriteBmpFile(FailingRows(picture, 50), folder / "p.bmp"); }),
+              "source failed");
     EXPECT_TRUE(folder.Names().empty());
 }
 

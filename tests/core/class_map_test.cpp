@@ -1,7 +1,8 @@
-#include "base/error.h"
-#include "marker_format_support.h"
 #include "marker_formats/class_map.h"
+
+#include "base/error.h"
 #include "marker_formats/count_conversion.h"
+#include "marker_format_support.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,7 @@ struct ParseCase {
     std::string labels; // the names written, or the message
 };
 
-void PrintTo(const ParseCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const ParseCase &c, std::ostream *out) { *out << c.name; }
 
 class ClassMapText : public ::testing::TestWithParam<ParseCase> {};
 
@@ -49,15 +47,9 @@ const ParseCase kParseCases[] = {
 INSTANTIATE_TEST_SUITE_P(Texts, ClassMapText, ::testing::ValuesIn(kParseCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-ForeignClass Named(const std::string &name)
-{
-    return {name, std::nullopt, std::nullopt};
-}
+ForeignClass Named(const std::string &name) { return {name, std::nullopt, std::nullopt}; }
 
-ForeignClass Type(int type, const std::string &name)
-{
-    return {name, type, std::nullopt};
-}
+ForeignClass Type(int type, const std::string &name) { return {name, type, std::nullopt}; }
 
 struct ResolveCase {
     const char *name;
@@ -67,10 +59,7 @@ struct ResolveCase {
     std::string markers;                    // or the message
 };
 
-void PrintTo(const ResolveCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const ResolveCase &c, std::ostream *out) { *out << c.name; }
 
 class ClassPlaces : public ::testing::TestWithParam<ResolveCase> {};
 
@@ -89,27 +78,44 @@ TEST_P(ClassPlaces, GiveEveryMarkerAClassOrStopNamingTheClass)
 
 const ResolveCase kResolveCases[] = {
     {"DefaultInOrder", "", {Named("a"), Named("b"), Named("c"), Named("d")}, {3, 2, 1, 0}, "K 0 0;B 1 1;G 2 2;R 3 3;"},
-    {"DefaultLettersKeepTheirPlace", "", {Named("x"), Named("K"), Named("R"), Named("y")}, {0, 1, 2, 3},
+    {"DefaultLettersKeepTheirPlace",
+     "",
+     {Named("x"), Named("K"), Named("R"), Named("y")},
+     {0, 1, 2, 3},
      "G 0 0;K 1 1;R 2 2;B 3 3;"},
     {"DefaultLowerCaseIsAName", "", {Named("k"), Named("r")}, {0, 1}, "R 0 0;G 1 1;"},
-    {"DefaultFifthClassStops", "", {Named("a"), Named("b"), Named("c"), Named("d"), Named("e")}, {4},
+    {"DefaultFifthClassStops",
+     "",
+     {Named("a"), Named("b"), Named("c"), Named("d"), Named("e")},
+     {4},
      "'e' has no place among Tallyra's four classes: the first four classes of the file become R, G, B and K, a "
      "class named R, G, B or K keeping its letter; give --classes to say where it goes"},
-    {"DefaultFifthClassWithoutMarkersIsNoMatter", "", {Named("a"), Named("b"), Named("c"), Named("d"), Named("e")},
-     {0}, "R 0 0;"},
-    {"DefaultCellCounterByTypeNumber", "", {Type(3, "Ki67+"), Type(1, "x"), Type(4, "y")}, {0, 1, 2},
+    {"DefaultFifthClassWithoutMarkersIsNoMatter",
+     "",
+     {Named("a"), Named("b"), Named("c"), Named("d"), Named("e")},
+     {0},
+     "R 0 0;"},
+    {"DefaultCellCounterByTypeNumber",
+     "",
+     {Type(3, "Ki67+"), Type(1, "x"), Type(4, "y")},
+     {0, 1, 2},
      "B 0 0;R 1 1;K 2 2;"},
-    {"DefaultCellCounterTypeFiveStops", "", {Type(1, "a"), Type(5, "Mitosis")}, {0, 1},
+    {"DefaultCellCounterTypeFiveStops",
+     "",
+     {Type(1, "a"), Type(5, "Mitosis")},
+     {0, 1},
      "type 5 ('Mitosis') has no place among Tallyra's four classes: Cell Counter's types 1 to 4 become R, G, B "
      "and K; give --classes to say where it goes"},
     {"GivenByName", "R=Ki67+,G=Ki67-", {Named("Ki67-"), Named("Ki67+")}, {0, 1}, "G 0 0;R 1 1;"},
-    {"GivenByTypeNumberOrName", "K=5,B=Type 3", {Type(5, "Mitosis"), Type(3, "Type 3")}, {0, 1},
-     "K 0 0;B 1 1;"},
+    {"GivenByTypeNumberOrName", "K=5,B=Type 3", {Type(5, "Mitosis"), Type(3, "Type 3")}, {0, 1}, "K 0 0;B 1 1;"},
     {"GivenSeveralToOneLetter", "R=a,R=b", {Named("a"), Named("b")}, {0, 1}, "R 0 0;R 1 1;"},
     {"GivenTheUnclassified", "K=,R=a", {Named(""), Named("a")}, {0, 1}, "K 0 0;R 1 1;"},
     {"GivenLeavesOutAClass", "R=a", {Named("a"), Named("b")}, {0, 1}, "'b' has markers but no place in --classes"},
     {"GivenLeavesOutTheUnclassified", "R=a", {Named("")}, {0}, "(no class) has markers but no place in --classes"},
-    {"GivenToTwoLetters", "R=1,G=Ki67+", {Type(1, "Ki67+")}, {0},
+    {"GivenToTwoLetters",
+     "R=1,G=Ki67+",
+     {Type(1, "Ki67+")},
+     {0},
      "type 1 ('Ki67+') is given to both R and G in --classes"},
 };
 

@@ -1,6 +1,7 @@
 #include "render/compose_view.h"
-#include "layers/scaled_frame.h"
+
 #include "markers/drawn_markers.h"
+#include "layers/scaled_frame.h"
 #include "raster_compare.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,8 @@ protected:
         Raster photo(kWidth, kHeight);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                photo.SetPixel(x, y, Rgb{std::uint8_t(x * 37 + y * 11), std::uint8_t((x ^ y) * 5), std::uint8_t(y * 3)});
+                photo.SetPixel(x, y,
+                               Rgb{std::uint8_t(x * 37 + y * 11), std::uint8_t((x ^ y) * 5), std::uint8_t(y * 3)});
         store.SetBounds(kWidth, kHeight);
         layers.SetPhoto(std::move(photo), 10);
     }
@@ -83,7 +85,8 @@ TEST_P(ComposeViewAtHundred, IsTheCropOfTheWholeComposition)
 
 INSTANTIATE_TEST_SUITE_P(, ComposeViewAtHundred,
                          ::testing::Values(IntRect{-15, -12, kWidth + 15, kHeight + 12}, IntRect{0, 0, kWidth, kHeight},
-                                           IntRect{50, 0, 73, 17}, IntRect{kWidth - 9, kHeight - 9, kWidth + 11, kHeight + 3},
+                                           IntRect{50, 0, 73, 17},
+                                           IntRect{kWidth - 9, kHeight - 9, kWidth + 11, kHeight + 3},
                                            IntRect{-30, 20, 2, 50}, IntRect{200, 200, 230, 210}, IntRect{3, 4, 4, 5}));
 
 TEST_F(ComposeViewTest, AtHalfEachPixelIsTheMeanOfItsTwoByTwoBlock)

@@ -116,8 +116,8 @@ TEST_F(CompositionTest, MarkersMatchTheirFigureAndNewerCoverOlder)
 
 TEST_F(CompositionTest, ViewRegionsShowTheSavedPixelsAndMarkersPastTheEdge)
 {
-    store.AddMarker(MarkerClass::G, 0, 40);    // sticks out to the left
-    store.AddMarker(MarkerClass::K, 120, 80);  // out past the far corner
+    store.AddMarker(MarkerClass::G, 0, 40);   // sticks out to the left
+    store.AddMarker(MarkerClass::K, 120, 80); // out past the far corner
     store.AddMarker(MarkerClass::R, 60, 10);
     layers.SetGridShown(true);
     const Raster saved = Saved(Composition::Picture);
@@ -126,9 +126,9 @@ TEST_F(CompositionTest, ViewRegionsShowTheSavedPixelsAndMarkersPastTheEdge)
         for (int x = 0; x < 120; ++x)
             ASSERT_EQ(view.Pixel(x + 15, y + 5), saved.Pixel(x, y)) << x << "," << y;
     EXPECT_EQ(view.Pixel(15 - 9 + 9, 5 + 40), saved.Pixel(0, 40));
-    EXPECT_EQ(view.Pixel(15 - 9, 5 + 40), kBlack);            // ring of G, off the picture
-    EXPECT_EQ(view.Pixel(15 - 12, 5 + 40), (Rgb{1, 2, 3}));  // past the ring: background
-    EXPECT_EQ(view.Pixel(15 + 125, 5 + 80), kBlack);          // K disc off the corner
+    EXPECT_EQ(view.Pixel(15 - 9, 5 + 40), kBlack);          // ring of G, off the picture
+    EXPECT_EQ(view.Pixel(15 - 12, 5 + 40), (Rgb{1, 2, 3})); // past the ring: background
+    EXPECT_EQ(view.Pixel(15 + 125, 5 + 80), kBlack);        // K disc off the corner
     const Raster part = Compose(Composition::Picture, 50, 0, 73, 17);
     for (int y = 0; y < 17; ++y)
         for (int x = 0; x < 23; ++x)

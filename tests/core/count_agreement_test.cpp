@@ -21,10 +21,7 @@ struct AgreementCase {
     std::string confusion;
 };
 
-void PrintTo(const AgreementCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const AgreementCase &c, std::ostream *out) { *out << c.name; }
 
 std::string Describe(const Agreement &a)
 {
@@ -66,16 +63,28 @@ constexpr MarkerClass B = MarkerClass::B;
 constexpr MarkerClass K = MarkerClass::K;
 
 const AgreementCase kAgreementCases[] = {
-    {"NoMarkersNoDice", {}, {}, {}, "0 0 0 0 0 0 -;0 0 0 0 0 0 -;0 0 0 0 0 0 -;0 0 0 0 0 0 -;0 0 0 0 0 0 -;",
+    {"NoMarkersNoDice",
+     {},
+     {},
+     {},
+     "0 0 0 0 0 0 -;0 0 0 0 0 0 -;0 0 0 0 0 0 -;0 0 0 0 0 0 -;0 0 0 0 0 0 -;",
      "0 0 0 0 ;0 0 0 0 ;0 0 0 0 ;0 0 0 0 ;"},
-    {"AllAlike", {{R, 1, 1}, {K, 5, 5}}, {{K, 5, 5}, {R, 1, 1}}, {{0, 1}, {1, 0}},
+    {"AllAlike",
+     {{R, 1, 1}, {K, 5, 5}},
+     {{K, 5, 5}, {R, 1, 1}},
+     {{0, 1}, {1, 0}},
      "1 1 1 0 0 0 1.000;0 0 0 0 0 0 -;0 0 0 0 0 0 -;1 1 1 0 0 0 1.000;2 2 2 0 0 0 1.000;",
      "1 0 0 0 ;0 0 0 0 ;0 0 0 0 ;0 0 0 1 ;"},
     // Counted in the row of A's class only, so that the rows add up to the total.
-    {"PairOfTwoClassesInTheRowOfAsClass", {{R, 1, 1}}, {{G, 1, 2}}, {{0, 0}},
+    {"PairOfTwoClassesInTheRowOfAsClass",
+     {{R, 1, 1}},
+     {{G, 1, 2}},
+     {{0, 0}},
      "1 0 0 1 0 0 0.000;0 1 0 0 0 0 0.000;0 0 0 0 0 0 -;0 0 0 0 0 0 -;1 1 0 1 0 0 0.000;",
      "0 1 0 0 ;0 0 0 0 ;0 0 0 0 ;0 0 0 0 ;"},
-    {"Mixed", {{R, 0, 0}, {R, 9, 9}, {G, 4, 4}, {B, 7, 7}}, {{R, 0, 1}, {B, 4, 5}, {G, 8, 8}, {K, 3, 3}},
+    {"Mixed",
+     {{R, 0, 0}, {R, 9, 9}, {G, 4, 4}, {B, 7, 7}},
+     {{R, 0, 1}, {B, 4, 5}, {G, 8, 8}, {K, 3, 3}},
      {{0, 0}, {2, 1}, {3, 2}},
      "2 1 1 0 1 0 0.667;1 1 0 1 0 0 0.000;1 1 0 1 0 0 0.000;0 1 0 0 0 1 0.000;4 4 1 2 1 1 0.250;",
      "1 0 0 0 ;0 0 1 0 ;0 1 0 0 ;0 0 0 0 ;"},

@@ -1,7 +1,7 @@
 #include "stereology/counting_frame.h"
+
 #include "stereology/fractionator_estimate.h"
 #include "stereology/frame_tally.h"
-
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +29,7 @@ struct PointCase {
     Place place;
 };
 
-void PrintTo(const PointCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const PointCase &c, std::ostream *out) { *out << c.name; }
 
 class FramePoints : public ::testing::TestWithParam<PointCase> {};
 
@@ -89,10 +86,7 @@ struct SizeCase {
     std::int32_t height;
 };
 
-void PrintTo(const SizeCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const SizeCase &c, std::ostream *out) { *out << c.name; }
 
 class FrameSizes : public ::testing::TestWithParam<SizeCase> {};
 
@@ -131,11 +125,8 @@ TEST(FullFieldFrames, CountEveryPointExactlyOnce)
 }
 
 const SizeCase kSizeCases[] = {
-    {"EvenMargins", 20, 10, 8},
-    {"OddMargins", 20, 9, 7},
-    {"FullField", 12, 12, 12},
-    {"OnePixel", 5, 1, 1},
-    {"OneWideFullHeight", 6, 1, 6},
+    {"EvenMargins", 20, 10, 8}, {"OddMargins", 20, 9, 7},       {"FullField", 12, 12, 12},
+    {"OnePixel", 5, 1, 1},      {"OneWideFullHeight", 6, 1, 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(Gundersen, FrameSizes, ::testing::ValuesIn(kSizeCases),
@@ -150,10 +141,7 @@ struct RefusalCase {
     const char *message; // empty when the frame fits
 };
 
-void PrintTo(const RefusalCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const RefusalCase &c, std::ostream *out) { *out << c.name; }
 
 class FrameFits : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -234,10 +222,7 @@ struct CeCase {
     std::optional<double> ce;
 };
 
-void PrintTo(const CeCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const CeCase &c, std::ostream *out) { *out << c.name; }
 
 class SystematicCes : public ::testing::TestWithParam<CeCase> {};
 

@@ -33,23 +33,19 @@ TEST_P(DrawnSize, ScalesWithTheViewButKeepsFivePixels)
     EXPECT_EQ(DrawnMarkers::DrawnSize(GetParam().size, GetParam().scale), GetParam().drawn);
 }
 
-INSTANTIATE_TEST_SUITE_P(, DrawnSize,
-                         ::testing::Values(SizeCase{"Hundred", 20, ViewScale(), 20},
-                                           SizeCase{"HundredOdd", 9, ViewScale(), 9},
-                                           SizeCase{"Two", 20, kTwo, 40},
-                                           SizeCase{"Sixteen", 100, ViewScale::Largest(), 1600},
-                                           // 20 * 2^(1/3) = 25.2
-                                           SizeCase{"OneStepIn", 20, ViewScale::Level(1), 25},
-                                           SizeCase{"Half", 20, kHalf, 10},
-                                           // 9 / 2 = 4.5 rounds up to 5
-                                           SizeCase{"HalfRoundsUp", 9, kHalf, 5},
-                                           SizeCase{"EighthHeldAtFive", 20, kEighth, 5},
-                                           SizeCase{"SmallestHeldAtFive", 100, ViewScale::Smallest(), 5},
-                                           SizeCase{"SmallMarkerNotGrown", 3, ViewScale::Smallest(), 3},
-                                           SizeCase{"SmallMarkerAtHundred", 3, ViewScale(), 3},
-                                           SizeCase{"NoSize", 0, kTwo, 0},
-                                           SizeCase{"NegativeSize", -4, kHalf, 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , DrawnSize,
+    ::testing::Values(SizeCase{"Hundred", 20, ViewScale(), 20}, SizeCase{"HundredOdd", 9, ViewScale(), 9},
+                      SizeCase{"Two", 20, kTwo, 40}, SizeCase{"Sixteen", 100, ViewScale::Largest(), 1600},
+                      // 20 * 2^(1/3) = 25.2
+                      SizeCase{"OneStepIn", 20, ViewScale::Level(1), 25}, SizeCase{"Half", 20, kHalf, 10},
+                      // 9 / 2 = 4.5 rounds up to 5
+                      SizeCase{"HalfRoundsUp", 9, kHalf, 5}, SizeCase{"EighthHeldAtFive", 20, kEighth, 5},
+                      SizeCase{"SmallestHeldAtFive", 100, ViewScale::Smallest(), 5},
+                      SizeCase{"SmallMarkerNotGrown", 3, ViewScale::Smallest(), 3},
+                      SizeCase{"SmallMarkerAtHundred", 3, ViewScale(), 3}, SizeCase{"NoSize", 0, kTwo, 0},
+                      SizeCase{"NegativeSize", -4, kHalf, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 class DrawnMarkersTest : public ::testing::Test {
 protected:
@@ -107,8 +103,14 @@ protected:
     {
         // On every corner and edge of the picture, and two overlapping in
         // the middle, newer over older.
-        for (auto [x, y] : {std::pair{0, 0}, {kWidth, 0}, {0, kHeight}, {kWidth, kHeight}, {kWidth / 2, 0},
-                            {0, kHeight / 2}, {kWidth / 2, kHeight / 2}, {kWidth / 2 + 6, kHeight / 2 + 6}})
+        for (auto [x, y] : {std::pair{0, 0},
+                            {kWidth, 0},
+                            {0, kHeight},
+                            {kWidth, kHeight},
+                            {kWidth / 2, 0},
+                            {0, kHeight / 2},
+                            {kWidth / 2, kHeight / 2},
+                            {kWidth / 2 + 6, kHeight / 2 + 6}})
             store.AddMarker(MarkerClass::K, x, y);
     }
 };
@@ -174,9 +176,9 @@ TEST_P(DrawnMarkersHits, ExtentReachesTheFarthestRightAndBottomEdges)
 }
 
 INSTANTIATE_TEST_SUITE_P(, DrawnMarkersHits,
-                         ::testing::Values(HitCase{"Eighth", kEighth}, HitCase{"Third", kThird},
-                                           HitCase{"Half", kHalf}, HitCase{"Hundred", ViewScale()},
-                                           HitCase{"Two", kTwo}, HitCase{"Four", kFour}),
+                         ::testing::Values(HitCase{"Eighth", kEighth}, HitCase{"Third", kThird}, HitCase{"Half", kHalf},
+                                           HitCase{"Hundred", ViewScale()}, HitCase{"Two", kTwo},
+                                           HitCase{"Four", kFour}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DrawnMarkersTest, MarkersOfNoSizeAreNeitherDrawnNorHit)

@@ -23,10 +23,7 @@ struct TallyCase {
     std::string fields;
 };
 
-void PrintTo(const TallyCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const TallyCase &c, std::ostream *out) { *out << c.name; }
 
 std::string Describe(const FieldTally &tally)
 {
@@ -55,15 +52,30 @@ constexpr MarkerClass K = MarkerClass::K;
 
 const TallyCase kTallyCases[] = {
     {"NoMarkers", 10, 20, 10, {}, "0,0 0,0 10x10 0 0 0 0;0,1 10,0 10x10 0 0 0 0;"},
-    {"InsideFields", 10, 20, 10, {{R, 3, 4}, {G, 15, 2}, {G, 19, 9}},
-     "0,0 0,0 10x10 1 0 0 0;0,1 10,0 10x10 0 2 0 0;"},
-    {"OnALineCountsToTheRightAndBelow", 10, 20, 20, {{R, 10, 5}, {G, 5, 10}, {B, 10, 10}, {K, 9, 9}},
+    {"InsideFields", 10, 20, 10, {{R, 3, 4}, {G, 15, 2}, {G, 19, 9}}, "0,0 0,0 10x10 1 0 0 0;0,1 10,0 10x10 0 2 0 0;"},
+    {"OnALineCountsToTheRightAndBelow",
+     10,
+     20,
+     20,
+     {{R, 10, 5}, {G, 5, 10}, {B, 10, 10}, {K, 9, 9}},
      "0,0 0,0 10x10 0 0 0 1;0,1 10,0 10x10 1 0 0 0;1,0 0,10 10x10 0 1 0 0;1,1 10,10 10x10 0 0 1 0;"},
-    {"OnTheRightAndBottomEdgesInTheLastField", 10, 20, 20, {{R, 20, 3}, {G, 4, 20}, {B, 20, 20}},
+    {"OnTheRightAndBottomEdgesInTheLastField",
+     10,
+     20,
+     20,
+     {{R, 20, 3}, {G, 4, 20}, {B, 20, 20}},
      "0,0 0,0 10x10 0 0 0 0;0,1 10,0 10x10 1 0 0 0;1,0 0,10 10x10 0 1 0 0;1,1 10,10 10x10 0 0 1 0;"},
-    {"OffThePictureClampedAsTheImportDoes", 10, 20, 10, {{R, -5, -5}, {G, 100, 3}, {B, INT_MIN, INT_MAX}},
+    {"OffThePictureClampedAsTheImportDoes",
+     10,
+     20,
+     10,
+     {{R, -5, -5}, {G, 100, 3}, {B, INT_MIN, INT_MAX}},
      "0,0 0,0 10x10 1 0 1 0;0,1 10,0 10x10 0 1 0 0;"},
-    {"NarrowerFieldsAtTheEdges", 10, 25, 12, {{K, 24, 11}},
+    {"NarrowerFieldsAtTheEdges",
+     10,
+     25,
+     12,
+     {{K, 24, 11}},
      "0,0 0,0 10x10 0 0 0 0;0,1 10,0 10x10 0 0 0 0;0,2 20,0 5x10 0 0 0 0;"
      "1,0 0,10 10x2 0 0 0 0;1,1 10,10 10x2 0 0 0 0;1,2 20,10 5x2 0 0 0 1;"},
     {"SpacingBeyondThePicture", 50, 20, 10, {{R, 1, 1}, {R, 19, 9}}, "0,0 0,0 20x10 2 0 0 0;"},
@@ -81,10 +93,7 @@ struct ExtentCase {
     std::int64_t height;
 };
 
-void PrintTo(const ExtentCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const ExtentCase &c, std::ostream *out) { *out << c.name; }
 
 class MarkerExtents : public ::testing::TestWithParam<ExtentCase> {};
 
@@ -113,10 +122,7 @@ struct BoundCase {
     std::string message;
 };
 
-void PrintTo(const BoundCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const BoundCase &c, std::ostream *out) { *out << c.name; }
 
 class FieldBounds : public ::testing::TestWithParam<BoundCase> {};
 
@@ -129,7 +135,8 @@ TEST_P(FieldBounds, RefuseMoreFieldsThanTheBound)
 
 const BoundCase kBoundCases[] = {
     {"JustTheBound", 1, 4096, 4096, ""},
-    {"OneColumnMore", 1, 4097, 4096, "A grid of spacing 1 over 4097 x 4096 pixels has 16781312 fields, more than 16777216"},
+    {"OneColumnMore", 1, 4097, 4096,
+     "A grid of spacing 1 over 4097 x 4096 pixels has 16781312 fields, more than 16777216"},
     // The narrower field at the right edge counts as one.
     {"NarrowFieldCounts", 50, 204801, 204800,
      "A grid of spacing 50 over 204801 x 204800 pixels has 16781312 fields, more than 16777216"},

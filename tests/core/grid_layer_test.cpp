@@ -1,4 +1,5 @@
 #include "layers/grid_layer.h"
+
 #include "base/raster.h"
 #include "layers/layer_stack.h"
 #include "layers/scaled_grid.h"
@@ -99,10 +100,7 @@ struct GridCase {
     std::vector<Step> steps;
 };
 
-void PrintTo(const GridCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const GridCase &c, std::ostream *out) { *out << c.name; }
 
 class GridMatchesReference : public ::testing::TestWithParam<GridCase> {};
 
@@ -181,10 +179,7 @@ struct RegionCase {
     int x0, x1;
 };
 
-void PrintTo(const RegionCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const RegionCase &c, std::ostream *out) { *out << c.name; }
 
 class GridRowRegion : public ::testing::TestWithParam<RegionCase> {};
 
@@ -242,8 +237,8 @@ std::vector<RegionCase> RegionCases()
     std::vector<RegionCase> cases;
     for (const Spacing &spacing : spacings)
         for (const Region &region : regions)
-            cases.push_back({std::string(spacing.name) + region.name, spacing.value, region.width, region.x0,
-                             region.x0 + kRegion});
+            cases.push_back(
+                {std::string(spacing.name) + region.name, spacing.value, region.width, region.x0, region.x0 + kRegion});
     return cases;
 }
 

@@ -1,11 +1,11 @@
-#include "export/jpeg_writer.h"
+#include "base/error.h"
 #include "picture_files/bmp_reader.h"
 #include "picture_files/jpeg_reader.h"
-#include "layers/picture_commands.h"
-#include "base/error.h"
-#include "markers/marker_text_file.h"
 #include "microscope_files/png_reader.h"
 #include "microscope_files/tiff_reader.h"
+#include "markers/marker_text_file.h"
+#include "layers/picture_commands.h"
+#include "export/jpeg_writer.h"
 #include "bmp_file_builder.h"
 #include "reader_test_support.h"
 
@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 #include <zlib.h>
 
 using namespace tallyra;
@@ -138,10 +138,7 @@ struct BmpCase {
     long peakGrowthMegabytes = 64;
 };
 
-void PrintTo(const BmpCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const BmpCase &c, std::ostream *out) { *out << c.name; }
 
 class HostileBmp : public ::testing::TestWithParam<BmpCase> {};
 
@@ -228,10 +225,7 @@ std::string ClaimingSize(std::string jpeg, int width, int height)
 }
 
 // The same file without its end-of-image marker, as if cut just before it.
-std::string WithoutEnd(std::string jpeg)
-{
-    return jpeg.substr(0, jpeg.rfind("\xFF\xD9"));
-}
+std::string WithoutEnd(std::string jpeg) { return jpeg.substr(0, jpeg.rfind("\xFF\xD9")); }
 
 // The file cut `size` bytes after its entropy-coded data began.
 std::string CutAfterDataBegan(const std::string &jpeg, std::size_t size)
@@ -252,10 +246,7 @@ std::string Garbage(std::size_t size)
     return bytes;
 }
 
-std::string JpegError(int code)
-{
-    return "error: JPEG error #" + std::to_string(code);
-}
+std::string JpegError(int code) { return "error: JPEG error #" + std::to_string(code); }
 
 struct JpegCase {
     const char *name;
@@ -266,10 +257,7 @@ struct JpegCase {
     long peakGrowthMegabytes = 64;
 };
 
-void PrintTo(const JpegCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const JpegCase &c, std::ostream *out) { *out << c.name; }
 
 class HostileJpeg : public ::testing::TestWithParam<JpegCase> {};
 
@@ -300,15 +288,14 @@ const JpegCase kJpegCases[] = {
     {"WiderThanSixtyFiveThousandFiveHundred", [] { return ClaimingSize(WrittenJpeg(16, 8), 65501, 8); },
      JpegError(JERR_IMAGE_TOO_BIG)},
     {"ZeroWidth", [] { return ClaimingSize(WrittenJpeg(16, 8), 0, 8); }, JpegError(JERR_EMPTY_IMAGE)},
-    {"SmallClaimInTinyFileIsFilled", [] { return ClaimingSize(WrittenJpeg(16, 16), 512, 512); },
-     "512x512 24bpp"},
+    {"SmallClaimInTinyFileIsFilled", [] { return ClaimingSize(WrittenJpeg(16, 16), 512, 512); }, "512x512 24bpp"},
     {"VastClaimInTinyFile", [] { return ClaimingSize(WrittenJpeg(16, 16), 30000, 30000); }, kNoResources},
     {"TwelveMegapixelClaimInTinyFile", [] { return ClaimingSize(WrittenJpeg(16, 16), 4000, 3000); }, kNoResources},
     // Files cut short are read up to 64 megapixels, however little they hold.
-    {"TwelveMegapixelClaimCutShort",
-     [] { return WithoutEnd(ClaimingSize(WrittenJpeg(16, 16), 4000, 3000)); }, "4000x3000 24bpp"},
-    {"TwoThousandSquareCut3000BytesAfterItsDataBegan",
-     [] { return CutAfterDataBegan(WrittenJpeg(2000, 2000), 3000); }, "2000x2000 24bpp"},
+    {"TwelveMegapixelClaimCutShort", [] { return WithoutEnd(ClaimingSize(WrittenJpeg(16, 16), 4000, 3000)); },
+     "4000x3000 24bpp"},
+    {"TwoThousandSquareCut3000BytesAfterItsDataBegan", [] { return CutAfterDataBegan(WrittenJpeg(2000, 2000), 3000); },
+     "2000x2000 24bpp"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileJpeg, ::testing::ValuesIn(kJpegCases),
@@ -333,10 +320,7 @@ std::string BigEndian32(std::uint32_t value)
     return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
 }
 
-std::string LittleEndian16(std::uint16_t value)
-{
-    return {char(value), char(value >> 8)};
-}
+std::string LittleEndian16(std::uint16_t value) { return {char(value), char(value >> 8)}; }
 
 std::string LittleEndian32(std::uint32_t value)
 {
@@ -346,8 +330,8 @@ std::string LittleEndian32(std::uint32_t value)
 std::string PngChunk(const std::string &type, const std::string &data)
 {
     const std::string typed = type + data;
-    const auto crc = std::uint32_t(
-        crc32(0, reinterpret_cast<const Bytef *>(typed.data()), static_cast<uInt>(typed.size())));
+    const auto crc =
+        std::uint32_t(crc32(0, reinterpret_cast<const Bytef *>(typed.data()), static_cast<uInt>(typed.size())));
     return BigEndian32(std::uint32_t(data.size())) + typed + BigEndian32(crc);
 }
 
@@ -357,8 +341,8 @@ constexpr int kPngRgb = 2;
 // A PNG file of the picture claimed, with `imageData` as its IDAT.
 std::string Png(std::uint32_t width, std::uint32_t height, int depth, int colourType, const std::string &imageData)
 {
-    const std::string header = BigEndian32(width) + BigEndian32(height) + char(depth) + char(colourType) + '\0'
-                               + '\0' + '\0';
+    const std::string header =
+        BigEndian32(width) + BigEndian32(height) + char(depth) + char(colourType) + '\0' + '\0' + '\0';
     return std::string("\x89PNG\r\n\x1a\n") + PngChunk("IHDR", header) + PngChunk("IDAT", imageData)
            + PngChunk("IEND", "");
 }
@@ -394,8 +378,8 @@ std::string Tiff(std::vector<TiffEntry> entries, const std::string &data, std::v
 {
     constexpr std::uint32_t kDirectoryStart = 8;
     const auto dataStart = std::uint32_t(kDirectoryStart + 2 + entries.size() * 12 + 4);
-    std::string file = "II*" + std::string(1, '\0') + LittleEndian32(kDirectoryStart)
-                       + LittleEndian16(std::uint16_t(entries.size()));
+    std::string file =
+        "II*" + std::string(1, '\0') + LittleEndian32(kDirectoryStart) + LittleEndian16(std::uint16_t(entries.size()));
     for (const TiffEntry &e : entries) {
         const bool offset = std::find(offsetTags.begin(), offsetTags.end(), e.tag) != offsetTags.end();
         file += LittleEndian16(e.tag) + LittleEndian16(kTiffLong) + LittleEndian32(1)
@@ -409,8 +393,16 @@ std::string Tiff(std::vector<TiffEntry> entries, const std::string &data, std::v
 std::string TiledTiff(std::uint32_t width, std::uint32_t height, std::uint32_t bits, std::uint32_t tileSide,
                       std::uint32_t compression, const std::string &tile)
 {
-    return Tiff({{256, width}, {257, height}, {258, bits}, {259, compression}, {262, 1}, {277, 1},
-                 {322, tileSide}, {323, tileSide}, {324, 0}, {325, std::uint32_t(tile.size())}},
+    return Tiff({{256, width},
+                 {257, height},
+                 {258, bits},
+                 {259, compression},
+                 {262, 1},
+                 {277, 1},
+                 {322, tileSide},
+                 {323, tileSide},
+                 {324, 0},
+                 {325, std::uint32_t(tile.size())}},
                 tile, {324});
 }
 
@@ -445,10 +437,7 @@ struct MicroscopeCase {
     std::string outcome;
 };
 
-void PrintTo(const MicroscopeCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const MicroscopeCase &c, std::ostream *out) { *out << c.name; }
 
 class HostileMicroscopeFile : public ::testing::TestWithParam<MicroscopeCase> {};
 
@@ -466,8 +455,8 @@ TEST_P(HostileMicroscopeFile, GivesItsMessageOrItsPictureWithinLittleMemory)
 }
 
 const MicroscopeCase kMicroscopeCases[] = {
-    {"PngOf64MegapixelsOf16BitRgbIn16Kilobytes", ".png",
-     [] { return Png(8192, 8192, 16, kPngRgb, kSixteenKilobytes); }, "error: PNG error: Not enough image data"},
+    {"PngOf64MegapixelsOf16BitRgbIn16Kilobytes", ".png", [] { return Png(8192, 8192, 16, kPngRgb, kSixteenKilobytes); },
+     "error: PNG error: Not enough image data"},
     {"PngChunkClaimingTwoGigabytes", ".png", PngChunkClaimingTwoGigabytes, "error: PNG error: the file ends early"},
     {"TiffTileOf64MegapixelsOnA16PixelPicture", ".tif",
      [] { return TiledTiff(16, 16, 16, 8192, 1, kSixteenKilobytes); },
@@ -502,10 +491,7 @@ struct FindingCase {
     std::string outcome;
 };
 
-void PrintTo(const FindingCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const FindingCase &c, std::ostream *out) { *out << c.name; }
 
 class FuzzFinding : public ::testing::TestWithParam<FindingCase> {};
 
@@ -547,10 +533,7 @@ struct MarkerCase {
     const char *message = nullptr;
 };
 
-void PrintTo(const MarkerCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const MarkerCase &c, std::ostream *out) { *out << c.name; }
 
 class HostileMarkerFile : public ::testing::TestWithParam<MarkerCase> {};
 
@@ -579,8 +562,8 @@ TEST_P(HostileMarkerFile, AddsItsMarkersOrStopsWithItsMessage)
     EXPECT_EQ(message, c.message ? c.message : "");
     std::string markers;
     for (const Marker &m : store.Markers())
-        markers += ClassLetter(m.markerClass) + (' ' + std::to_string(m.CentreX())) + ' '
-                   + std::to_string(m.CentreY()) + ';';
+        markers +=
+            ClassLetter(m.markerClass) + (' ' + std::to_string(m.CentreX())) + ' ' + std::to_string(m.CentreY()) + ';';
     EXPECT_EQ(markers, c.markers);
 }
 
@@ -594,14 +577,21 @@ const MarkerCase kMarkerCases[] = {
     {"HundredMegabyteRunOfBlanksBeforeTheNumber", "B", ' ', k100MB, "9 10", "B 9 10;"},
     {"HundredMegabyteNumber", "R ", '1', k100MB, "", "", kBadNumber},
     {"NulAsFirstByteSkipsTheLine", std::string("\0R 1 1\r\nG 2 2\r\n", 14), '\0', 0, "", "G 2 2;"},
-    {"NulSplitsANumber", std::string("R 12\0" "34 9\r\n", 11), '\0', 0, "", "R 12 34;"},
+    {"NulSplitsANumber",
+     std::string("R 12\0"
+                 "34 9\r\n",
+                 11),
+     '\0', 0, "", "R 12 34;"},
     {"OnlyNulBytes", "", '\0', 100000, "", ""},
     {"NulBytesBetweenLetterAndNumbers", "K", '\0', 100000, "3 4", "K 3 4;"},
     {"HundredDigitNumber", "R ", '7', 100, " 5\r\n", "", kBadNumber},
     {"ThirtyTwoZerosThenSeven", "R ", '0', 32, "7 9\r\n", "R 0 7;"},
     {"LongHexPrefixRun", "R 0x", '0', 30, "7 9\r\n", "R 0 7;"},
     {"ThirtyThreeCharacterHexIsSplit", "R $", 'F', 32, " 1\r\n", "", kBadNumber},
-    {"CtrlZInsideANumber", "R 12\x1a" "34 5\r\nG 1 1\r\n", '\0', 0, "", "R 12 0;"},
+    {"CtrlZInsideANumber",
+     "R 12\x1a"
+     "34 5\r\nG 1 1\r\n",
+     '\0', 0, "", "R 12 0;"},
     {"CtrlZAsFirstByte", "\x1aR 1 1\r\n", '\0', 0, "", ""},
     {"CtrlZInsideASkippedLine", "; note \x1a\r\nR 1 1\r\n", '\0', 0, "", ""},
     {"CtrlZAfterTheLetter", "G\x1a 4 4\r\n", '\0', 0, "", "G 0 0;"},

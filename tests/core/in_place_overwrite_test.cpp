@@ -1,14 +1,16 @@
 #include "base/in_place_overwrite.h"
+
 #include "base/unique_fd.h"
 #include "writer_test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <string>
-#include <sys/mman.h>
 #include <system_error>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace tallyra;
@@ -35,10 +37,7 @@ struct OverwriteCase {
     const std::string &after;
 };
 
-void PrintTo(const OverwriteCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const OverwriteCase &c, std::ostream *out) { *out << c.name; }
 
 int MemoryFile(const std::string &content)
 {

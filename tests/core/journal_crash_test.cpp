@@ -1,20 +1,21 @@
 #include "base/error.h"
+#include "core/journal_support.h"
+#include "core/writer_test_support.h"
 #include "journal/journal.h"
 #include "journal/journal_folder.h"
 #include "journal/journal_reader.h"
-#include "core/journal_support.h"
-#include "core/writer_test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace tallyra;
 using namespace tallyra::testing;

@@ -1,8 +1,8 @@
 #include "base/error.h"
+#include "core/journal_support.h"
 #include "journal/journal.h"
 #include "journal/journal_format.h"
 #include "journal/journal_reader.h"
-#include "core/journal_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <vector>
+
 #include <zlib.h>
 
 using namespace tallyra;

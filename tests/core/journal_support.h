@@ -1,8 +1,8 @@
 #pragma once
 
+#include "markers/marker_store.h"
 #include "journal/journal.h"
 #include "journal/journal_reader.h"
-#include "markers/marker_store.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

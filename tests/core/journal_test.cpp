@@ -1,20 +1,22 @@
 #include "journal/journal.h"
-#include "journal/journal_folder.h"
-#include "journal/journal_reader.h"
+
 #include "markers/marker_history.h"
 #include "core/journal_support.h"
+#include "journal/journal_folder.h"
+#include "journal/journal_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
+
+#include <fcntl.h>
 
 using namespace tallyra;
 using namespace tallyra::testing;

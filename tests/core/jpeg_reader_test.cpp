@@ -1,4 +1,5 @@
 #include "picture_files/jpeg_reader.h"
+
 #include "base/error.h"
 #include "jpeg_file_builder.h"
 #include "reader_test_support.h"
@@ -13,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 using namespace tallyra;
 using namespace tallyra::testing;
@@ -26,14 +27,11 @@ bool HaveJpegTools()
     return std::system("command -v cjpeg >/dev/null 2>&1 && command -v djpeg >/dev/null 2>&1") == 0;
 }
 
-#define REQUIRE_JPEG_TOOLS()                                                                       \
-    if (!HaveJpegTools())                                                                          \
+#define REQUIRE_JPEG_TOOLS()                                                                                           \
+    if (!HaveJpegTools())                                                                                              \
     GTEST_SKIP() << "cjpeg and djpeg are not installed"
 
-std::string JpegError(int code)
-{
-    return "JPEG error #" + std::to_string(code);
-}
+std::string JpegError(int code) { return "JPEG error #" + std::to_string(code); }
 
 // A smooth picture with some noise, so that the encoder has real detail to
 // keep and rounding differences between decoders would show.
@@ -88,10 +86,7 @@ std::string FirstDifference(const Raster &ours, const std::vector<std::vector<Rg
     return "";
 }
 
-void Run(const std::string &command)
-{
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
+void Run(const std::string &command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 
 // Encodes a picture with cjpeg from a generated PPM or PGM.
 std::string Encode(const ScratchFolder &scratch, int width, int height, bool grey, const std::string &flags)
@@ -112,10 +107,7 @@ struct DjpegCase {
     double keep = 1.0;
 };
 
-void PrintTo(const DjpegCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const DjpegCase &c, std::ostream *out) { *out << c.name; }
 
 class ReadJpegLikeDjpeg : public ::testing::TestWithParam<DjpegCase> {};
 
@@ -198,10 +190,7 @@ struct CmykCase {
     std::vector<std::vector<std::uint8_t>> inks;
 };
 
-void PrintTo(const CmykCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const CmykCase &c, std::ostream *out) { *out << c.name; }
 
 class ReadCmykJpeg : public ::testing::TestWithParam<CmykCase> {};
 
@@ -226,7 +215,8 @@ TEST_P(ReadCmykJpeg, ConvertsTheInksToRgb)
 // Adobe stores the inks inverted (255 is no ink); other writers do not.
 const std::vector<std::vector<std::uint8_t>> kInvertedInks = {
     {255, 0, 0, 255}, {255, 255, 255, 255}, {255, 255, 255, 0}, {128, 255, 255, 255}};
-const std::vector<std::vector<std::uint8_t>> kPlainInks = {{0, 255, 255, 0}, {0, 0, 0, 0}, {0, 0, 0, 255}, {127, 0, 0, 0}};
+const std::vector<std::vector<std::uint8_t>> kPlainInks = {
+    {0, 255, 255, 0}, {0, 0, 0, 0}, {0, 0, 0, 255}, {127, 0, 0, 0}};
 
 const CmykCase kCmykCases[] = {
     {"AdobeCmyk", JCS_CMYK, true, kInvertedInks},
@@ -271,10 +261,7 @@ TEST(ReadJpegFile, HandMadeFileOfThreeComponentsIsRead)
     EXPECT_EQ(Describe(picture.pixels), Describe(std::vector<std::vector<Rgb>>(8, std::vector<Rgb>(8, kGrey))));
 }
 
-std::string CutAfter(const std::string &bytes, std::size_t size)
-{
-    return bytes.substr(0, size);
-}
+std::string CutAfter(const std::string &bytes, std::size_t size) { return bytes.substr(0, size); }
 
 struct BrokenCase {
     const char *name;
@@ -283,10 +270,7 @@ struct BrokenCase {
     int code;
 };
 
-void PrintTo(const BrokenCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const BrokenCase &c, std::ostream *out) { *out << c.name; }
 
 class ReadBrokenJpeg : public ::testing::TestWithParam<BrokenCase> {};
 
@@ -306,8 +290,8 @@ TEST_P(ReadBrokenJpeg, FailsWithTheLibraryCode)
 const BrokenCase kBrokenCases[] = {
     {"EmptyFile", [](const ScratchFolder &) { return std::string(); }, JERR_INPUT_EMPTY},
     {"Arithmetic", [](const ScratchFolder &s) { return Encode(s, 32, 32, false, "-arithmetic"); }, JERR_ARITH_NOTIMPL},
-    {"ArithmeticProgressive", [](const ScratchFolder &s) { return Encode(s, 32, 32, false, "-arithmetic -progressive"); },
-     JERR_ARITH_NOTIMPL},
+    {"ArithmeticProgressive",
+     [](const ScratchFolder &s) { return Encode(s, 32, 32, false, "-arithmetic -progressive"); }, JERR_ARITH_NOTIMPL},
     {"ArithmeticGreyscale", [](const ScratchFolder &s) { return Encode(s, 32, 32, true, "-arithmetic"); },
      JERR_ARITH_NOTIMPL},
     {"CutInsideTheHeader", [](const ScratchFolder &s) { return CutAfter(Encode(s, 32, 32, false, ""), 120); }, -1},

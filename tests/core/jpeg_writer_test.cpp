@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 using namespace tallyra;
 using namespace tallyra::testing;
@@ -128,7 +128,7 @@ std::array<std::array<std::uint16_t, DCTSIZE2>, 2> Quality90Tables()
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 90, TRUE);
     const std::array<std::array<std::uint16_t, DCTSIZE2>, 2> tables{TableOf(cinfo.quant_tbl_ptrs[0]),
-                                                                     TableOf(cinfo.quant_tbl_ptrs[1])};
+                                                                    TableOf(cinfo.quant_tbl_ptrs[1])};
     jpeg_destroy_compress(&cinfo);
     return tables;
 }
@@ -140,10 +140,7 @@ struct PictureCase {
     bool smooth;
 };
 
-void PrintTo(const PictureCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const PictureCase &c, std::ostream *out) { *out << c.name; }
 
 class JpegPicture : public ::testing::TestWithParam<PictureCase> {
 protected:
@@ -161,8 +158,8 @@ TEST_P(JpegPicture, EqualsCjpegByteForByte)
         GTEST_SKIP() << "cjpeg is not installed";
     const Raster picture = Picture();
     WritePpm(folder / "in.ppm", picture);
-    const std::string command = "cjpeg -quality 90 -dct float -baseline -outfile '" + folder / "cjpeg.jpg" + "' '"
-                                + folder / "in.ppm" + "'";
+    const std::string command =
+        "cjpeg -quality 90 -dct float -baseline -outfile '" + folder / "cjpeg.jpg" + "' '" + folder / "in.ppm" + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     WriteJpegFile(RasterRows(picture), folder / "ours.jpg");
     const std::string expected = Slurp(folder / "cjpeg.jpg");
@@ -186,13 +183,14 @@ TEST_P(JpegPicture, IsBaselineJfifWithFourTwoZeroSampling)
         markers.push_back(s.marker);
     // No restart interval, comment, extra APPn, progressive or extended frame.
     EXPECT_EQ(markers, (std::vector<int>{0xE0, 0xDB, 0xDB, 0xC0, 0xC4, 0xC4, 0xC4, 0xC4, 0xDA}));
-    const auto frame = std::find_if(segments.begin(), segments.end(), [](const Segment &s) { return s.marker == 0xC0; });
+    const auto frame =
+        std::find_if(segments.begin(), segments.end(), [](const Segment &s) { return s.marker == 0xC0; });
     ASSERT_NE(frame, segments.end());
     const int w = GetParam().width;
     const int h = GetParam().height;
-    const std::string expectedFrame{char(8),        char(h >> 8), char(h & 0xFF), char(w >> 8), char(w & 0xFF), char(3),
-                                    char(1),        char(0x22),   char(0),        char(2),      char(0x11),     char(1),
-                                    char(3),        char(0x11),   char(1)};
+    const std::string expectedFrame{char(8),    char(h >> 8), char(h & 0xFF), char(w >> 8), char(w & 0xFF),
+                                    char(3),    char(1),      char(0x22),     char(0),      char(2),
+                                    char(0x11), char(1),      char(3),        char(0x11),   char(1)};
     EXPECT_EQ(frame->payload, expectedFrame);
 
     const Decoded decoded = Decode(jpeg);
@@ -245,35 +243,17 @@ struct FailureCase {
     std::string (*message)(const std::string &path);
 };
 
-void PrintTo(const FailureCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const FailureCase &c, std::ostream *out) { *out << c.name; }
 
-std::string InFolder(const ScratchFolder &f)
-{
-    return f / "p.jpg";
-}
+std::string InFolder(const ScratchFolder &f) { return f / "p.jpg"; }
 
-std::string DevFull(const ScratchFolder &)
-{
-    return fs::exists(kFullDevice) ? kFullDevice : "";
-}
+std::string DevFull(const ScratchFolder &) { return fs::exists(kFullDevice) ? kFullDevice : ""; }
 
-std::string StreamWriteError(const std::string &)
-{
-    return "Stream write error";
-}
+std::string StreamWriteError(const std::string &) { return "Stream write error"; }
 
-std::string TooBig(const std::string &)
-{
-    return "JPEG error #" + std::to_string(JERR_IMAGE_TOO_BIG);
-}
+std::string TooBig(const std::string &) { return "JPEG error #" + std::to_string(JERR_IMAGE_TOO_BIG); }
 
-std::string Empty(const std::string &)
-{
-    return "JPEG error #" + std::to_string(JERR_EMPTY_IMAGE);
-}
+std::string Empty(const std::string &) { return "JPEG error #" + std::to_string(JERR_EMPTY_IMAGE); }
 
 class JpegFailure : public ::testing::TestWithParam<FailureCase> {};
 
@@ -334,10 +314,7 @@ struct SurvivalCase {
     const char *message;
 };
 
-void PrintTo(const SurvivalCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const SurvivalCase &c, std::ostream *out) { *out << c.name; }
 
 class JpegFailedSave : public ::testing::TestWithParam<SurvivalCase> {};
 
@@ -375,7 +352,8 @@ TEST(JpegFailedSave, LeavesNoFileWhereThereWasNone)
 {
     ScratchFolder folder;
     const Raster picture = NoisyPicture(30, 100);
-    EXPECT_EQ(MessageOf<std::runtime_error>([&] { WriteJpegFile(FailingRows(picture, 70), folder / "p.jpg"); }), "source failed");
+    EXPECT_EQ(MessageOf<std::runtime_error>([&] { WriteJpegFile(FailingRows(picture, 70), folder / "p.jpg"); }),
+              "source failed");
     EXPECT_TRUE(folder.Names().empty());
 }
 

@@ -59,10 +59,7 @@ struct BatchCase {
     const char *markers; // what the store then holds
 };
 
-void PrintTo(const BatchCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const BatchCase &c, std::ostream *out) { *out << c.name; }
 
 class StoreBatch : public ::testing::TestWithParam<BatchCase> {};
 
@@ -102,8 +99,7 @@ const BatchCase kBatchCases[] = {
          s.SetMarkerClass(2, MarkerClass::G);
      },
      "replaced from 1; all; count G; count B; count K; ", "R10,10 G50,60 G30,30 K1,2 "},
-    {"RemovingTheOldest",
-     [](MarkerStore &s) { s.RemoveAt(0); }, "replaced from 0; all; count R; ", "G20,20 B30,30 "},
+    {"RemovingTheOldest", [](MarkerStore &s) { s.RemoveAt(0); }, "replaced from 0; all; count R; ", "G20,20 B30,30 "},
     {"RemovingTheNewestTwice",
      [](MarkerStore &s) {
          s.RemoveLast();

@@ -20,10 +20,7 @@ namespace {
 // composition must stay defined and agree with the rules worked out in
 // 64 bits, wrapped to 32 bits only where the result itself is stored.
 
-std::int32_t Wrapped(std::int64_t v)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-}
+std::int32_t Wrapped(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 
 struct Bounds {
     const char *name;
@@ -35,8 +32,9 @@ const Bounds kBounds[] = {
     {"WidestBounds", INT_MAX, INT_MAX},
 };
 
-const std::int32_t kSizes[] = {INT_MIN, INT_MIN + 1, -7, 0, 1, 2, 9, 20, MarkerFigureCache::kMaxSize,
-                               MarkerFigureCache::kMaxSize + 1, INT_MAX - 1, INT_MAX};
+const std::int32_t kSizes[] = {
+    INT_MIN,     INT_MIN + 1, -7, 0, 1, 2, 9, 20, MarkerFigureCache::kMaxSize, MarkerFigureCache::kMaxSize + 1,
+    INT_MAX - 1, INT_MAX};
 
 constexpr Rgb kOutside{1, 2, 3};
 constexpr int kRegion = 24;
@@ -153,10 +151,11 @@ std::string SizeName(std::int32_t size)
     return size < 0 ? "Minus" + std::to_string(-size) : std::to_string(size);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FarMarkers, ::testing::Combine(::testing::ValuesIn(kBounds), ::testing::ValuesIn(kSizes)),
+INSTANTIATE_TEST_SUITE_P(Sizes, FarMarkers,
+                         ::testing::Combine(::testing::ValuesIn(kBounds), ::testing::ValuesIn(kSizes)),
                          [](const auto &info) {
                              return std::string(std::get<0>(info.param).name) + "Size"
-                                 + SizeName(std::get<1>(info.param));
+                                    + SizeName(std::get<1>(info.param));
                          });
 
 TEST(MarkerHitTest, ReachesTheEndsOfTheRange)

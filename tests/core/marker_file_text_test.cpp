@@ -3,13 +3,13 @@
 // one; a count saved as UTF-16 reads as its text.
 #include "base/raster.h"
 #include "base/text_decoding.h"
+#include "markers/marker_text_file.h"
+#include "marker_formats/marker_file_reading.h"
+#include "marker_formats/marker_format_detection.h"
+#include "render/row_source.h"
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
 #include "marker_format_support.h"
-#include "marker_formats/marker_file_reading.h"
-#include "marker_formats/marker_format_detection.h"
-#include "markers/marker_text_file.h"
-#include "render/row_source.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -12,10 +12,7 @@ struct DetectionCase {
     std::optional<MarkerFormat> format;
 };
 
-void PrintTo(const DetectionCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const DetectionCase &c, std::ostream *out) { *out << c.name; }
 
 class MarkerFormatOfContent : public ::testing::TestWithParam<DetectionCase> {};
 

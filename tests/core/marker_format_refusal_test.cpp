@@ -19,10 +19,7 @@ struct RefusalCase {
     std::optional<std::string> classColumn = {};
 };
 
-void PrintTo(const RefusalCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const RefusalCase &c, std::ostream *out) { *out << c.name; }
 
 class MarkerFileRefusals : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -39,7 +36,8 @@ TEST_P(MarkerFileRefusals, NameWhereAndWhat)
 std::string CellCounter(const std::string &markerTypes)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CellCounter_Marker_File>\n<Image_Properties>\n"
-           "<Image_Filename>a.tif</Image_Filename>\n</Image_Properties>\n<Marker_Data>\n<Current_Type>0</Current_Type>\n"
+           "<Image_Filename>a.tif</Image_Filename>\n</Image_Properties>\n<Marker_Data>\n<Current_Type>0</"
+           "Current_Type>\n"
            + markerTypes + "</Marker_Data>\n</CellCounter_Marker_File>\n";
 }
 
@@ -72,7 +70,8 @@ const RefusalCase kRefusals[] = {
      "line 9: <Type> 'one' is not a whole number"},
     {"CellCounterTypeZero", CellCounter("<Marker_Type>\n<Type>0</Type>\n</Marker_Type>\n"),
      "line 9: <Type> 0 is not a type number of 1 or more"},
-    {"CellCounterCoordinateNotANumber", CellCounter("<Marker_Type><Type>1</Type>\n" + Marker("1,5", "2", "1") + "</Marker_Type>\n"),
+    {"CellCounterCoordinateNotANumber",
+     CellCounter("<Marker_Type><Type>1</Type>\n" + Marker("1,5", "2", "1") + "</Marker_Type>\n"),
      "line 9: <MarkerX> '1,5' is not a number"},
     {"CellCounterCoordinateMissing",
      CellCounter("<Marker_Type><Type>1</Type>\n<Marker><MarkerY>2</MarkerY></Marker>\n</Marker_Type>\n"),
@@ -99,7 +98,8 @@ const RefusalCase kRefusals[] = {
      "<?xml version=\"1.0\"?>\n<!DOCTYPE CellCounter_Marker_File [\n<!ENTITY a \"aaaaaaaaaa\">\n]>\n"
      "<CellCounter_Marker_File/>\n",
      "line 3: the entity 'a' is declared; Cell Counter marker files declare none"},
-    {"CellCounterNotInItsDeclaredEncoding", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CellCounter_Marker_File>"
+    {"CellCounterNotInItsDeclaredEncoding",
+     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CellCounter_Marker_File>"
      "<Image_Filename>caf\xE9.tif</Image_Filename></CellCounter_Marker_File>",
      "line 2, column 45: not well-formed XML (invalid token)"},
 
@@ -114,7 +114,9 @@ const RefusalCase kRefusals[] = {
     {"ControlBytesOfPointsFile", "file,index,class,x,y\na\x7F.txt,1,R,1,1\nb.txt,1,R,2,2\n",
      "line 3: a row of b.txt after rows of a\\x7F.txt; the rows of one marker file make a count, so keep those "
      "of one file"},
-    {"ControlBytesOfTsvClass", "x\ty\tclass\t\n1\t1\ta\n1\t1\tb\n1\t1\tc\n1\t1\td\n1\t1\te\x01" "f\n",
+    {"ControlBytesOfTsvClass",
+     "x\ty\tclass\t\n1\t1\ta\n1\t1\tb\n1\t1\tc\n1\t1\td\n1\t1\te\x01"
+     "f\n",
      "'e\\x01f' has no place among Tallyra's four classes: the first four classes of the file become R, G, B and K, "
      "a class named R, G, B or K keeping its letter; give --classes to say where it goes"},
     {"NulOfDotDotGoosePictures",
@@ -134,8 +136,7 @@ const RefusalCase kRefusals[] = {
      R"({"type": "FeatureCollection", "features": [{"type": "Feature", "geometry": {"type": "MultiPoint",
         "coordinates": [[1, 2], [3, "4"]]}}]})",
      "features[0].geometry.coordinates[1][1] is not a number"},
-    {"GeojsonPointNotAPair",
-     R"({"type": "Feature", "geometry": {"type": "Point", "coordinates": [1]}})",
+    {"GeojsonPointNotAPair", R"({"type": "Feature", "geometry": {"type": "Point", "coordinates": [1]}})",
      "the feature.geometry.coordinates is not an [x, y] pair"},
     {"GeojsonOnlyRegions",
      R"([{"type": "Feature", "geometry": {"type": "Polygon", "coordinates": [[[0, 0], [1, 0], [0, 1], [0, 0]]]}}])",
@@ -159,11 +160,16 @@ const RefusalCase kRefusals[] = {
      "file may hold the markers of one plane only"},
 
     // napari
-    {"NapariWithoutSecondAxis", "index,axis-0,label\n0,1,a\n",
-     "line 1: the header names no columns axis-0 and axis-1", MarkerFormat::Napari},
-    {"NapariClassColumnMissing", "index,axis-0,axis-1,label\n0,1,2,a\n",
-     "line 1: the header has no column 'cell_type' for the classes", {}, {}, "cell_type"},
-    {"NapariShortRow", "index,axis-0,axis-1,label\n0,1,2,a\n1,3\n", "line 3: the row has 2 fields, too few for its columns"},
+    {"NapariWithoutSecondAxis", "index,axis-0,label\n0,1,a\n", "line 1: the header names no columns axis-0 and axis-1",
+     MarkerFormat::Napari},
+    {"NapariClassColumnMissing",
+     "index,axis-0,axis-1,label\n0,1,2,a\n",
+     "line 1: the header has no column 'cell_type' for the classes",
+     {},
+     {},
+     "cell_type"},
+    {"NapariShortRow", "index,axis-0,axis-1,label\n0,1,2,a\n1,3\n",
+     "line 3: the row has 2 fields, too few for its columns"},
     {"NapariQuoteNotClosed", "index,axis-0,axis-1,label\n0,1,2,\"a\n1,3,4,b\n",
      "line 2: a quoted field has no closing quote"},
     {"NapariVolumeOfTwoPlanes", "index,axis-0,axis-1,axis-2,label\n0,1.0,2,3,a\n1,2.0,2,3,a\n",
@@ -174,8 +180,11 @@ const RefusalCase kRefusals[] = {
     {"DotDotGooseSeveralPictures", R"({"classes": ["a"], "points": {"1.jpg": {"a": [{"x": 1, "y": 1}]},
         "2.jpg": {"a": [{"x": 2, "y": 2}]}, "3.jpg": {}}})",
      "the file holds the markers of several pictures (1.jpg, 2.jpg); choose one with --image"},
-    {"DotDotGoosePictureMissing", R"({"classes": ["a"], "points": {"1.jpg": {"a": [{"x": 1, "y": 1}]}}})",
-     "the file holds no picture named '/pictures/slide.jpg' (it holds 1.jpg)", {}, "/pictures/slide.jpg"},
+    {"DotDotGoosePictureMissing",
+     R"({"classes": ["a"], "points": {"1.jpg": {"a": [{"x": 1, "y": 1}]}}})",
+     "the file holds no picture named '/pictures/slide.jpg' (it holds 1.jpg)",
+     {},
+     "/pictures/slide.jpg"},
     {"DotDotGoosePointWithoutY", R"({"classes": ["a"], "points": {"1.jpg": {"a": [{"x": 1}]}}})",
      "points.1.jpg.a[0] has no y"},
     {"DotDotGooseClassesNotAList", R"({"classes": "a", "points": {}})", "classes is not an array"},
@@ -184,12 +193,16 @@ const RefusalCase kRefusals[] = {
     {"PointsOfTwoFiles", "file,index,class,x,y\na.txt,1,R,1,1\nb.txt,1,R,2,2\n",
      "line 3: a row of b.txt after rows of a.txt; the rows of one marker file make a count, so keep those of one "
      "file"},
-    {"PointsShortRow", "file,index,class,x,y\na.txt,1,R,1\n", "line 2: the row has 4 fields, not file, index, class, x and y"},
-    {"PointsOtherHeader", "file,class,x,y\n", "line 1: the header is not file, index, class, x, y", MarkerFormat::Points},
+    {"PointsShortRow", "file,index,class,x,y\na.txt,1,R,1\n",
+     "line 2: the row has 4 fields, not file, index, class, x and y"},
+    {"PointsOtherHeader", "file,class,x,y\n", "line 1: the header is not file, index, class, x, y",
+     MarkerFormat::Points},
 
     // No kind of JSON read
     {"JsonOfNoKind", "{\"cells\": []}", "the file is JSON, but neither QuPath's GeoJSON nor a DotDotGoose project"},
-    {"JsonBroken", "{\"cells\": [}", "line 1, column 12: not valid JSON (syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal)"},
+    {"JsonBroken", "{\"cells\": [}",
+     "line 1, column 12: not valid JSON (syntax error while parsing value - unexpected '}'; expected '[', '{', or a "
+     "literal)"},
     // Tallyra's own text keeps its strict numbers.
     {"TallyraFraction", "; a.bmp\r\nR 10.5 10\r\n", "Invalid numeric input"},
 };

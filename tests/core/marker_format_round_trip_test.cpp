@@ -1,10 +1,10 @@
 // A count written in each format and read back gives every marker back on
 // its pixel and in its class; formats that keep a list per class give them
 // back grouped by class.
-#include "marker_format_support.h"
 #include "marker_formats/marker_file_reading.h"
 #include "marker_formats/marker_file_writing.h"
 #include "marker_formats/marker_format_detection.h"
+#include "marker_format_support.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,8 @@ namespace {
 
 struct FormatCase {
     MarkerFormat format;
-    bool keepsOrder;          // one row per marker rather than a list per class
-    const char *pictureKept;  // the picture as read back from "/data/slide 1.bmp"
+    bool keepsOrder;         // one row per marker rather than a list per class
+    const char *pictureKept; // the picture as read back from "/data/slide 1.bmp"
 };
 
 const FormatCase kFormats[] = {
@@ -40,10 +40,16 @@ struct CountCase {
 
 const CountCase kCounts[] = {
     {"EveryClassOutOfOrder",
-     {{MarkerClass::K, 40, 30}, {MarkerClass::R, 10, 10}, {MarkerClass::G, 34, 12}, {MarkerClass::B, 20, 26},
-      {MarkerClass::R, 47, 35}, {MarkerClass::G, 100, -5}}},
+     {{MarkerClass::K, 40, 30},
+      {MarkerClass::R, 10, 10},
+      {MarkerClass::G, 34, 12},
+      {MarkerClass::B, 20, 26},
+      {MarkerClass::R, 47, 35},
+      {MarkerClass::G, 100, -5}}},
     {"FarthestCentres",
-     {{MarkerClass::R, INT32_MIN, INT32_MAX}, {MarkerClass::B, INT32_MAX, INT32_MIN}, {MarkerClass::G, 0, 0},
+     {{MarkerClass::R, INT32_MIN, INT32_MAX},
+      {MarkerClass::B, INT32_MAX, INT32_MIN},
+      {MarkerClass::G, 0, 0},
       {MarkerClass::K, -1, -1}}},
     {"OneClassTwiceOnOnePixel", {{MarkerClass::B, 7, 7}, {MarkerClass::B, 7, 7}}},
     {"Empty", {}},
@@ -93,13 +99,13 @@ TEST_P(MarkerFormatRoundTrip, KeepsTheClassesAMapNames)
     EXPECT_EQ(Describe(content.markers), Describe(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, MarkerFormatRoundTrip, ::testing::Combine(::testing::ValuesIn(kFormats), ::testing::ValuesIn(kCounts)),
-    [](const auto &info) {
-        std::string format(MarkerFormatName(std::get<0>(info.param).format));
-        format.erase(std::remove(format.begin(), format.end(), '-'), format.end());
-        return format + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Formats, MarkerFormatRoundTrip,
+                         ::testing::Combine(::testing::ValuesIn(kFormats), ::testing::ValuesIn(kCounts)),
+                         [](const auto &info) {
+                             std::string format(MarkerFormatName(std::get<0>(info.param).format));
+                             format.erase(std::remove(format.begin(), format.end(), '-'), format.end());
+                             return format + "_" + std::get<1>(info.param).name;
+                         });
 
 // A picture and a class named in another encoding than UTF-8, as a Latin-1
 // folder names them, still give a file that every reader takes.

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "marker_formats/class_labels.h"
 #include "markers/marker_line.h"
-
-#include <iconv.h>
+#include "marker_formats/class_labels.h"
 
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <iconv.h>
 
 namespace tallyra::testing {
 
@@ -53,9 +53,6 @@ inline std::string InUtf16(const std::string &utf8, Utf16 order)
     return out + buffer.substr(0, buffer.size() - toLeft);
 }
 
-inline const char *Utf16Name(Utf16 order)
-{
-    return order == Utf16::BigEndian ? "Utf16BigEndian" : "Utf16LittleEndian";
-}
+inline const char *Utf16Name(Utf16 order) { return order == Utf16::BigEndian ? "Utf16BigEndian" : "Utf16LittleEndian"; }
 
 } // namespace tallyra::testing

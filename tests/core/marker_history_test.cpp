@@ -1,5 +1,6 @@
-#include "base/error.h"
 #include "markers/marker_history.h"
+
+#include "base/error.h"
 #include "markers/marker_text_file.h"
 #include "support/test_support.h"
 
@@ -203,10 +204,7 @@ struct Sequence {
     std::vector<Step> steps;
 };
 
-void PrintTo(const Sequence &s, std::ostream *out)
-{
-    *out << s.name;
-}
+void PrintTo(const Sequence &s, std::ostream *out) { *out << s.name; }
 
 class EditSequence : public ::testing::TestWithParam<Sequence> {};
 
@@ -380,10 +378,7 @@ struct FlagSequence {
     std::vector<FlagStep> steps;
 };
 
-void PrintTo(const FlagSequence &s, std::ostream *out)
-{
-    *out << s.name;
-}
+void PrintTo(const FlagSequence &s, std::ostream *out) { *out << s.name; }
 
 class UnexportedChanges : public ::testing::TestWithParam<FlagSequence> {};
 
@@ -399,44 +394,42 @@ TEST_P(UnexportedChanges, FollowTheStepsSinceTheExport)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Marks, UnexportedChanges,
-    ::testing::Values(
-        FlagSequence{"UndoneBackToTheStart",
-                     {{Place(MarkerClass::R, 1, 1), {true, true, false}},
-                      {Undo(), {false, false, true}},
-                      {Redo(), {true, true, false}}}},
-        FlagSequence{"ExportedThenChanged",
-                     {{Place(MarkerClass::R, 1, 1), {true, true, false}},
-                      {Export(), {false, true, false}},
-                      {Place(MarkerClass::G, 2, 2), {true, true, false}},
-                      {Undo(), {false, true, true}},
-                      {Undo(), {true, false, true}},
-                      {Redo(), {false, true, true}}}},
-        FlagSequence{"ChangedAfterUndoingPastTheExport",
-                     {{Place(MarkerClass::R, 1, 1), {true, true, false}},
-                      {Place(MarkerClass::G, 2, 2), {true, true, false}},
-                      {Export(), {false, true, false}},
-                      {Undo(), {true, true, true}},
-                      {Place(MarkerClass::G, 2, 2), {true, true, false}},
-                      {Undo(), {true, true, true}},
-                      {Undo(), {true, false, true}}}},
-        FlagSequence{"StepsThatChangeNothing",
-                     {{Drag(0, {{5, 5}}), {false, false, false}},
-                      {Clear(), {false, false, false}},
-                      {Resize(40), {false, false, false}},
-                      {Place(MarkerClass::K, 100, 100), {true, true, false}},
-                      {Export(), {false, true, false}},
-                      {Drag(0, {{50, 50}, {90, 90}}), {false, true, false}},
-                      {SetClass(0, MarkerClass::K), {false, true, false}},
-                      {Resize(9), {false, true, false}}}},
-        FlagSequence{"OpeningAPicture",
-                     {{Place(MarkerClass::R, 1, 1), {true, true, false}},
-                      {Undo(), {false, false, true}},
-                      {Place(MarkerClass::G, 1, 1), {true, true, false}},
-                      {OpenPicture(), {false, false, false}},
-                      {Place(MarkerClass::B, 1, 1), {true, true, false}}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Marks, UnexportedChanges,
+                         ::testing::Values(FlagSequence{"UndoneBackToTheStart",
+                                                        {{Place(MarkerClass::R, 1, 1), {true, true, false}},
+                                                         {Undo(), {false, false, true}},
+                                                         {Redo(), {true, true, false}}}},
+                                           FlagSequence{"ExportedThenChanged",
+                                                        {{Place(MarkerClass::R, 1, 1), {true, true, false}},
+                                                         {Export(), {false, true, false}},
+                                                         {Place(MarkerClass::G, 2, 2), {true, true, false}},
+                                                         {Undo(), {false, true, true}},
+                                                         {Undo(), {true, false, true}},
+                                                         {Redo(), {false, true, true}}}},
+                                           FlagSequence{"ChangedAfterUndoingPastTheExport",
+                                                        {{Place(MarkerClass::R, 1, 1), {true, true, false}},
+                                                         {Place(MarkerClass::G, 2, 2), {true, true, false}},
+                                                         {Export(), {false, true, false}},
+                                                         {Undo(), {true, true, true}},
+                                                         {Place(MarkerClass::G, 2, 2), {true, true, false}},
+                                                         {Undo(), {true, true, true}},
+                                                         {Undo(), {true, false, true}}}},
+                                           FlagSequence{"StepsThatChangeNothing",
+                                                        {{Drag(0, {{5, 5}}), {false, false, false}},
+                                                         {Clear(), {false, false, false}},
+                                                         {Resize(40), {false, false, false}},
+                                                         {Place(MarkerClass::K, 100, 100), {true, true, false}},
+                                                         {Export(), {false, true, false}},
+                                                         {Drag(0, {{50, 50}, {90, 90}}), {false, true, false}},
+                                                         {SetClass(0, MarkerClass::K), {false, true, false}},
+                                                         {Resize(9), {false, true, false}}}},
+                                           FlagSequence{"OpeningAPicture",
+                                                        {{Place(MarkerClass::R, 1, 1), {true, true, false}},
+                                                         {Undo(), {false, false, true}},
+                                                         {Place(MarkerClass::G, 1, 1), {true, true, false}},
+                                                         {OpenPicture(), {false, false, false}},
+                                                         {Place(MarkerClass::B, 1, 1), {true, true, false}}}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The largest list there can be, with markers dragged past the picture's
 // edges and a size whose half is rounded, cleared and put back.

@@ -1,8 +1,8 @@
-#include "export/save_commands.h"
+#include "base/error.h"
 #include "picture_files/bmp_reader.h"
 #include "picture_files/jpeg_reader.h"
-#include "base/error.h"
 #include "markers/marker_text_file.h"
+#include "export/save_commands.h"
 #include "writer_test_support.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +31,7 @@ struct LimitCase {
     std::string (*check)(const Scene &scene, const MarkerStore &store, const ScratchFolder &folder);
 };
 
-void PrintTo(const LimitCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const LimitCase &c, std::ostream *out) { *out << c.name; }
 
 class FullStore : public ::testing::TestWithParam<LimitCase> {
 protected:
@@ -87,10 +84,7 @@ std::string ImportsBack(const Scene &, const MarkerStore &store, const ScratchFo
     return again.Markers() == store.Markers() ? "" : "the markers read back differ";
 }
 
-Rgb Newest(const Raster &picture)
-{
-    return picture.Pixel(kNewestX, kNewestY);
-}
+Rgb Newest(const Raster &picture) { return picture.Pixel(kNewestX, kNewestY); }
 
 std::string SavesBmp(const Scene &scene, const MarkerStore &, const ScratchFolder &folder)
 {
@@ -144,12 +138,9 @@ std::string ComposesAView(const Scene &scene, const MarkerStore &, const Scratch
 }
 
 const LimitCase kLimitCases[] = {
-    {"ExportsEveryMarker", Exports},
-    {"ImportsBackIntoAnEmptyStore", ImportsBack},
-    {"SavesTheImageAsBmp", SavesBmp},
-    {"SavesTheImageAsJpeg", SavesJpeg},
-    {"SavesTheMask", SavesMask},
-    {"ComposesAFullHdView", ComposesAView},
+    {"ExportsEveryMarker", Exports},  {"ImportsBackIntoAnEmptyStore", ImportsBack},
+    {"SavesTheImageAsBmp", SavesBmp}, {"SavesTheImageAsJpeg", SavesJpeg},
+    {"SavesTheMask", SavesMask},      {"ComposesAFullHdView", ComposesAView},
 };
 
 INSTANTIATE_TEST_SUITE_P(Actions, FullStore, ::testing::ValuesIn(kLimitCases),
@@ -161,10 +152,7 @@ struct OverfullCase {
     const char *message;
 };
 
-void PrintTo(const OverfullCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const OverfullCase &c, std::ostream *out) { *out << c.name; }
 
 class OverfullMarkerFile : public ::testing::TestWithParam<OverfullCase> {};
 

@@ -24,10 +24,7 @@ struct MatchCase {
     std::vector<MarkerPair> pairs;
 };
 
-void PrintTo(const MatchCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const MatchCase &c, std::ostream *out) { *out << c.name; }
 
 class Matching : public ::testing::TestWithParam<MatchCase> {};
 
@@ -44,7 +41,10 @@ constexpr MarkerClass K = MarkerClass::K;
 const MatchCase kMatchCases[] = {
     {"BothEmpty", {}, {}, 10, {}},
     {"OneEmpty", {{R, 1, 1}}, {}, 10, {}},
-    {"Identical", {{R, 5, 5}, {G, 50, 5}, {R, 5, 50}}, {{R, 5, 5}, {G, 50, 5}, {R, 5, 50}}, 10,
+    {"Identical",
+     {{R, 5, 5}, {G, 50, 5}, {R, 5, 50}},
+     {{R, 5, 5}, {G, 50, 5}, {R, 5, 50}},
+     10,
      {{0, 0}, {1, 1}, {2, 2}}},
     {"NearerOfTwoTaken", {{R, 0, 0}}, {{R, 6, 0}, {R, 3, 0}}, 10, {{0, 1}}},
     {"OneMarkerNearTwoPairsOnce", {{R, 0, 0}, {R, 3, 0}}, {{R, 2, 0}}, 10, {{1, 0}}},
@@ -67,27 +67,24 @@ const MatchCase kMatchCases[] = {
     {"Chain", {{R, 0, 0}, {R, 8, 0}, {R, 17, 0}}, {{R, 4, 0}, {R, 12, 0}}, 5, {{0, 0}, {1, 1}}},
     // Two cells side by side, each counted alike by both: the pairs across
     // are nearer, but the pairs of one class are more.
-    {"OneClassBeatsLessDistance", {{R, 100, 100}, {G, 106, 100}}, {{R, 104, 102}, {G, 102, 98}}, 10,
-     {{0, 0}, {1, 1}}},
+    {"OneClassBeatsLessDistance", {{R, 100, 100}, {G, 106, 100}}, {{R, 104, 102}, {G, 102, 98}}, 10, {{0, 0}, {1, 1}}},
     // The one pair of one class, G with G, would leave both R alone.
     {"MorePairsBeatPairsOfOneClass", {{R, 0, 0}, {G, 16, 0}}, {{G, 8, 0}, {R, 24, 0}}, 10, {{0, 0}, {1, 1}}},
-    {"OtherClassWhenNoneOfItsOwnIsNear", {{R, 0, 0}, {G, 30, 0}}, {{G, 2, 0}, {G, 31, 0}}, 10,
-     {{0, 0}, {1, 1}}},
+    {"OtherClassWhenNoneOfItsOwnIsNear", {{R, 0, 0}, {G, 30, 0}}, {{G, 2, 0}, {G, 31, 0}}, 10, {{0, 0}, {1, 1}}},
     // Markers at one place pair by class first, the one left over with another class.
-    {"StacksAtOnePlace", {{R, 5, 5}, {R, 5, 5}, {R, 5, 5}, {G, 5, 5}, {G, 5, 5}},
-     {{R, 5, 5}, {R, 5, 5}, {G, 5, 5}, {G, 5, 5}, {G, 5, 5}}, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+    {"StacksAtOnePlace",
+     {{R, 5, 5}, {R, 5, 5}, {R, 5, 5}, {G, 5, 5}, {G, 5, 5}},
+     {{R, 5, 5}, {R, 5, 5}, {G, 5, 5}, {G, 5, 5}, {G, 5, 5}},
+     3,
+     {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
     // The first count has more markers here, so the second's look for partners.
-    {"StackOfTheLargerCountSharedOut", {{K, 0, 0}, {K, 0, 0}, {K, 0, 0}}, {{K, 3, 0}, {K, -3, 0}}, 5,
-     {{0, 1}, {1, 0}}},
+    {"StackOfTheLargerCountSharedOut", {{K, 0, 0}, {K, 0, 0}, {K, 0, 0}}, {{K, 3, 0}, {K, -3, 0}}, 5, {{0, 1}, {1, 0}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Markers, Matching, ::testing::ValuesIn(kMatchCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-double Distance(const MarkerLine &a, const MarkerLine &b)
-{
-    return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
-}
+double Distance(const MarkerLine &a, const MarkerLine &b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
 // What a matching achieves, ordered so that the better compares greater.
 struct Achieved {
@@ -112,8 +109,7 @@ struct Achieved {
 };
 
 // Every assignment of the second set's markers to the first set's, tried in turn.
-Achieved Exhaustive(const std::vector<MarkerLine> &first, const std::vector<MarkerLine> &second,
-                    std::int32_t radius)
+Achieved Exhaustive(const std::vector<MarkerLine> &first, const std::vector<MarkerLine> &second, std::int32_t radius)
 {
     std::vector<int> slots(std::max(first.size(), second.size()));
     std::iota(slots.begin(), slots.end(), 0);
@@ -154,10 +150,7 @@ struct OracleCase {
     int classes;
 };
 
-void PrintTo(const OracleCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const OracleCase &c, std::ostream *out) { *out << c.name; }
 
 class MatchingAgainstEveryAssignment : public ::testing::TestWithParam<OracleCase> {};
 
@@ -188,11 +181,8 @@ TEST_P(MatchingAgainstEveryAssignment, FindsAsManyPairsOfOneClassAndTheSameDista
 }
 
 const OracleCase kOracleCases[] = {
-    {"OneClassSpreadOut", 16, 1},
-    {"TwoClassesSpreadOut", 16, 2},
-    {"FourClassesSpreadOut", 16, 4},
-    {"TwoClassesOnFewPlaces", 3, 2},
-    {"FourClassesOnFewPlaces", 4, 4},
+    {"OneClassSpreadOut", 16, 1},    {"TwoClassesSpreadOut", 16, 2},   {"FourClassesSpreadOut", 16, 4},
+    {"TwoClassesOnFewPlaces", 3, 2}, {"FourClassesOnFewPlaces", 4, 4},
 };
 
 INSTANTIATE_TEST_SUITE_P(Markers, MatchingAgainstEveryAssignment, ::testing::ValuesIn(kOracleCases),
@@ -212,8 +202,7 @@ std::vector<MarkerLine> OnAGrid(std::size_t count, std::int32_t spacing)
 {
     std::vector<MarkerLine> markers;
     for (std::size_t i = 0; i < count; ++i)
-        markers.push_back(
-            {kMarkerClasses[i % 3], std::int32_t(i % 256) * spacing, std::int32_t(i / 256) * spacing});
+        markers.push_back({kMarkerClasses[i % 3], std::int32_t(i % 256) * spacing, std::int32_t(i / 256) * spacing});
     return markers;
 }
 
@@ -233,10 +222,7 @@ struct CrowdCase {
     std::size_t ofOneClass;
 };
 
-void PrintTo(const CrowdCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const CrowdCase &c, std::ostream *out) { *out << c.name; }
 
 class CrowdedMatching : public ::testing::TestWithParam<CrowdCase> {};
 

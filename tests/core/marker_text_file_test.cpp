@@ -1,5 +1,6 @@
-#include "base/error.h"
 #include "markers/marker_text_file.h"
+
+#include "base/error.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +32,7 @@ struct ReadCase {
     const char *error;   // nullptr when the import ends normally
 };
 
-void PrintTo(const ReadCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const ReadCase &c, std::ostream *out) { *out << c.name; }
 
 class ReadMarkersTable : public ::testing::TestWithParam<ReadCase> {};
 
@@ -63,7 +61,10 @@ const ReadCase kReadCases[] = {
     {"PrefixWithoutDigits", "R 0x 5\r\n", "", "Invalid numeric input"},
     {"WordAfterLetter", "Red 5 5\r\n", "", "Invalid numeric input"},
     {"NoBlankAfterLetter", "R10 20\r\n", "R 10 20;", nullptr},
-    {"TabsAndControlBytes", "K\t3\x01\x02" "4\r\n", "K 3 4;", nullptr},
+    {"TabsAndControlBytes",
+     "K\t3\x01\x02"
+     "4\r\n",
+     "K 3 4;", nullptr},
     {"HeaderAndIndentedLinesSkipped", "; R 1 1\r\n R 2 2\r\n\tG 3 3\r\n9 9 9\r\nG 4 4\r\n", "G 4 4;", nullptr},
     {"LetterAloneAtEnd", "K", "K 0 0;", nullptr},
     {"OneNumberAtEnd", "B 12", "B 12 0;", nullptr},
@@ -75,7 +76,12 @@ const ReadCase kReadCases[] = {
     {"EmptyFile", "", "", nullptr},
     {"LongRunSplitsAtThirtyTwoBytes", "R " + std::string(31, '0') + "12 9\r\n", "R 1 2;", nullptr},
     {"ClampedToBounds", "G -50 5000\r\n", "G 0 1000;", nullptr},
-    {"NulBytesAreBlanks", std::string("R\0" "5\0" "6\r\n", 7), "R 5 6;", nullptr},
+    {"NulBytesAreBlanks",
+     std::string("R\0"
+                 "5\0"
+                 "6\r\n",
+                 7),
+     "R 5 6;", nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, ReadMarkersTable, ::testing::ValuesIn(kReadCases),
@@ -88,10 +94,7 @@ struct ExactCase {
     bool exact; // whether the store then holds exactly the file's markers
 };
 
-void PrintTo(const ExactCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const ExactCase &c, std::ostream *out) { *out << c.name; }
 
 class ExactImport : public ::testing::TestWithParam<ExactCase> {};
 
@@ -193,10 +196,8 @@ TEST_F(MarkerFileOnDisk, ImportIntoFullStoreReadsToTheEnd)
 TEST_F(MarkerFileOnDisk, ReportsSystemErrorsInTheUsersWords)
 {
     EXPECT_EQ(MessageOf([&] { ImportMarkers(dir / "missing.txt", store); }), "File not found");
-    EXPECT_EQ(MessageOf([&] { ImportMarkers(dir / "no-folder/a.txt", store); }),
-              "Invalid filename");
-    EXPECT_EQ(MessageOf([&] { ExportMarkers(dir / "no-folder/a.txt", "", store); }),
-              "Invalid filename");
+    EXPECT_EQ(MessageOf([&] { ImportMarkers(dir / "no-folder/a.txt", store); }), "Invalid filename");
+    EXPECT_EQ(MessageOf([&] { ExportMarkers(dir / "no-folder/a.txt", "", store); }), "Invalid filename");
     EXPECT_EQ(MessageOf([&] { ExportMarkers(dir.path().string(), "", store); }), "Invalid filename");
 }
 

@@ -25,10 +25,7 @@ struct MergeCase {
     std::vector<MarkerLine> merged;
 };
 
-void PrintTo(const MergeCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const MergeCase &c, std::ostream *out) { *out << c.name; }
 
 class MergedCounts : public ::testing::TestWithParam<MergeCase> {};
 
@@ -41,7 +38,9 @@ TEST_P(MergedCounts, KeepTheAgreedMarkers)
 const MergeCase kMergeCases[] = {
     {"PairsAtAsPlaceInAsClass", PreferredCount::A, false, {{R, 10, 10}, {G, 50, 50}}},
     {"ClassDisagreementsTakeBsClass", PreferredCount::B, false, {{R, 10, 10}, {B, 50, 50}}},
-    {"UnionKeepsTheUnpairedAsPlaced", PreferredCount::A, true,
+    {"UnionKeepsTheUnpairedAsPlaced",
+     PreferredCount::A,
+     true,
      {{R, 10, 10}, {G, 50, 50}, {K, 300, 300}, {R, 500, 500}}},
     {"UnionPreferringB", PreferredCount::B, true, {{R, 10, 10}, {B, 50, 50}, {K, 300, 300}, {R, 500, 500}}},
 };
@@ -49,9 +48,6 @@ const MergeCase kMergeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Compare, MergedCounts, ::testing::ValuesIn(kMergeCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(MergedCount, OfNoMarkersIsEmpty)
-{
-    EXPECT_TRUE(MergedCount({}, {}, {}, PreferredCount::A, true).empty());
-}
+TEST(MergedCount, OfNoMarkersIsEmpty) { EXPECT_TRUE(MergedCount({}, {}, {}, PreferredCount::A, true).empty()); }
 
 } // namespace

@@ -1,10 +1,9 @@
 // TIFF and PNG pictures written by tifffile, Pillow, libtiff's tools and
 // writers of the test's own, read pixel for pixel against what those
 // libraries and numpy say the pixels are.
-#include "layers/picture_commands.h"
 #include "microscope_files/png_reader.h"
 #include "microscope_files/tiff_reader.h"
-
+#include "layers/picture_commands.h"
 #include "microscope_pictures.h"
 #include "raster_compare.h"
 #include "writer_test_support.h"
@@ -48,7 +47,6 @@ TEST_P(MicroscopePicture, ReadsEveryPixelAsTheWritersSay)
         for (int x = 0; x < expected.width(); ++x)
             ASSERT_EQ(picture.pixels.Pixel(x, y), expected.Pixel(x, y)) << "at " << x << ", " << y;
 }
-
 
 const PictureCase kPictureCases[] = {
     {"grey8_strips.tif", 8},

@@ -40,8 +40,8 @@ public:
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const std::size_t at = start + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3;
-                raster.SetPixel(x, y, {std::uint8_t(bytes[at]), std::uint8_t(bytes[at + 1]),
-                                       std::uint8_t(bytes[at + 2])});
+                raster.SetPixel(x, y,
+                                {std::uint8_t(bytes[at]), std::uint8_t(bytes[at + 1]), std::uint8_t(bytes[at + 2])});
             }
         return raster;
     }

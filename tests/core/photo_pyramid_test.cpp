@@ -1,5 +1,6 @@
-#include "layers/layer_stack.h"
 #include "layers/photo_pyramid.h"
+
+#include "layers/layer_stack.h"
 #include "raster_compare.h"
 #include "writer_test_support.h"
 
@@ -86,8 +87,8 @@ TEST(PhotoPyramid, IsMadeOnlyAsDeepAsAskedAndFreedByTheNextPhoto)
     // The third level keeps the second it was made from, and no more.
     const Raster &third = layers.PhotoLevel(3);
     const Raster &second = layers.PhotoLevel(2);
-    EXPECT_EQ(layers.PyramidBytes(), oneLevel + second.stride() * std::size_t(second.height()) +
-                                         third.stride() * std::size_t(third.height()));
+    EXPECT_EQ(layers.PyramidBytes(),
+              oneLevel + second.stride() * std::size_t(second.height()) + third.stride() * std::size_t(third.height()));
     // Making deeper levels leaves the first where it was.
     EXPECT_EQ(&layers.PhotoLevel(1), &first);
     layers.SetPhoto(NoisyPicture(30, 20), 50);

@@ -1,8 +1,9 @@
-#include "export/save_commands.h"
-#include "picture_files/bmp_reader.h"
-#include "base/file_extension.h"
 #include "layers/picture_commands.h"
+
 #include "base/error.h"
+#include "base/file_extension.h"
+#include "picture_files/bmp_reader.h"
+#include "export/save_commands.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

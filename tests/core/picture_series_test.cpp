@@ -1,7 +1,7 @@
-#include "series/count_file.h"
-#include "series/natural_order.h"
 #include "series/picture_series.h"
 
+#include "series/count_file.h"
+#include "series/natural_order.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -33,17 +33,17 @@ TEST_P(NaturalOrder, SortsAsPeopleRead)
         EXPECT_FALSE(NaturalLess(expected[i + 1], expected[i])) << expected[i + 1] << " before " << expected[i];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, NaturalOrder,
-    ::testing::Values(OrderCase{"NumbersAsNumbers", {"img2.tif", "img10.tif", "img100.tif"}},
-                      OrderCase{"CaseFolded", {"a1.png", "B1.png", "c1.png"}},
-                      OrderCase{"LeadingZerosThenBytes", {"cells_007.tif", "cells_7.tif", "cells_08.tif"}},
-                      OrderCase{"SeveralNumberRuns", {"s1_f2.jpg", "s1_f10.jpg", "s2_f1.jpg"}},
-                      OrderCase{"PrefixFirst", {"cell.jpg", "cell1.jpg", "cella.jpg"}},
-                      OrderCase{"CaseOnlyByBytes", {"A.bmp", "a.bmp"}},
-                      OrderCase{"NumbersBeyondSixtyFourBits",
-                                {"x99999999999999999999.png", "x100000000000000000000.png"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, NaturalOrder,
+                         ::testing::Values(OrderCase{"NumbersAsNumbers", {"img2.tif", "img10.tif", "img100.tif"}},
+                                           OrderCase{"CaseFolded", {"a1.png", "B1.png", "c1.png"}},
+                                           OrderCase{"LeadingZerosThenBytes",
+                                                     {"cells_007.tif", "cells_7.tif", "cells_08.tif"}},
+                                           OrderCase{"SeveralNumberRuns", {"s1_f2.jpg", "s1_f10.jpg", "s2_f1.jpg"}},
+                                           OrderCase{"PrefixFirst", {"cell.jpg", "cell1.jpg", "cella.jpg"}},
+                                           OrderCase{"CaseOnlyByBytes", {"A.bmp", "a.bmp"}},
+                                           OrderCase{"NumbersBeyondSixtyFourBits",
+                                                     {"x99999999999999999999.png", "x100000000000000000000.png"}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct ExtensionCase {
     const char *name;
@@ -150,9 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgumentCase{"NotAPicture",
                         {"a.jpg", "notes.txt"},
                         "Cannot open @/notes.txt: not a picture (.bmp, .jpg, .jpeg, .tif, .tiff or .png)"},
-        BadArgumentCase{"EmptyFolder",
-                        {"empty"},
-                        "No picture in the folder @/empty (.bmp, .jpg, .jpeg, .tif, .tiff or .png)"},
+        BadArgumentCase{
+            "EmptyFolder", {"empty"}, "No picture in the folder @/empty (.bmp, .jpg, .jpeg, .tif, .tiff or .png)"},
         BadArgumentCase{"FolderAndPicture", {"a.jpg", "full"}, "Give one folder, or pictures: @/full is a folder"}),
     [](const auto &info) { return std::string(info.param.name); });
 

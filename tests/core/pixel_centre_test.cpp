@@ -16,10 +16,7 @@ struct PixelCase {
     std::optional<std::int32_t> pixel;
 };
 
-void PrintTo(const PixelCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const PixelCase &c, std::ostream *out) { *out << c.name; }
 
 class PixelOfCoordinate : public ::testing::TestWithParam<PixelCase> {};
 
@@ -76,10 +73,9 @@ TEST_P(CoordinateText, ReadsAsOtherProgramsWriteNumbers)
 }
 
 const TextCase kTextCases[] = {
-    {"12", 12.0},         {" 12.5\t", 12.5},     {"-3.25", -3.25},    {"1.25e3", 1250.0},
-    {"+7", 7.0},          {"1e+2", 100.0},       {"", std::nullopt},  {"1,5", std::nullopt},
-    {"+-1", std::nullopt}, {"0x10", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
-    {"12px", std::nullopt},
+    {"12", 12.0},          {" 12.5\t", 12.5},     {"-3.25", -3.25},       {"1.25e3", 1250.0},    {"+7", 7.0},
+    {"1e+2", 100.0},       {"", std::nullopt},    {"1,5", std::nullopt},  {"+-1", std::nullopt}, {"0x10", std::nullopt},
+    {"nan", std::nullopt}, {"inf", std::nullopt}, {"12px", std::nullopt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, CoordinateText, ::testing::ValuesIn(kTextCases));

@@ -39,8 +39,9 @@ TEST_P(RadixSortTable, OrdersAsAStableSortByTheKeys)
     for (std::uint32_t i = 0; i < c.count; ++i)
         items.push_back({value(random), value(random), i});
     std::vector<Item> expected = items;
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const Item &l, const Item &r) { return std::tie(l.major, l.minor) < std::tie(r.major, r.minor); });
+    std::stable_sort(expected.begin(), expected.end(), [](const Item &l, const Item &r) {
+        return std::tie(l.major, l.minor) < std::tie(r.major, r.minor);
+    });
     RadixSort<2>(items, [](const Item &item, std::size_t k) { return OrderedKey(k == 0 ? item.major : item.minor); });
     EXPECT_EQ(items, expected);
 }

@@ -1,5 +1,6 @@
-#include "layers/layer_stack.h"
 #include "base/raster.h"
+
+#include "layers/layer_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,7 @@ TEST_P(RasterResize, KeepsOldPixelsAndFillsAddedArea)
     ASSERT_EQ(r.width(), GetParam().width);
     ASSERT_EQ(r.height(), GetParam().height);
     for (int y = 0; y < r.height(); ++y)
-        for (int x = 0; x < r.width(); ++x)
-        {
+        for (int x = 0; x < r.width(); ++x) {
             const Rgb expected = (x < 10 && y < 8) ? Rgb{std::uint8_t(x), std::uint8_t(y), 7} : kGrey;
             ASSERT_EQ(r.Pixel(x, y), expected);
         }

@@ -1,13 +1,15 @@
 #include "base/safe_file_writer.h"
+
 #include "writer_test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace tallyra;
 using namespace tallyra::testing;
@@ -47,10 +49,7 @@ struct IdentityCase {
     int group;
 };
 
-void PrintTo(const IdentityCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const IdentityCase &c, std::ostream *out) { *out << c.name; }
 
 const std::string kSaved = "count.txt";
 const std::string kLinkTarget = "real.txt";

@@ -1,6 +1,7 @@
-#include "layers/frame_layer.h"
 #include "layers/scaled_frame.h"
+
 #include "base/raster.h"
+#include "layers/frame_layer.h"
 #include "raster_compare.h"
 
 #include <gtest/gtest.h>
@@ -44,10 +45,7 @@ Raster Draw(const CountingFrame &frame, const ViewScale &scale, std::int64_t x0,
     return view;
 }
 
-bool IsDrawn(const Raster &view, int x, int y)
-{
-    return view.Pixel(x, y) != kGrey;
-}
+bool IsDrawn(const Raster &view, int x, int y) { return view.Pixel(x, y) != kGrey; }
 
 struct FrameCase {
     const char *name;
@@ -147,8 +145,10 @@ TEST(ScaledFrame, FarOutDrawsOnlyOnLinesOfTheFrame)
             if (!IsDrawn(view, x, y))
                 continue;
             bool lies = false;
-            for (auto py = scale.FirstPictureAt(y); py < std::min<std::int64_t>(scale.FirstPictureAt(y + 1), kHeight); ++py)
-                for (auto px = scale.FirstPictureAt(x); px < std::min<std::int64_t>(scale.FirstPictureAt(x + 1), kWidth); ++px)
+            for (auto py = scale.FirstPictureAt(y); py < std::min<std::int64_t>(scale.FirstPictureAt(y + 1), kHeight);
+                 ++py)
+                for (auto px = scale.FirstPictureAt(x);
+                     px < std::min<std::int64_t>(scale.FirstPictureAt(x + 1), kWidth); ++px)
                     lies = lies || IsDrawn(hundred, int(px), int(py));
             ASSERT_TRUE(lies) << x << ", " << y;
         }

@@ -1,4 +1,5 @@
 #include "layers/scaled_grid.h"
+
 #include "base/raster.h"
 #include "raster_compare.h"
 

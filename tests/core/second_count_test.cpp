@@ -1,6 +1,7 @@
 #include "markers/second_count.h"
-#include "render/compose_view.h"
+
 #include "markers/drawn_markers.h"
+#include "render/compose_view.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,8 @@ protected:
 
     MarkerStore store;
     // There: the pairs' partners, one only there and one past the picture.
-    std::vector<MarkerLine> there{{MarkerClass::R, 13, 14},
-                                  {MarkerClass::K, 52, 58},
-                                  {MarkerClass::G, 90, 20},
-                                  {MarkerClass::R, 250, -5}};
+    std::vector<MarkerLine> there{
+        {MarkerClass::R, 13, 14}, {MarkerClass::K, 52, 58}, {MarkerClass::G, 90, 20}, {MarkerClass::R, 250, -5}};
 };
 
 TEST_F(SecondCountTest, AgreesWithCompareOnTheSameCounts)
@@ -124,8 +123,7 @@ TEST_F(SecondCountTest, ComposeViewDrawsTheMarksOverTheMarkersOnlyOnThePicture)
     Raster plain(200, 100);
     ComposeView(Scene{layers, store, figures}, ViewScale(), whole, kWhite, plain.Row(0), plain.stride());
     Raster overlaid(200, 100);
-    ComposeView(Scene{layers, store, figures, &second}, ViewScale(), whole, kWhite, overlaid.Row(0),
-                overlaid.stride());
+    ComposeView(Scene{layers, store, figures, &second}, ViewScale(), whole, kWhite, overlaid.Row(0), overlaid.stride());
     // Expected: the plain view with each mark's figure drawn over it.
     Raster expected = plain;
     const std::int32_t size = store.PointSize();

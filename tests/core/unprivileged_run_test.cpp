@@ -3,11 +3,12 @@
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
+
 #include <unistd.h>
 
 using namespace tallyra;

@@ -76,18 +76,17 @@ TEST_P(ViewScaleFit, LeavesThePictureInsideTheView)
     EXPECT_LE(fit.ViewLength(c.pictureHeight), c.viewHeight);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , ViewScaleFit,
-    ::testing::Values(
-        // 1080 * 65536 / 6000 = 11796.48: the height decides.
-        FitCase{"WideMicrograph", 8000, 6000, 1920, 1080, 11796},
-        FitCase{"TallPicture", 1000, 3000, 1920, 1000, 21845},
-        FitCase{"ExactHalf", 1400, 800, 700, 400, kUnit / 2},
-        FitCase{"TinyPictureStopsAtLargest", 10, 10, 1920, 1080, kUnit * 16},
-        FitCase{"HugePictureStopsAtSmallest", 1000000, 1000000, 800, 600, kUnit / 64},
-        FitCase{"NoViewStopsAtSmallest", 640, 480, 0, 0, kUnit / 64},
-        FitCase{"EmptyPictureAtHundred", 0, 0, 800, 600, kUnit}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, ViewScaleFit,
+                         ::testing::Values(
+                             // 1080 * 65536 / 6000 = 11796.48: the height decides.
+                             FitCase{"WideMicrograph", 8000, 6000, 1920, 1080, 11796},
+                             FitCase{"TallPicture", 1000, 3000, 1920, 1000, 21845},
+                             FitCase{"ExactHalf", 1400, 800, 700, 400, kUnit / 2},
+                             FitCase{"TinyPictureStopsAtLargest", 10, 10, 1920, 1080, kUnit * 16},
+                             FitCase{"HugePictureStopsAtSmallest", 1000000, 1000000, 800, 600, kUnit / 64},
+                             FitCase{"NoViewStopsAtSmallest", 640, 480, 0, 0, kUnit / 64},
+                             FitCase{"EmptyPictureAtHundred", 0, 0, 800, 600, kUnit}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ViewScaleAtHundred, EveryMappingIsTheIdentity)
 {

@@ -2,9 +2,10 @@
 
 #include "writer_test_support.h"
 
+#include <sys/mount.h>
+
 #include <functional>
 #include <string>
-#include <sys/mount.h>
 #include <vector>
 
 namespace tallyra::testing {
@@ -47,10 +48,7 @@ inline constexpr FaultTargetRow kFaultTargets[] = {
     {FaultTarget::ReadOnlyFile, "ReadOnlyFile", "Over"},
 };
 
-inline void PrintTo(const FaultTargetRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
+inline void PrintTo(const FaultTargetRow &row, std::ostream *out) { *out << row.name; }
 
 inline constexpr const char *kFullDevice = "/dev/full";
 inline constexpr int kTinyFileSystemBytes = 64 * 1024;
@@ -62,10 +60,7 @@ inline bool OnTinyFileSystem(FaultTarget target)
 }
 
 // Whether the save runs out of space there, rather than being refused.
-inline bool RunsOutOfSpace(FaultTarget target)
-{
-    return target == FaultTarget::FullDevice || OnTinyFileSystem(target);
-}
+inline bool RunsOutOfSpace(FaultTarget target) { return target == FaultTarget::FullDevice || OnTinyFileSystem(target); }
 
 // The message a picture writer gives on `target` when saving to `path`.
 inline std::string PictureFaultMessage(FaultTarget target, const std::string &path)
@@ -92,8 +87,7 @@ public:
         case FaultTarget::TinyFileSystem:
         case FaultTarget::TwoNamesOnTinyFileSystem:
         case FaultTarget::LockedFolderOnTinyFileSystem:
-            if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0,
-                        ("size=" + std::to_string(kTinyFileSystemBytes)).c_str())
+            if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, ("size=" + std::to_string(kTinyFileSystemBytes)).c_str())
                 != 0)
                 unavailable_ = "a tiny tmpfs cannot be mounted here (needs root)";
             else

@@ -1,5 +1,5 @@
-#include "export/save_commands.h"
 #include "markers/marker_text_file.h"
+#include "export/save_commands.h"
 #include "write_fault_targets.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +28,7 @@ const SaveRow kSaves[] = {
     {Save::Markers, "Markers"},
 };
 
-void PrintTo(const SaveRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
+void PrintTo(const SaveRow &row, std::ostream *out) { *out << row.name; }
 
 using FaultCase = std::tuple<SaveRow, FaultTargetRow>;
 

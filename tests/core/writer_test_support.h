@@ -1,22 +1,23 @@
 #pragma once
 
-#include "render/row_source.h"
 #include "base/raster.h"
+#include "render/row_source.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <functional>
-#include <grp.h>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
+
+#include <grp.h>
+#include <unistd.h>
 
 namespace tallyra::testing {
 

@@ -1,6 +1,6 @@
+#include "layers/picture_commands.h"
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
-#include "layers/picture_commands.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
 #include <unistd.h>
 
 using namespace tallyra;
@@ -62,10 +63,7 @@ struct CycleCase {
     const char *extension;
 };
 
-void PrintTo(const CycleCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const CycleCase &c, std::ostream *out) { *out << c.name; }
 
 class PictureCycles : public ::testing::TestWithParam<CycleCase> {};
 

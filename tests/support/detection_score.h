@@ -1,8 +1,8 @@
 #pragma once
 
-#include "detection/blob_finder.h"
 #include "markers/marker_line.h"
 #include "markers/marker_matching.h"
+#include "detection/blob_finder.h"
 
 #include <cmath>
 #include <cstdint>
@@ -30,8 +30,7 @@ inline std::vector<MarkerLine> AsMarkers(const std::vector<FoundBlob> &found)
     return markers;
 }
 
-inline DetectionScore Score(const std::vector<MarkerLine> &found, const std::vector<MarkerLine> &truth,
-                            double diameter)
+inline DetectionScore Score(const std::vector<MarkerLine> &found, const std::vector<MarkerLine> &truth, double diameter)
 {
     const auto radius = std::int32_t(std::lround(diameter / 2));
     return {found.size(), truth.size(), MatchMarkers(found, truth, radius).size()};

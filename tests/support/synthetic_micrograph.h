@@ -4,8 +4,6 @@
 #include "base/raster.h"
 #include "markers/marker_line.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +13,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <png.h>
 
 namespace tallyra::testing {
 
@@ -229,8 +229,8 @@ inline void WritePng(const Micrograph &picture, const std::string &path)
         throw Error("cannot write " + path);
     }
     png_init_io(png, file.get());
-    png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), picture.bits,
-                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), picture.bits, PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     const std::size_t bytes = picture.bits / 8;
     std::vector<png_byte> row(std::size_t(picture.width) * bytes);

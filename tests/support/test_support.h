@@ -3,6 +3,8 @@
 #include "base/byte_reader.h"
 #include "base/error.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -12,9 +14,9 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
+
+#include <unistd.h>
 
 namespace tallyra::testing {
 
@@ -26,8 +28,8 @@ public:
     ScratchFolder()
     {
         static std::atomic<int> serial{0};
-        path_ = fs::temp_directory_path()
-                / ("tallyra-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+        path_ =
+            fs::temp_directory_path() / ("tallyra-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
         fs::create_directories(path_);
     }
     ~ScratchFolder()
@@ -63,10 +65,7 @@ inline std::string Slurp(const std::string &path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-inline void Spit(const std::string &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+inline void Spit(const std::string &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 inline std::string ScratchFolder::Write(const std::string &name, const std::string &bytes) const
 {
@@ -111,9 +110,6 @@ inline long PeakResidentKilobytes()
     return usage.ru_maxrss;
 }
 
-inline long PeakResidentMegabytes()
-{
-    return PeakResidentKilobytes() / 1024;
-}
+inline long PeakResidentMegabytes() { return PeakResidentKilobytes() / 1024; }
 
 } // namespace tallyra::testing

@@ -3,8 +3,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -37,15 +37,9 @@ private:
     std::unique_ptr<TAboutBox> box_;
 };
 
-void AboutTest::init()
-{
-    box_ = std::make_unique<TAboutBox>();
-}
+void AboutTest::init() { box_ = std::make_unique<TAboutBox>(); }
 
-void AboutTest::cleanup()
-{
-    box_.reset();
-}
+void AboutTest::cleanup() { box_.reset(); }
 
 void AboutTest::Open()
 {

@@ -1,14 +1,13 @@
-#include "active_window.h"
-#include "scripted_dialogs.h"
-
 #include "base/raster.h"
-#include "export/bmp_writer.h"
 #include "render/row_source.h"
+#include "export/bmp_writer.h"
 #include "ui/counter_edit.h"
 #include "ui/picture_view.h"
 #include "ui/speed_button_group.h"
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
+#include "active_window.h"
+#include "scripted_dialogs.h"
 
 #include <QFile>
 #include <QLabel>
@@ -78,10 +77,7 @@ void BlindCountingTest::click(int x, int y)
     QTest::mouseClick(form->view()->viewport(), Qt::LeftButton, {}, form->view()->toView(QPoint(x, y)));
 }
 
-void BlindCountingTest::pressB()
-{
-    QTest::keyClick(form->view(), Qt::Key_B);
-}
+void BlindCountingTest::pressB() { QTest::keyClick(form->view(), Qt::Key_B); }
 
 QString BlindCountingTest::note() const
 {
@@ -138,9 +134,9 @@ void BlindCountingTest::blindHidesEveryCount_data()
     QTest::newRow("note of a move in the series")
         << int(Place::SeriesNote) << QStringLiteral("1 / 1 · cells.bmp · 3 markers from cells.txt")
         << QStringLiteral("1 / 1 · cells.bmp · counted in cells.txt");
-    QTest::newRow("note of a full store") << int(Place::FullStore)
-                                          << QStringLiteral("65,535 markers: the store is full")
-                                          << QStringLiteral("The store is full");
+    QTest::newRow("note of a full store")
+        << int(Place::FullStore) << QStringLiteral("65,535 markers: the store is full")
+        << QStringLiteral("The store is full");
 }
 
 void BlindCountingTest::blindHidesEveryCount()
@@ -157,10 +153,7 @@ void BlindCountingTest::blindHidesEveryCount()
     QCOMPARE(Place(place) <= Place::CounterK ? counterText(Place(place)) : shownAt(Place(place)), shown);
 }
 
-void BlindCountingTest::withoutBEveryCountShows_data()
-{
-    blindHidesEveryCount_data();
-}
+void BlindCountingTest::withoutBEveryCountShows_data() { blindHidesEveryCount_data(); }
 
 void BlindCountingTest::withoutBEveryCountShows()
 {

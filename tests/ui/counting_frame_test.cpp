@@ -1,13 +1,12 @@
-#include "active_window.h"
-#include "scripted_dialogs.h"
-
 #include "base/raster.h"
-#include "export/bmp_writer.h"
 #include "picture_files/bmp_reader.h"
 #include "render/row_source.h"
+#include "export/bmp_writer.h"
 #include "ui/picture_view.h"
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
+#include "active_window.h"
+#include "scripted_dialogs.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -113,8 +112,12 @@ void CountingFrameTest::keysSizeTheFrameAndTheReadoutNamesIt_data()
                             << QStringLiteral("frame 30 × 30 px, 36 % of the field");
     QTest::newRow("smaller twice") << QList<int>{Qt::Key_F, Qt::Key_BracketLeft, Qt::Key_BracketLeft}
                                    << QStringLiteral("frame 15 × 15 px, 9 % of the field");
-    QTest::newRow("whole field") << QList<int>{Qt::Key_F, Qt::Key_BracketRight, Qt::Key_BracketRight,
-                                               Qt::Key_BracketRight, Qt::Key_BracketRight, Qt::Key_BracketRight,
+    QTest::newRow("whole field") << QList<int>{Qt::Key_F,
+                                               Qt::Key_BracketRight,
+                                               Qt::Key_BracketRight,
+                                               Qt::Key_BracketRight,
+                                               Qt::Key_BracketRight,
+                                               Qt::Key_BracketRight,
                                                Qt::Key_BracketRight}
                                  << QStringLiteral("frame 50 × 50 px, 100 % of the field");
     QTest::newRow("smallest") << QList<int>{Qt::Key_BracketLeft, Qt::Key_BracketLeft, Qt::Key_BracketLeft,

@@ -1,5 +1,4 @@
 #include "ui/qt_dialogs.h"
-
 #include "scripted_dialogs.h"
 
 #include <QAbstractButton>
@@ -19,11 +18,11 @@
 
 namespace {
 
-const QString kOpenPictureFilter = QStringLiteral(
-    "All files (*.*)|*.*|All supported formats (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|"
-    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
-const QString kSavePictureFilter = QStringLiteral(
-    "Windows Bitmap (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg");
+const QString kOpenPictureFilter =
+    QStringLiteral("All files (*.*)|*.*|All supported formats (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|"
+                   "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
+const QString kSavePictureFilter =
+    QStringLiteral("Windows Bitmap (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg");
 const QString kTextFilter = QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*");
 
 // Runs `answer` on the modal widget once the dialog's own event loop runs.
@@ -98,7 +97,8 @@ void DialogsTest::nameFilters_data()
                           << QStringList{QStringLiteral("Text files (*.txt) (*.txt)"),
                                          QStringLiteral("All files (*.*) (*)")};
     QTest::newRow("several patterns") << QStringLiteral("All supported formats (*.jpg;*.bmp)|*.jpg;*.bmp")
-                                      << QStringList{QStringLiteral("All supported formats (*.jpg;*.bmp) (*.jpg *.bmp)")};
+                                      << QStringList{
+                                             QStringLiteral("All supported formats (*.jpg;*.bmp) (*.jpg *.bmp)")};
     QTest::newRow("description without patterns shown")
         << QStringLiteral("Bitmaps|*.bmp") << QStringList{QStringLiteral("Bitmaps (*.bmp)")};
     QTest::newRow("empty") << QString() << QStringList{};
@@ -136,7 +136,13 @@ void DialogsTest::filterExtension()
 void DialogsTest::fileDialogOpensWithRemembered()
 {
     QVERIFY(folder_.isValid());
-    FileDialogSettings settings{QStringLiteral("Open image"), kOpenPictureFilter, 2, QString(), false, false, true,
+    FileDialogSettings settings{QStringLiteral("Open image"),
+                                kOpenPictureFilter,
+                                2,
+                                QString(),
+                                false,
+                                false,
+                                true,
                                 folder_.filePath(QStringLiteral("cells.bmp"))};
     QString title, folder, name, selectedFilter;
     QStringList shown;
@@ -175,8 +181,8 @@ void DialogsTest::confirmedChoiceIsRemembered_data()
 
     QTest::newRow("open a missing file") << false << kOpenPictureFilter << QString() << 5
                                          << QStringLiteral("missing.bmp") << QStringLiteral("missing.bmp");
-    QTest::newRow("open without extension") << false << kOpenPictureFilter << QString() << 1
-                                            << QStringLiteral("README") << QStringLiteral("README");
+    QTest::newRow("open without extension")
+        << false << kOpenPictureFilter << QString() << 1 << QStringLiteral("README") << QStringLiteral("README");
     QTest::newRow("text gets default extension") << false << kTextFilter << QStringLiteral("txt") << 1
                                                  << QStringLiteral("counts") << QStringLiteral("counts.txt");
     QTest::newRow("all files gets default extension") << true << kTextFilter << QStringLiteral("txt") << 2
@@ -198,7 +204,13 @@ void DialogsTest::confirmedChoiceIsRemembered()
     QFETCH(QString, typed);
     QFETCH(QString, returned);
 
-    FileDialogSettings settings{QStringLiteral("Choose"), filter, 1, defaultSuffix, save, save, false,
+    FileDialogSettings settings{QStringLiteral("Choose"),
+                                filter,
+                                1,
+                                defaultSuffix,
+                                save,
+                                save,
+                                false,
                                 folder_.filePath(QStringLiteral("before.txt"))};
     WhenShown<QFileDialog>([&](QFileDialog *dialog) {
         ChooseFilter(dialog, chosenFilter);
@@ -216,8 +228,14 @@ void DialogsTest::confirmedChoiceIsRemembered()
 
 void DialogsTest::cancelKeepsSettings()
 {
-    FileDialogSettings settings{QStringLiteral("Save image"), kSavePictureFilter, 3, QStringLiteral("bmp"), true,
-                                true, true, folder_.filePath(QStringLiteral("kept.jpeg"))};
+    FileDialogSettings settings{QStringLiteral("Save image"),
+                                kSavePictureFilter,
+                                3,
+                                QStringLiteral("bmp"),
+                                true,
+                                true,
+                                true,
+                                folder_.filePath(QStringLiteral("kept.jpeg"))};
     WhenShown<QFileDialog>([](QFileDialog *dialog) {
         ChooseFilter(dialog, 1);
         TypeName(dialog, QStringLiteral("other"));
@@ -236,8 +254,8 @@ void DialogsTest::previewShowsPicture()
     picture.fill(Qt::red);
     QVERIFY(picture.save(path));
 
-    FileDialogSettings settings{QStringLiteral("Open image"), kOpenPictureFilter, 1, QString(), false, false, true,
-                                QString()};
+    FileDialogSettings settings{
+        QStringLiteral("Open image"), kOpenPictureFilter, 1, QString(), false, false, true, QString()};
     QSize shown;
     bool clearedForText = false;
     WhenShown<QFileDialog>([&](QFileDialog *dialog) {
@@ -263,8 +281,8 @@ void DialogsTest::previewShowsTheRememberedPicture()
     picture.fill(Qt::green);
     QVERIFY(picture.save(path));
 
-    FileDialogSettings settings{QStringLiteral("Open image"), kOpenPictureFilter, 1, QString(), false, false, true,
-                                path};
+    FileDialogSettings settings{
+        QStringLiteral("Open image"), kOpenPictureFilter, 1, QString(), false, false, true, path};
     QSize shown;
     WhenShown<QFileDialog>([&](QFileDialog *dialog) {
         shown = dialog->findChild<QLabel *>(QStringLiteral("picturePreview"))->pixmap().size();
@@ -284,8 +302,8 @@ void DialogsTest::previewOfALargeBitmapIsItsSize()
     picture.fill(Qt::blue);
     QVERIFY(picture.save(path));
 
-    FileDialogSettings settings{QStringLiteral("Open image"), kOpenPictureFilter, 1, QString(), false, false, true,
-                                path};
+    FileDialogSettings settings{
+        QStringLiteral("Open image"), kOpenPictureFilter, 1, QString(), false, false, true, path};
     QString text;
     bool noPicture = false;
     WhenShown<QFileDialog>([&](QFileDialog *dialog) {
@@ -350,8 +368,8 @@ void DialogsTest::scriptedDialogsAnswerInOrder()
     ScriptedDialogs dialogs;
     dialogs.AnswerFile(QStringLiteral("/tmp/a.jpg"), 2);
     dialogs.AnswerCancel();
-    FileDialogSettings settings{QStringLiteral("Save image"), kSavePictureFilter, 1, QStringLiteral("bmp"), true,
-                                true, true, QString()};
+    FileDialogSettings settings{
+        QStringLiteral("Save image"), kSavePictureFilter, 1, QStringLiteral("bmp"), true, true, true, QString()};
     Dialogs &seam = dialogs;
 
     QCOMPARE(seam.RunFileDialog(nullptr, settings), std::optional<QString>(QStringLiteral("/tmp/a.jpg")));

@@ -1,9 +1,9 @@
-#include "scripted_dialogs.h"
-
 #include "ui/interface_font.h"
+
 #include "ui/spin_edit.h"
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
+#include "scripted_dialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -83,8 +83,8 @@ void InterfaceFontTest::faceResolvesToProportionalSans()
 void InterfaceFontTest::everyWindowTakesTheWindowFace_data()
 {
     QTest::addColumn<QString>("window");
-    for (const char *window : {"main window", "grid spacing", "point size", "menu bar", "File menu", "message box",
-                               "file dialog"})
+    for (const char *window :
+         {"main window", "grid spacing", "point size", "menu bar", "File menu", "message box", "file dialog"})
         QTest::newRow(window) << QString::fromLatin1(window);
 }
 

@@ -1,8 +1,6 @@
-#include "scripted_dialogs.h"
-
-#include "export/bmp_writer.h"
-#include "render/composed_picture.h"
 #include "picture_files/bmp_reader.h"
+#include "render/composed_picture.h"
+#include "export/bmp_writer.h"
 #include "ui/application_title.h"
 #include "ui/counter_edit.h"
 #include "ui/picture_view.h"
@@ -11,6 +9,7 @@
 #include "ui/status_panels.h"
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
+#include "scripted_dialogs.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -99,12 +98,18 @@ void MainWindowTest::applicationTitle_data()
 {
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QString>("title");
-    QTest::newRow("upper case") << "C:/bin/TALLYRA.EXE" << "Tallyra";
-    QTest::newRow("lower case") << "tallyra.exe" << "tallyra";
-    QTest::newRow("cut at first dot") << "/opt/Tallyra.old.exe" << "Tallyra";
-    QTest::newRow("dot inside") << "tally.ra.exe" << "tally";
-    QTest::newRow("no extension") << "/usr/bin/tallyra" << "tallyra";
-    QTest::newRow("dot in folder") << "/home/a.b/TALLY" << "Tally";
+    QTest::newRow("upper case") << "C:/bin/TALLYRA.EXE"
+                                << "Tallyra";
+    QTest::newRow("lower case") << "tallyra.exe"
+                                << "tallyra";
+    QTest::newRow("cut at first dot") << "/opt/Tallyra.old.exe"
+                                      << "Tallyra";
+    QTest::newRow("dot inside") << "tally.ra.exe"
+                                << "tally";
+    QTest::newRow("no extension") << "/usr/bin/tallyra"
+                                  << "tallyra";
+    QTest::newRow("dot in folder") << "/home/a.b/TALLY"
+                                   << "Tally";
 }
 
 void MainWindowTest::applicationTitle()
@@ -137,18 +142,24 @@ void MainWindowTest::dialogSettings_data()
     QTest::addColumn<int>("filterIndex");
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<bool>("overwritePrompt");
-    QTest::newRow("open image") << "FileOpenItem" << "Open image" << "All files (*.*)|*.*|All supported formats" << 2
-                                << "" << false;
-    QTest::newRow("save image") << "FileSaveBitmapItem" << "Save image" << "Windows Bitmap (*.bmp)|*.bmp|JPEG" << 1
-                                << "bmp" << true;
-    QTest::newRow("import") << "FileOpenTextFile" << "Import markers from a text file"
+    QTest::newRow("open image") << "FileOpenItem"
+                                << "Open image"
+                                << "All files (*.*)|*.*|All supported formats" << 2 << "" << false;
+    QTest::newRow("save image") << "FileSaveBitmapItem"
+                                << "Save image"
+                                << "Windows Bitmap (*.bmp)|*.bmp|JPEG" << 1 << "bmp" << true;
+    QTest::newRow("import") << "FileOpenTextFile"
+                            << "Import markers from a text file"
                             << "Text files (*.txt)|*.txt|All files (*.*)|*.*" << 1 << "txt" << false;
-    QTest::newRow("export") << "FileSaveTextFile" << "Export markers to a text file"
+    QTest::newRow("export") << "FileSaveTextFile"
+                            << "Export markers to a text file"
                             << "Text files (*.txt)|*.txt|All files (*.*)|*.*" << 1 << "txt" << true;
-    QTest::newRow("open mask") << "FileOpenMaskItem" << "Open mask bitmap"
+    QTest::newRow("open mask") << "FileOpenMaskItem"
+                               << "Open mask bitmap"
                                << "All files (*.*)|*.*|Bitmaps (*.bmp)|*.bmp" << 2 << "" << false;
-    QTest::newRow("save mask") << "FileSaveMaskItem" << "Save markers as a bitmap" << "Windows Bitmap (*.bmp)|*.bmp"
-                               << 1 << "bmp" << true;
+    QTest::newRow("save mask") << "FileSaveMaskItem"
+                               << "Save markers as a bitmap"
+                               << "Windows Bitmap (*.bmp)|*.bmp" << 1 << "bmp" << true;
 }
 
 void MainWindowTest::dialogSettings()
@@ -176,21 +187,45 @@ void MainWindowTest::menuEntries_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("open") << "FileOpenItem" << "&Open image" << "Ctrl+O" << "Open image|Open image file";
-    QTest::newRow("mask") << "FileOpenMaskItem" << "O&pen mask bitmap" << "" << "Open mask|Open mask bitmap";
-    QTest::newRow("import") << "FileOpenTextFile" << "&Import markers from text" << "Ctrl+I"
+    QTest::newRow("open") << "FileOpenItem"
+                          << "&Open image"
+                          << "Ctrl+O"
+                          << "Open image|Open image file";
+    QTest::newRow("mask") << "FileOpenMaskItem"
+                          << "O&pen mask bitmap"
+                          << ""
+                          << "Open mask|Open mask bitmap";
+    QTest::newRow("import") << "FileOpenTextFile"
+                            << "&Import markers from text"
+                            << "Ctrl+I"
                             << "Import markers|Import markers from a text file";
-    QTest::newRow("save") << "FileSaveBitmapItem" << "&Save image" << "Ctrl+S" << "Save image|Save image to a file";
-    QTest::newRow("save mask") << "FileSaveMaskItem" << "S&ave markers as a bitmap" << ""
+    QTest::newRow("save") << "FileSaveBitmapItem"
+                          << "&Save image"
+                          << "Ctrl+S"
+                          << "Save image|Save image to a file";
+    QTest::newRow("save mask") << "FileSaveMaskItem"
+                               << "S&ave markers as a bitmap"
+                               << ""
                                << "Save mask|Save an image with new markers on an empty (white) background";
-    QTest::newRow("export") << "FileSaveTextFile" << "&Export markers to text" << "Ctrl+E"
+    QTest::newRow("export") << "FileSaveTextFile"
+                            << "&Export markers to text"
+                            << "Ctrl+E"
                             << "Export markers|Export markers to a text file";
-    QTest::newRow("exit") << "FileExitItem" << "E&xit" << "" << "Exit|Exit application";
-    QTest::newRow("clear static") << "ClearStatic" << "&Clear static markers" << ""
+    QTest::newRow("exit") << "FileExitItem"
+                          << "E&xit"
+                          << ""
+                          << "Exit|Exit application";
+    QTest::newRow("clear static") << "ClearStatic"
+                                  << "&Clear static markers"
+                                  << ""
                                   << "Clear static markers|Clear all ststic markers";
-    QTest::newRow("clear dynamic") << "ClearDynamic" << "C&lear dynamic markers" << ""
+    QTest::newRow("clear dynamic") << "ClearDynamic"
+                                   << "C&lear dynamic markers"
+                                   << ""
                                    << "Clear dynamic markesr|Clear all dynamic markers";
-    QTest::newRow("about") << "HelpAboutItem" << "&About..." << ""
+    QTest::newRow("about") << "HelpAboutItem"
+                           << "&About..."
+                           << ""
                            << "About|Displays program information, version number, and copyright";
 }
 
@@ -243,10 +278,13 @@ void MainWindowTest::failedOpenKeepsEverythingAndShowsTheError_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("message");
-    QTest::newRow("jpeg named bmp") << "x.bmp" << QByteArray("\xff\xd8\xff\xe0 not really") << "Bitmap image is not valid.";
-    QTest::newRow("png cut short") << "x.png" << QByteArray("\x89PNG\r\n\x1a\n....") << "PNG error: the file ends early.";
+    QTest::newRow("jpeg named bmp") << "x.bmp" << QByteArray("\xff\xd8\xff\xe0 not really")
+                                    << "Bitmap image is not valid.";
+    QTest::newRow("png cut short") << "x.png" << QByteArray("\x89PNG\r\n\x1a\n....")
+                                   << "PNG error: the file ends early.";
     QTest::newRow("gif") << "x.gif" << QByteArray("GIF89a....") << "JPEG error #";
-    QTest::newRow("png named gif") << "x.gif" << QByteArray("\x89PNG\r\n\x1a\n....") << "PNG error: the file ends early.";
+    QTest::newRow("png named gif") << "x.gif" << QByteArray("\x89PNG\r\n\x1a\n....")
+                                   << "PNG error: the file ends early.";
     QTest::newRow("missing") << "" << QByteArray() << "Cannot open file ";
 }
 
@@ -293,7 +331,8 @@ void MainWindowTest::markersGoOutAndComeBackThroughTheTextFile()
     form->findChild<QAction *>(QStringLiteral("FileSaveTextFile"))->trigger();
     QFile file(text);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray expected = "; " + QFile::encodeName(picture)
+    const QByteArray expected =
+        "; " + QFile::encodeName(picture)
         + "\r\n; Total markers: 3\r\n; R markers: 2\r\n; G markers: 0\r\n; B markers: 0\r\n; K markers: 1\r\n"
           "; Color   X   Y\r\nR 120 45\r\nK 0 99\r\nR 200 0\r\n";
     QCOMPARE(file.readAll(), expected);

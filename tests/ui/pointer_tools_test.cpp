@@ -1,16 +1,16 @@
-#include "scripted_dialogs.h"
+#include "ui/pointer_tools.h"
 
 #include "export/bmp_writer.h"
 #include "ui/counter_edit.h"
 #include "ui/cursors.h"
 #include "ui/handler_guard.h"
 #include "ui/picture_view.h"
-#include "ui/pointer_tools.h"
 #include "ui/speed_button_group.h"
 #include "ui/spin_edit.h"
 #include "ui/status_panels.h"
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
+#include "scripted_dialogs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -31,10 +31,7 @@ namespace {
 constexpr QPoint kProbe{153, 87};
 constexpr Rgb kProbeColour{12, 200, 7};
 
-MarkerClass ClassOf(const QString &letter)
-{
-    return ClassFromLetter(letter.at(0).toLatin1()).value();
-}
+MarkerClass ClassOf(const QString &letter) { return ClassFromLetter(letter.at(0).toLatin1()).value(); }
 
 Qt::MouseButton ButtonOf(const QString &letter)
 {
@@ -48,7 +45,7 @@ Qt::MouseButton ButtonOf(const QString &letter)
 bool SameCursor(const QCursor &a, const QCursor &b)
 {
     return a.shape() == b.shape() && a.hotSpot() == b.hotSpot() && a.pixmap().toImage() == b.pixmap().toImage()
-        && a.bitmap().toImage() == b.bitmap().toImage() && a.mask().toImage() == b.mask().toImage();
+           && a.bitmap().toImage() == b.bitmap().toImage() && a.mask().toImage() == b.mask().toImage();
 }
 
 } // namespace
@@ -179,7 +176,10 @@ QString PointerToolsTest::storeText() const
 {
     QStringList markers;
     for (const Marker &m : form->store().Markers())
-        markers << QStringLiteral("%1 %2 %3").arg(QLatin1Char(ClassLetter(m.markerClass))).arg(m.CentreX()).arg(m.CentreY());
+        markers << QStringLiteral("%1 %2 %3")
+                       .arg(QLatin1Char(ClassLetter(m.markerClass)))
+                       .arg(m.CentreX())
+                       .arg(m.CentreY());
     return markers.join(QStringLiteral("; "));
 }
 
@@ -214,82 +214,190 @@ void PointerToolsTest::pointerScenarios_data()
     // positions agree. Markers are 20 pixels: R at (100, 100) covers 90 ... 109.
     const QString none = QStringLiteral("|||");
     const QString probe = QStringLiteral("R: 12|G: 200|B: 7|153,87");
-    QTest::newRow("left click places the current class on release")
-        << "marker" << "" << "G" << "press L 50 60; release L 50 60" << "G 50 60" << "0 1 0 0" << false << none;
-    QTest::newRow("black class") << "marker" << "" << "K" << "press L 50 60; release L 50 60" << "K 50 60"
+    QTest::newRow("left click places the current class on release") << "marker"
+                                                                    << ""
+                                                                    << "G"
+                                                                    << "press L 50 60; release L 50 60"
+                                                                    << "G 50 60"
+                                                                    << "0 1 0 0" << false << none;
+    QTest::newRow("black class") << "marker"
+                                 << ""
+                                 << "K"
+                                 << "press L 50 60; release L 50 60"
+                                 << "K 50 60"
                                  << "0 0 0 1" << false << none;
-    QTest::newRow("last pixel") << "marker" << "" << "R" << "press L 399 299; release L 399 299" << "R 399 299"
+    QTest::newRow("last pixel") << "marker"
+                                << ""
+                                << "R"
+                                << "press L 399 299; release L 399 299"
+                                << "R 399 299"
                                 << "1 0 0 0" << false << none;
     QTest::newRow("release left of the window lands on the left edge")
-        << "marker" << "" << "R" << "press L 50 60; move -80 120; release L -80 120" << "R 0 120" << "1 0 0 0"
-        << false << "R: 255|G: 255|B: 255|-80,120";
-    QTest::newRow("drag off the left edge reads white")
-        << "marker" << "" << "R" << "press L 10 87; move -4 87; release L -4 87" << "R 0 87" << "1 0 0 0" << false
-        << "R: 255|G: 255|B: 255|-4,87";
-    QTest::newRow("release below right of the window lands on the corner")
-        << "marker" << "" << "B" << "press L 390 290; release L 900 700" << "B 400 300" << "0 0 1 0" << false
-        << none;
-    QTest::newRow("right click on the picture removes the newest")
-        << "marker" << "R 100 100; G 200 200" << "R" << "press R 300 50; release R 300 50" << "R 100 100"
-        << "1 0 0 0" << false << none;
-    QTest::newRow("right click with no markers") << "marker" << "" << "R" << "press R 50 60; release R 50 60" << ""
+        << "marker"
+        << ""
+        << "R"
+        << "press L 50 60; move -80 120; release L -80 120"
+        << "R 0 120"
+        << "1 0 0 0" << false << "R: 255|G: 255|B: 255|-80,120";
+    QTest::newRow("drag off the left edge reads white") << "marker"
+                                                        << ""
+                                                        << "R"
+                                                        << "press L 10 87; move -4 87; release L -4 87"
+                                                        << "R 0 87"
+                                                        << "1 0 0 0" << false << "R: 255|G: 255|B: 255|-4,87";
+    QTest::newRow("release below right of the window lands on the corner") << "marker"
+                                                                           << ""
+                                                                           << "B"
+                                                                           << "press L 390 290; release L 900 700"
+                                                                           << "B 400 300"
+                                                                           << "0 0 1 0" << false << none;
+    QTest::newRow("right click on the picture removes the newest") << "marker"
+                                                                   << "R 100 100; G 200 200"
+                                                                   << "R"
+                                                                   << "press R 300 50; release R 300 50"
+                                                                   << "R 100 100"
+                                                                   << "1 0 0 0" << false << none;
+    QTest::newRow("right click with no markers") << "marker"
+                                                 << ""
+                                                 << "R"
+                                                 << "press R 50 60; release R 50 60"
+                                                 << ""
                                                  << "0 0 0 0" << false << none;
-    QTest::newRow("right press on the picture released over an older marker")
-        << "marker" << "R 100 100; G 200 200" << "R" << "press R 300 50; release R 100 100" << "G 200 200"
-        << "0 1 0 0" << true << none;
-    QTest::newRow("right press released outside keeps the press pending")
-        << "marker" << "R 100 100" << "R" << "press R 300 50; release R 900 50" << "R 100 100" << "1 0 0 0"
-        << true << none;
-    QTest::newRow("a pending press lets a bare release act")
-        << "marker" << "R 100 100" << "G" << "press R 300 50; release R 900 50; release L 60 70"
-        << "R 100 100; G 60 70" << "1 1 0 0" << false << none;
-    QTest::newRow("right click on an older marker removes exactly it")
-        << "marker" << "R 50 50; G 100 100; B 150 150; R 200 200" << "R" << "press R 103 95; release R 103 95"
-        << "R 50 50; B 150 150; R 200 200" << "2 0 1 0" << false << none;
-    QTest::newRow("double click places one marker")
-        << "marker" << "" << "R" << "press L 50 60; release L 50 60; dclick L 50 60; release L 50 60" << "R 50 60"
-        << "1 0 0 0" << false << none;
+    QTest::newRow("right press on the picture released over an older marker") << "marker"
+                                                                              << "R 100 100; G 200 200"
+                                                                              << "R"
+                                                                              << "press R 300 50; release R 100 100"
+                                                                              << "G 200 200"
+                                                                              << "0 1 0 0" << true << none;
+    QTest::newRow("right press released outside keeps the press pending") << "marker"
+                                                                          << "R 100 100"
+                                                                          << "R"
+                                                                          << "press R 300 50; release R 900 50"
+                                                                          << "R 100 100"
+                                                                          << "1 0 0 0" << true << none;
+    QTest::newRow("a pending press lets a bare release act") << "marker"
+                                                             << "R 100 100"
+                                                             << "G"
+                                                             << "press R 300 50; release R 900 50; release L 60 70"
+                                                             << "R 100 100; G 60 70"
+                                                             << "1 1 0 0" << false << none;
+    QTest::newRow("right click on an older marker removes exactly it") << "marker"
+                                                                       << "R 50 50; G 100 100; B 150 150; R 200 200"
+                                                                       << "R"
+                                                                       << "press R 103 95; release R 103 95"
+                                                                       << "R 50 50; B 150 150; R 200 200"
+                                                                       << "2 0 1 0" << false << none;
+    QTest::newRow("double click places one marker") << "marker"
+                                                    << ""
+                                                    << "R"
+                                                    << "press L 50 60; release L 50 60; dclick L 50 60; release L 50 60"
+                                                    << "R 50 60"
+                                                    << "1 0 0 0" << false << none;
     QTest::newRow("drag far left holds the grabbed point at zero")
-        << "marker" << "R 100 100" << "G" << "press L 105 103; move -200 150; release L -200 150" << "R -5 147"
+        << "marker"
+        << "R 100 100"
+        << "G"
+        << "press L 105 103; move -200 150; release L -200 150"
+        << "R -5 147"
         << "1 0 0 0" << false << "R: 255|G: 255|B: 255|-200,150";
-    QTest::newRow("right click in an overlap reaches the newer marker")
-        << "marker" << "R 100 100; G 110 106" << "R" << "press R 105 104; release R 105 104" << "R 100 100"
-        << "1 0 0 0" << false << none;
-    QTest::newRow("right click in a see-through corner reaches the newer marker")
-        << "marker" << "R 100 100; G 110 106" << "R" << "press R 100 96; release R 100 96" << "R 100 100"
-        << "1 0 0 0" << false << none;
-    QTest::newRow("left click in a see-through corner places nothing")
-        << "marker" << "R 100 100; G 110 106" << "B" << "press L 100 96; release L 100 96"
-        << "R 100 100; G 110 106" << "1 1 0 0" << false << none;
-    QTest::newRow("a release with no press places nothing")
-        << "marker" << "" << "R" << "release L 50 60" << "" << "0 0 0 0" << false << none;
-    QTest::newRow("middle click") << "marker" << "R 100 100" << "R" << "press M 50 60; release M 50 60"
-                                  << "R 100 100" << "1 0 0 0" << false << none;
-    QTest::newRow("press beyond the picture") << "marker" << "" << "R" << "press L 500 50; release L 500 50" << ""
+    QTest::newRow("right click in an overlap reaches the newer marker") << "marker"
+                                                                        << "R 100 100; G 110 106"
+                                                                        << "R"
+                                                                        << "press R 105 104; release R 105 104"
+                                                                        << "R 100 100"
+                                                                        << "1 0 0 0" << false << none;
+    QTest::newRow("right click in a see-through corner reaches the newer marker") << "marker"
+                                                                                  << "R 100 100; G 110 106"
+                                                                                  << "R"
+                                                                                  << "press R 100 96; release R 100 96"
+                                                                                  << "R 100 100"
+                                                                                  << "1 0 0 0" << false << none;
+    QTest::newRow("left click in a see-through corner places nothing") << "marker"
+                                                                       << "R 100 100; G 110 106"
+                                                                       << "B"
+                                                                       << "press L 100 96; release L 100 96"
+                                                                       << "R 100 100; G 110 106"
+                                                                       << "1 1 0 0" << false << none;
+    QTest::newRow("a release with no press places nothing") << "marker"
+                                                            << ""
+                                                            << "R"
+                                                            << "release L 50 60"
+                                                            << ""
+                                                            << "0 0 0 0" << false << none;
+    QTest::newRow("middle click") << "marker"
+                                  << "R 100 100"
+                                  << "R"
+                                  << "press M 50 60; release M 50 60"
+                                  << "R 100 100"
+                                  << "1 0 0 0" << false << none;
+    QTest::newRow("press beyond the picture") << "marker"
+                                              << ""
+                                              << "R"
+                                              << "press L 500 50; release L 500 50"
+                                              << ""
                                               << "0 0 0 0" << false << none;
     QTest::newRow("a left press after a lost release starts afresh")
-        << "marker" << "R 100 100" << "R" << "press L 100 100; press L 200 200; release L 200 200"
-        << "R 100 100; R 200 200" << "2 0 0 0" << false << none;
-    QTest::newRow("hover reads the photo") << "marker" << "" << "R" << "move 153 87" << "" << "0 0 0 0" << false
-                                           << probe;
-    QTest::newRow("hover over a marker reads the photo beneath")
-        << "marker" << "K 150 90" << "R" << "move 153 87" << "K 150 90" << "0 0 0 1" << false << probe;
-    QTest::newRow("hover beyond the picture keeps the texts")
-        << "marker" << "" << "R" << "move 153 87; move 500 50" << "" << "0 0 0 0" << false << probe;
-    QTest::newRow("hand: hover reads the photo") << "hand" << "" << "R" << "move 153 87" << "" << "0 0 0 0" << false
-                                                 << probe;
-    QTest::newRow("hand: panning does not read out")
-        << "hand" << "" << "R" << "move 153 87; press L 153 87; move 200 100; release L 200 100" << ""
-        << "0 0 0 0" << false << probe;
-    QTest::newRow("hand: left click places nothing") << "hand" << "" << "R" << "press L 50 60; release L 50 60"
-                                                     << "" << "0 0 0 0" << false << none;
-    QTest::newRow("hand: right click on the part of a marker past the picture")
-        << "hand" << "G 400 150" << "R" << "press R 405 150; release R 405 150" << "" << "0 0 0 0" << false << none;
+        << "marker"
+        << "R 100 100"
+        << "R"
+        << "press L 100 100; press L 200 200; release L 200 200"
+        << "R 100 100; R 200 200"
+        << "2 0 0 0" << false << none;
+    QTest::newRow("hover reads the photo") << "marker"
+                                           << ""
+                                           << "R"
+                                           << "move 153 87"
+                                           << ""
+                                           << "0 0 0 0" << false << probe;
+    QTest::newRow("hover over a marker reads the photo beneath") << "marker"
+                                                                 << "K 150 90"
+                                                                 << "R"
+                                                                 << "move 153 87"
+                                                                 << "K 150 90"
+                                                                 << "0 0 0 1" << false << probe;
+    QTest::newRow("hover beyond the picture keeps the texts") << "marker"
+                                                              << ""
+                                                              << "R"
+                                                              << "move 153 87; move 500 50"
+                                                              << ""
+                                                              << "0 0 0 0" << false << probe;
+    QTest::newRow("hand: hover reads the photo") << "hand"
+                                                 << ""
+                                                 << "R"
+                                                 << "move 153 87"
+                                                 << ""
+                                                 << "0 0 0 0" << false << probe;
+    QTest::newRow("hand: panning does not read out") << "hand"
+                                                     << ""
+                                                     << "R"
+                                                     << "move 153 87; press L 153 87; move 200 100; release L 200 100"
+                                                     << ""
+                                                     << "0 0 0 0" << false << probe;
+    QTest::newRow("hand: left click places nothing") << "hand"
+                                                     << ""
+                                                     << "R"
+                                                     << "press L 50 60; release L 50 60"
+                                                     << ""
+                                                     << "0 0 0 0" << false << none;
+    QTest::newRow("hand: right click on the part of a marker past the picture") << "hand"
+                                                                                << "G 400 150"
+                                                                                << "R"
+                                                                                << "press R 405 150; release R 405 150"
+                                                                                << ""
+                                                                                << "0 0 0 0" << false << none;
     QTest::newRow("hand: the part of a marker over the picture is the pan layer's")
-        << "hand" << "G 400 150" << "R" << "press R 395 150; release R 395 150" << "G 400 150" << "0 1 0 0"
-        << false << none;
+        << "hand"
+        << "G 400 150"
+        << "R"
+        << "press R 395 150; release R 395 150"
+        << "G 400 150"
+        << "0 1 0 0" << false << none;
     QTest::newRow("hand: drag a marker by its part past the picture")
-        << "hand" << "G 400 150" << "R" << "press L 405 150; move 300 100; release L 300 100" << "G 295 100"
+        << "hand"
+        << "G 400 150"
+        << "R"
+        << "press L 405 150; move 300 100; release L 300 100"
+        << "G 295 100"
         << "0 1 0 0" << false << "R: 44|G: 100|B: 72|300,100";
 }
 
@@ -338,12 +446,12 @@ void PointerToolsTest::panning_data()
     QTest::newRow("steps measure from the same anchor")
         << big << QPoint(100, 50) << QList<QPoint>{{30, 0}, {45, 10}, {20, 5}} << QPoint(80, 45) << true;
     QTest::newRow("stops at zero") << big << QPoint(100, 50) << QList<QPoint>{{150, 0}} << QPoint(0, 50) << false;
-    QTest::newRow("stops at the far end") << big << QPoint(-1, -1) << QList<QPoint>{{-60, -70}} << QPoint(-1, -1)
-                                          << false;
+    QTest::newRow("stops at the far end")
+        << big << QPoint(-1, -1) << QList<QPoint>{{-60, -70}} << QPoint(-1, -1) << false;
     QTest::newRow("turning back after the limit")
         << big << QPoint(10, 50) << QList<QPoint>{{40, 0}, {-20, 0}} << QPoint(30, 50) << true;
-    QTest::newRow("picture fits the view") << QSize(400, 300) << QPoint(0, 0) << QList<QPoint>{{30, 20}}
-                                           << QPoint(0, 0) << false;
+    QTest::newRow("picture fits the view")
+        << QSize(400, 300) << QPoint(0, 0) << QList<QPoint>{{30, 20}} << QPoint(0, 0) << false;
 }
 
 void PointerToolsTest::panning()
@@ -400,33 +508,45 @@ void PointerToolsTest::wheel_data()
 
     const auto none = int(Qt::NoModifier);
     const QList<QPoint> notchDown{{0, -120}};
-    QTest::newRow("one notch down") << "" << "view" << notchDown << none << 100 << 5;
-    QTest::newRow("one notch up") << "" << "view" << QList<QPoint>{{0, 120}} << none << 100 << -5;
-    QTest::newRow("240 makes two steps") << "" << "view" << QList<QPoint>{{0, -240}} << none << 100 << 10;
-    QTest::newRow("halves gather into one step") << "" << "view" << QList<QPoint>{{0, -60}, {0, -60}} << none << 100
-                                                 << 5;
-    QTest::newRow("a half alone does nothing") << "" << "view" << QList<QPoint>{{0, 60}} << none << 100 << 0;
-    QTest::newRow("the rest keeps its sign") << "" << "view" << QList<QPoint>{{0, 200}, {0, 40}} << none << 100
-                                             << -10;
-    QTest::newRow("stops at the top") << "" << "view" << QList<QPoint>{{0, 120}} << none << 2 << -2;
-    QTest::newRow("never horizontal") << "" << "view" << QList<QPoint>{{-120, 0}} << none << 100 << 0;
-    QTest::newRow("not horizontal with shift") << "" << "view" << notchDown << int(Qt::ShiftModifier) << 100 << 5;
+    QTest::newRow("one notch down") << ""
+                                    << "view" << notchDown << none << 100 << 5;
+    QTest::newRow("one notch up") << ""
+                                  << "view" << QList<QPoint>{{0, 120}} << none << 100 << -5;
+    QTest::newRow("240 makes two steps") << ""
+                                         << "view" << QList<QPoint>{{0, -240}} << none << 100 << 10;
+    QTest::newRow("halves gather into one step") << ""
+                                                 << "view" << QList<QPoint>{{0, -60}, {0, -60}} << none << 100 << 5;
+    QTest::newRow("a half alone does nothing") << ""
+                                               << "view" << QList<QPoint>{{0, 60}} << none << 100 << 0;
+    QTest::newRow("the rest keeps its sign") << ""
+                                             << "view" << QList<QPoint>{{0, 200}, {0, 40}} << none << 100 << -10;
+    QTest::newRow("stops at the top") << ""
+                                      << "view" << QList<QPoint>{{0, 120}} << none << 2 << -2;
+    QTest::newRow("never horizontal") << ""
+                                      << "view" << QList<QPoint>{{-120, 0}} << none << 100 << 0;
+    QTest::newRow("not horizontal with shift") << ""
+                                               << "view" << notchDown << int(Qt::ShiftModifier) << 100 << 5;
     // Qt hands a notch turned with Alt held over as a sideways one.
-    QTest::newRow("not horizontal with alt") << "" << "view" << QList<QPoint>{{-120, 0}} << int(Qt::AltModifier)
-                                             << 100 << 5;
-    QTest::newRow("alt, not turned sideways") << "" << "view" << notchDown << int(Qt::AltModifier) << 100 << 5;
-    QTest::newRow("pointer over the tool panel") << "" << "panel" << notchDown << none << 100 << 5;
-    QTest::newRow("after clicking a counter's number") << "counter number" << "view" << notchDown << none << 100 << 0;
-    QTest::newRow("counter's number, pointer over it") << "counter number" << "counter" << notchDown << none << 100
-                                                       << 0;
-    QTest::newRow("counter's number, then the picture")
-        << "counter number, picture" << "view" << notchDown << none << 100 << 5;
-    QTest::newRow("counter's number, then a tool button")
-        << "counter number, tool button" << "view" << notchDown << none << 100 << 5;
-    QTest::newRow("counter's number, then the view beyond the picture")
-        << "counter number, beyond the picture" << "view" << notchDown << none << 100 << 0;
-    QTest::newRow("after clicking a counter's letter") << "counter letter" << "view" << notchDown << none << 100 << 5;
-    QTest::newRow("size spin edit focused") << "size spin edit" << "view" << notchDown << none << 100 << 0;
+    QTest::newRow("not horizontal with alt") << ""
+                                             << "view" << QList<QPoint>{{-120, 0}} << int(Qt::AltModifier) << 100 << 5;
+    QTest::newRow("alt, not turned sideways") << ""
+                                              << "view" << notchDown << int(Qt::AltModifier) << 100 << 5;
+    QTest::newRow("pointer over the tool panel") << ""
+                                                 << "panel" << notchDown << none << 100 << 5;
+    QTest::newRow("after clicking a counter's number") << "counter number"
+                                                       << "view" << notchDown << none << 100 << 0;
+    QTest::newRow("counter's number, pointer over it") << "counter number"
+                                                       << "counter" << notchDown << none << 100 << 0;
+    QTest::newRow("counter's number, then the picture") << "counter number, picture"
+                                                        << "view" << notchDown << none << 100 << 5;
+    QTest::newRow("counter's number, then a tool button") << "counter number, tool button"
+                                                          << "view" << notchDown << none << 100 << 5;
+    QTest::newRow("counter's number, then the view beyond the picture") << "counter number, beyond the picture"
+                                                                        << "view" << notchDown << none << 100 << 0;
+    QTest::newRow("after clicking a counter's letter") << "counter letter"
+                                                       << "view" << notchDown << none << 100 << 5;
+    QTest::newRow("size spin edit focused") << "size spin edit"
+                                            << "view" << notchDown << none << 100 << 0;
 }
 
 void PointerToolsTest::wheel()
@@ -467,8 +587,8 @@ void PointerToolsTest::wheel()
         target = form->panel();
     const QPoint at(10, 10);
     for (const QPoint &delta : deltas) {
-        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), delta, Qt::NoButton,
-                          Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::KeyboardModifiers(modifiers),
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &event);
     }
     QCOMPARE(form->view()->scrollPosition(), QPoint(0, startY + scrolled));
@@ -549,12 +669,24 @@ void PointerToolsTest::counterClicks_data()
     QTest::addColumn<QString>("bold");
     QTest::addColumn<QString>("focused");
 
-    QTest::newRow("letter of the bold counter") << "R letter" << "R" << "view";
-    QTest::newRow("number of the bold counter") << "R number" << "R" << "R";
-    QTest::newRow("letter of another counter") << "B letter" << "B" << "view";
-    QTest::newRow("number of another counter") << "K number" << "K" << "K";
-    QTest::newRow("another, then the bold one again") << "G letter, G letter" << "G" << "view";
-    QTest::newRow("another and back") << "B number, R letter" << "R" << "B";
+    QTest::newRow("letter of the bold counter") << "R letter"
+                                                << "R"
+                                                << "view";
+    QTest::newRow("number of the bold counter") << "R number"
+                                                << "R"
+                                                << "R";
+    QTest::newRow("letter of another counter") << "B letter"
+                                               << "B"
+                                               << "view";
+    QTest::newRow("number of another counter") << "K number"
+                                               << "K"
+                                               << "K";
+    QTest::newRow("another, then the bold one again") << "G letter, G letter"
+                                                      << "G"
+                                                      << "view";
+    QTest::newRow("another and back") << "B number, R letter"
+                                      << "R"
+                                      << "B";
 }
 
 void PointerToolsTest::counterClicks()
@@ -567,8 +699,7 @@ void PointerToolsTest::counterClicks()
     placeMarkers(QStringLiteral("G 10 10; K 20 20"));
     for (const QString &click : clicks.split(QStringLiteral(", "))) {
         CounterEdit *counter = form->panel()->counter(ClassOf(click));
-        QTest::mouseClick(click.endsWith(QStringLiteral("letter")) ? static_cast<QWidget *>(counter->label())
-                                                                   : counter,
+        QTest::mouseClick(click.endsWith(QStringLiteral("letter")) ? static_cast<QWidget *>(counter->label()) : counter,
                           Qt::LeftButton);
     }
     QCOMPARE(form->tools()->markerTool().currentClass(), ClassOf(bold));
@@ -577,7 +708,8 @@ void PointerToolsTest::counterClicks()
         QCOMPARE(counter->font().bold(), c == ClassOf(bold));
         QCOMPARE(counter->label()->font().bold(), c == ClassOf(bold));
     }
-    QWidget *focus = focused == u"view" ? static_cast<QWidget *>(form->view()) : form->panel()->counter(ClassOf(focused));
+    QWidget *focus =
+        focused == u"view" ? static_cast<QWidget *>(form->view()) : form->panel()->counter(ClassOf(focused));
     QVERIFY(focus->hasFocus());
     QCOMPARE(storeText(), QStringLiteral("G 10 10; K 20 20"));
     QCOMPARE(counterTexts(), QStringLiteral("0 1 0 1"));

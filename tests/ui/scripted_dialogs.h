@@ -12,7 +12,7 @@ class ScriptedDialogs : public Dialogs {
 public:
     struct FileAnswer {
         std::optional<QString> path; // nothing: the user cancels
-        int filterIndex = 0; // the filter chosen, 1 for the first; 0 keeps the one shown
+        int filterIndex = 0;         // the filter chosen, 1 for the first; 0 keeps the one shown
     };
 
     struct Message {

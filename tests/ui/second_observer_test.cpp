@@ -1,14 +1,14 @@
-#include "active_window.h"
-#include "scripted_dialogs.h"
+#include "ui/second_observer.h"
 
 #include "base/raster.h"
-#include "export/bmp_writer.h"
 #include "render/row_source.h"
+#include "export/bmp_writer.h"
 #include "ui/picture_view.h"
-#include "ui/second_observer.h"
 #include "ui/speed_button_group.h"
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
+#include "active_window.h"
+#include "scripted_dialogs.h"
 
 #include <QFile>
 #include <QLabel>
@@ -64,8 +64,7 @@ void SecondObserverTest::write(const char *name, const QByteArray &text)
 void SecondObserverTest::init()
 {
     dir = std::make_unique<QTemporaryDir>();
-    WriteBmpFile(RasterRows(Raster(3000, 2000, Rgb{90, 120, 150})),
-                 QFile::encodeName(path("cells.bmp")).toStdString());
+    WriteBmpFile(RasterRows(Raster(3000, 2000, Rgb{90, 120, 150})), QFile::encodeName(path("cells.bmp")).toStdString());
     // A pair of one class, a pair of two classes, one only here and one
     // only there.
     write("cells.txt", "; cells.bmp\r\nR 100 100\r\nG 1500 1200\r\nB 1800 600\r\n");

@@ -1,14 +1,13 @@
-#include "active_window.h"
-#include "scripted_dialogs.h"
-
 #include "base/raster.h"
 #include "base/view_scale.h"
-#include "export/bmp_writer.h"
 #include "render/row_source.h"
+#include "export/bmp_writer.h"
 #include "ui/picture_view.h"
 #include "ui/speed_button_group.h"
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
+#include "active_window.h"
+#include "scripted_dialogs.h"
 
 #include <QFile>
 #include <QLabel>
@@ -105,10 +104,7 @@ QString SeriesTest::note() const
     return readout && readout->isVisible() ? readout->text() : QString();
 }
 
-QString SeriesTest::shownPicture() const
-{
-    return QFile::decodeName(QByteArray::fromStdString(form->ImageFileName()));
-}
+QString SeriesTest::shownPicture() const { return QFile::decodeName(QByteArray::fromStdString(form->ImageFileName())); }
 
 void SeriesTest::startArguments_data()
 {

@@ -52,10 +52,7 @@ private:
     QList<int> sizes_;
 };
 
-void SpinEditTest::initTestCase()
-{
-    QLocale::setDefault(QLocale::c());
-}
+void SpinEditTest::initTestCase() { QLocale::setDefault(QLocale::c()); }
 
 void SpinEditTest::init()
 {
@@ -74,10 +71,7 @@ void SpinEditTest::init()
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
-void SpinEditTest::cleanup()
-{
-    window_.reset();
-}
+void SpinEditTest::cleanup() { window_.reset(); }
 
 void SpinEditTest::ConnectMovingHandler()
 {
@@ -147,10 +141,10 @@ void SpinEditTest::keystrokeWithMovingHandler_data()
                                   << QStringLiteral("8") << true;
     QTest::newRow("text reads 200") << QStringLiteral("20") << 2 << int(Qt::Key_0) << QList<int>{200, 100}
                                     << QStringLiteral("100") << true;
-    QTest::newRow("text emptied") << QStringLiteral("9") << -1 << int(Qt::Key_Backspace) << QList<int>{8}
-                                  << QString() << true;
-    QTest::newRow("minus before the digits") << QStringLiteral("20") << 0 << int(Qt::Key_Minus)
-                                             << QList<int>{-20, 8} << QStringLiteral("8") << true;
+    QTest::newRow("text emptied") << QStringLiteral("9") << -1 << int(Qt::Key_Backspace) << QList<int>{8} << QString()
+                                  << true;
+    QTest::newRow("minus before the digits")
+        << QStringLiteral("20") << 0 << int(Qt::Key_Minus) << QList<int>{-20, 8} << QStringLiteral("8") << true;
     QTest::newRow("minus after a digit") << QStringLiteral("2") << 1 << int(Qt::Key_Minus) << QList<int>{8}
                                          << QStringLiteral("2-") << true;
     QTest::newRow("plus sign") << QStringLiteral("30") << 0 << int(Qt::Key_Plus) << QList<int>{30}
@@ -165,22 +159,22 @@ void SpinEditTest::keystrokeWithMovingHandler_data()
                                       << QStringLiteral("19") << true;
     QTest::newRow("down arrow at 8") << QStringLiteral("8") << 1 << int(Qt::Key_Down) << QList<int>{}
                                      << QStringLiteral("8") << false;
-    QTest::newRow("up arrow on no number") << QString() << 0 << int(Qt::Key_Up) << QList<int>{9}
-                                           << QStringLiteral("9") << true;
-    QTest::newRow("up arrow above the range") << QStringLiteral("500") << 3 << int(Qt::Key_Up)
-                                              << QList<int>{100} << QStringLiteral("100") << true;
-    QTest::newRow("down arrow below the range") << QStringLiteral("-3") << 2 << int(Qt::Key_Down)
-                                                << QList<int>{8} << QStringLiteral("8") << true;
+    QTest::newRow("up arrow on no number")
+        << QString() << 0 << int(Qt::Key_Up) << QList<int>{9} << QStringLiteral("9") << true;
+    QTest::newRow("up arrow above the range")
+        << QStringLiteral("500") << 3 << int(Qt::Key_Up) << QList<int>{100} << QStringLiteral("100") << true;
+    QTest::newRow("down arrow below the range")
+        << QStringLiteral("-3") << 2 << int(Qt::Key_Down) << QList<int>{8} << QStringLiteral("8") << true;
     QTest::newRow("letter refused") << QStringLiteral("20") << 2 << int(Qt::Key_A) << QList<int>{}
                                     << QStringLiteral("20") << false;
     QTest::newRow("blank refused") << QStringLiteral("20") << 2 << int(Qt::Key_Space) << QList<int>{}
                                    << QStringLiteral("20") << false;
-    QTest::newRow("comma refused on C locale") << QStringLiteral("20") << 2 << int(Qt::Key_Comma)
-                                               << QList<int>{} << QStringLiteral("20") << false;
+    QTest::newRow("comma refused on C locale")
+        << QStringLiteral("20") << 2 << int(Qt::Key_Comma) << QList<int>{} << QStringLiteral("20") << false;
     QTest::newRow("enter types nothing") << QStringLiteral("20") << 2 << int(Qt::Key_Return) << QList<int>{}
                                          << QStringLiteral("20") << false;
-    QTest::newRow("keypad enter types nothing") << QStringLiteral("20") << 2 << int(Qt::Key_Enter) << QList<int>{}
-                                                << QStringLiteral("20") << false;
+    QTest::newRow("keypad enter types nothing")
+        << QStringLiteral("20") << 2 << int(Qt::Key_Enter) << QList<int>{} << QStringLiteral("20") << false;
 }
 
 void SpinEditTest::keystrokeWithMovingHandler()
@@ -210,10 +204,10 @@ void SpinEditTest::doneTypingKeys_data()
     QTest::addColumn<QString>("after");
 
     QTest::newRow("enter") << int(Qt::Key_Return) << QStringLiteral("35") << 1 << QStringLiteral("35");
-    QTest::newRow("keypad enter below the range") << int(Qt::Key_Enter) << QStringLiteral("5") << 1
-                                                  << QStringLiteral("8");
-    QTest::newRow("escape above the range") << int(Qt::Key_Escape) << QStringLiteral("500") << 1
-                                            << QStringLiteral("100");
+    QTest::newRow("keypad enter below the range")
+        << int(Qt::Key_Enter) << QStringLiteral("5") << 1 << QStringLiteral("8");
+    QTest::newRow("escape above the range")
+        << int(Qt::Key_Escape) << QStringLiteral("500") << 1 << QStringLiteral("100");
     QTest::newRow("escape on no number") << int(Qt::Key_Escape) << QString() << 1 << QString();
     QTest::newRow("a digit is no such key") << int(Qt::Key_7) << QStringLiteral("3") << 0 << QStringLiteral("37");
 }

@@ -69,15 +69,9 @@ void StatusTest::init()
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
-void StatusTest::cleanup()
-{
-    window_.reset();
-}
+void StatusTest::cleanup() { window_.reset(); }
 
-QAction *StatusTest::Find(const QString &name) const
-{
-    return window_->findChild<QAction *>(name);
-}
+QAction *StatusTest::Find(const QString &name) const { return window_->findChild<QAction *>(name); }
 
 void StatusTest::OpenFileMenu()
 {
@@ -155,14 +149,15 @@ void StatusTest::highlightShowsLongHint_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("File on the menu bar") << QStringLiteral("File") << QString() << QStringLiteral("File related commands");
+    QTest::newRow("File on the menu bar")
+        << QStringLiteral("File") << QString() << QStringLiteral("File related commands");
     QTest::newRow("Edit on the menu bar") << QStringLiteral("Edit") << QString() << QStringLiteral("Edit");
     QTest::newRow("Open image") << QStringLiteral("File") << QStringLiteral("FileOpenItem")
                                 << QStringLiteral("Open image file");
     QTest::newRow("Exit") << QStringLiteral("File") << QStringLiteral("FileExitItem")
                           << QStringLiteral("Exit application");
-    QTest::newRow("Clear static markers") << QStringLiteral("Edit") << QStringLiteral("ClearStatic")
-                                          << QStringLiteral("Clear all ststic markers");
+    QTest::newRow("Clear static markers")
+        << QStringLiteral("Edit") << QStringLiteral("ClearStatic") << QStringLiteral("Clear all ststic markers");
 }
 
 void StatusTest::highlightShowsLongHint()

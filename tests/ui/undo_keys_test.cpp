@@ -1,6 +1,3 @@
-#include "active_window.h"
-#include "scripted_dialogs.h"
-
 #include "markers/marker_text_file.h"
 #include "ui/counter_edit.h"
 #include "ui/picture_view.h"
@@ -9,6 +6,8 @@
 #include "ui/spin_edit.h"
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
+#include "active_window.h"
+#include "scripted_dialogs.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -29,7 +28,10 @@ QStringList Listed(const MarkerStore &store)
 {
     QStringList lines;
     for (const Marker &m : store.Markers())
-        lines << QStringLiteral("%1 %2 %3").arg(QLatin1Char(ClassLetter(m.markerClass))).arg(m.CentreX()).arg(m.CentreY());
+        lines << QStringLiteral("%1 %2 %3")
+                     .arg(QLatin1Char(ClassLetter(m.markerClass)))
+                     .arg(m.CentreX())
+                     .arg(m.CentreY());
     return lines;
 }
 
@@ -150,37 +152,26 @@ void UndoKeysTest::editSequences_data()
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("place three, undo twice, redo")
         << Lines({"place R 10 10", "place G 20 20", "place B 30 30", "Ctrl+Z", "Ctrl+Z", "Ctrl+Y"})
-        << Lines({"R 10 10|1 0 0 0",
-                       "R 10 10,G 20 20|1 1 0 0",
-                       "R 10 10,G 20 20,B 30 30|1 1 1 0",
-                       "R 10 10,G 20 20|1 1 0 0",
-                       "R 10 10|1 0 0 0",
-                       "R 10 10,G 20 20|1 1 0 0"});
+        << Lines({"R 10 10|1 0 0 0", "R 10 10,G 20 20|1 1 0 0", "R 10 10,G 20 20,B 30 30|1 1 1 0",
+                  "R 10 10,G 20 20|1 1 0 0", "R 10 10|1 0 0 0", "R 10 10,G 20 20|1 1 0 0"});
     QTest::newRow("redo by Ctrl+Shift+Z, dropped by a new change")
         << Lines({"place R 10 10", "Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Z", "place K 5 5", "Ctrl+Y"})
-        << Lines({"R 10 10|1 0 0 0", "|0 0 0 0", "R 10 10|1 0 0 0", "|0 0 0 0", "K 5 5|0 0 0 1",
-                       "K 5 5|0 0 0 1"});
+        << Lines({"R 10 10|1 0 0 0", "|0 0 0 0", "R 10 10|1 0 0 0", "|0 0 0 0", "K 5 5|0 0 0 1", "K 5 5|0 0 0 1"});
     QTest::newRow("remove the newest and one, undo both")
-        << Lines({"place R 10 10", "place G 40 40", "place B 80 80", "right 200 200", "rightmarker 10 10",
-                       "Ctrl+Z", "Ctrl+Z"})
-        << Lines({"R 10 10|1 0 0 0",
-                       "R 10 10,G 40 40|1 1 0 0",
-                       "R 10 10,G 40 40,B 80 80|1 1 1 0",
-                       "R 10 10,G 40 40|1 1 0 0",
-                       "G 40 40|0 1 0 0",
-                       "R 10 10,G 40 40|1 1 0 0",
-                       "R 10 10,G 40 40,B 80 80|1 1 1 0"});
+        << Lines({"place R 10 10", "place G 40 40", "place B 80 80", "right 200 200", "rightmarker 10 10", "Ctrl+Z",
+                  "Ctrl+Z"})
+        << Lines({"R 10 10|1 0 0 0", "R 10 10,G 40 40|1 1 0 0", "R 10 10,G 40 40,B 80 80|1 1 1 0",
+                  "R 10 10,G 40 40|1 1 0 0", "G 40 40|0 1 0 0", "R 10 10,G 40 40|1 1 0 0",
+                  "R 10 10,G 40 40,B 80 80|1 1 1 0"});
     QTest::newRow("a whole drag is one step")
         << Lines({"place R 100 100", "drag 100 100 160 130", "Ctrl+Z", "Ctrl+Y"})
         << Lines({"R 100 100|1 0 0 0", "R 160 130|1 0 0 0", "R 100 100|1 0 0 0", "R 160 130|1 0 0 0"});
-    QTest::newRow("clear, undo, redo")
-        << Lines({"place R 10 10", "place K 20 20", "clear", "Ctrl+Z", "Ctrl+Y"})
-        << Lines({"R 10 10|1 0 0 0", "R 10 10,K 20 20|1 0 0 1", "|0 0 0 0", "R 10 10,K 20 20|1 0 0 1",
-                       "|0 0 0 0"});
+    QTest::newRow("clear, undo, redo") << Lines({"place R 10 10", "place K 20 20", "clear", "Ctrl+Z", "Ctrl+Y"})
+                                       << Lines({"R 10 10|1 0 0 0", "R 10 10,K 20 20|1 0 0 1", "|0 0 0 0",
+                                                 "R 10 10,K 20 20|1 0 0 1", "|0 0 0 0"});
     QTest::newRow("an import stopped by a bad line is one step")
         << Lines({"place B 1 1", "import R 5 6\r\nG 7 8\r\nR x y\r\nK 1 1\r\n", "Ctrl+Z", "Ctrl+Y"})
-        << Lines({"B 1 1|0 0 1 0", "B 1 1,R 5 6,G 7 8|1 1 1 0", "B 1 1|0 0 1 0",
-                       "B 1 1,R 5 6,G 7 8|1 1 1 0"});
+        << Lines({"B 1 1|0 0 1 0", "B 1 1,R 5 6,G 7 8|1 1 1 0", "B 1 1|0 0 1 0", "B 1 1,R 5 6,G 7 8|1 1 1 0"});
     QTest::newRow("point size is not a step")
         << Lines({"place G 50 50", "size 9", "Ctrl+Z", "Ctrl+Y"})
         << Lines({"G 50 50|0 1 0 0", "G 50 50|0 1 0 0", "|0 0 0 0", "G 50 50|0 1 0 0"});
@@ -234,16 +225,20 @@ void UndoKeysTest::questionBeforeMarkersGo_data()
     for (const QString &command : {QStringLiteral("close"), QStringLiteral("open")}) {
         const auto row = [&](const char *name) { return (command + QLatin1Char(' ') + QLatin1String(name)).toUtf8(); };
         QTest::newRow(row("unchanged").constData()) << QStringList{} << command << none << true << false << true;
-        QTest::newRow(row("changed, discard").constData()) << Lines({"place"}) << command << discard << true << true << true;
-        QTest::newRow(row("changed, cancel").constData()) << Lines({"place"}) << command << cancel << true << true << false;
-        QTest::newRow(row("changed, export").constData()) << Lines({"place"}) << command << exportThem << true << true << true;
+        QTest::newRow(row("changed, discard").constData())
+            << Lines({"place"}) << command << discard << true << true << true;
+        QTest::newRow(row("changed, cancel").constData())
+            << Lines({"place"}) << command << cancel << true << true << false;
+        QTest::newRow(row("changed, export").constData())
+            << Lines({"place"}) << command << exportThem << true << true << true;
         QTest::newRow(row("changed, export fails").constData())
             << Lines({"place"}) << command << exportThem << false << true << false;
-        QTest::newRow(row("exported").constData()) << Lines({"place", "export"}) << command << none << true << false << true;
+        QTest::newRow(row("exported").constData())
+            << Lines({"place", "export"}) << command << none << true << false << true;
         QTest::newRow(row("exported, then changed").constData())
             << Lines({"place", "export", "place"}) << command << cancel << true << true << false;
-        QTest::newRow(row("changed, undone back").constData()) << Lines({"place", "Ctrl+Z"}) << command << none << true
-                                                   << false << true;
+        QTest::newRow(row("changed, undone back").constData())
+            << Lines({"place", "Ctrl+Z"}) << command << none << true << false << true;
     }
 }
 
@@ -421,13 +416,16 @@ void UndoKeysTest::enterOrEscapeInASpinEditGivesTheKeysBack_data()
     QTest::addColumn<int>("finish");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("grid spacing, Enter") << "GridSpacingSpinEdit" << "25" << int(Qt::Key_Return) << "25";
-    QTest::newRow("grid spacing, keypad Enter") << "GridSpacingSpinEdit" << "120" << int(Qt::Key_Enter) << "120";
-    QTest::newRow("grid spacing below its minimum, Escape")
-        << "GridSpacingSpinEdit" << "2" << int(Qt::Key_Escape) << "4";
+    QTest::newRow("grid spacing, Enter") << "GridSpacingSpinEdit"
+                                         << "25" << int(Qt::Key_Return) << "25";
+    QTest::newRow("grid spacing, keypad Enter") << "GridSpacingSpinEdit"
+                                                << "120" << int(Qt::Key_Enter) << "120";
+    QTest::newRow("grid spacing below its minimum, Escape") << "GridSpacingSpinEdit"
+                                                            << "2" << int(Qt::Key_Escape) << "4";
     // At the top of its range the up arrow changes nothing and leaves the
     // focus in the edit.
-    QTest::newRow("point size at its maximum, Enter") << "SizeSpinEdit" << "up" << int(Qt::Key_Return) << "100";
+    QTest::newRow("point size at its maximum, Enter") << "SizeSpinEdit"
+                                                      << "up" << int(Qt::Key_Return) << "100";
 }
 
 void UndoKeysTest::enterOrEscapeInASpinEditGivesTheKeysBack()

@@ -32,10 +32,7 @@ char TablePixel(const std::array<const char *, 15> &table, int x, int y)
 }
 
 // A bitmap's pixel is set when it shows colour1, which QBitmap keeps as black.
-bool BitSet(const QImage &bitmap, int x, int y)
-{
-    return bitmap.pixelColor(x, y) == QColor(Qt::black);
-}
+bool BitSet(const QImage &bitmap, int x, int y) { return bitmap.pixelColor(x, y) == QColor(Qt::black); }
 
 } // namespace
 
@@ -85,7 +82,10 @@ void WidgetsTest::cursorMatchesTable()
             const char actual = !BitSet(mask, x, y) ? '.' : BitSet(bits, x, y) ? 'X' : 'o';
             if (actual != expected)
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, table says %4")
-                                     .arg(x).arg(y).arg(QLatin1Char(actual)).arg(QLatin1Char(expected))));
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(QLatin1Char(actual))
+                                     .arg(QLatin1Char(expected))));
         }
     }
 }

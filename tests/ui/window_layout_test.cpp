@@ -1,6 +1,3 @@
-#include "active_window.h"
-#include "scripted_dialogs.h"
-
 #include "ui/counter_edit.h"
 #include "ui/picture_view.h"
 #include "ui/pointer_tools.h"
@@ -8,16 +5,18 @@
 #include "ui/spin_edit.h"
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
+#include "active_window.h"
+#include "scripted_dialogs.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QToolButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 

@@ -1,15 +1,14 @@
-#include "active_window.h"
-#include "scripted_dialogs.h"
-
 #include "base/view_scale.h"
-#include "export/bmp_writer.h"
 #include "render/composed_picture.h"
+#include "export/bmp_writer.h"
 #include "ui/picture_view.h"
 #include "ui/pointer_tools.h"
 #include "ui/speed_button_group.h"
 #include "ui/status_panels.h"
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
+#include "active_window.h"
+#include "scripted_dialogs.h"
 
 #include <QFile>
 #include <QScrollBar>
@@ -24,8 +23,7 @@ using namespace tallyra;
 namespace {
 
 // The levels the tests zoom to, as 2^(level/3): 1/8, about 1/3, 1/2, 1, 2, 4.
-const QList<std::pair<const char *, int>> kLevels{{"1/8", -9}, {"1/3", -5}, {"1/2", -3},
-                                                  {"1", 0},    {"2", 3},    {"4", 6}};
+const QList<std::pair<const char *, int>> kLevels{{"1/8", -9}, {"1/3", -5}, {"1/2", -3}, {"1", 0}, {"2", 3}, {"4", 6}};
 
 // Sends a mouse event straight to the viewport: QTest takes the point (0, 0)
 // for the widget's centre.
@@ -117,10 +115,7 @@ void ZoomTest::cleanup()
     dir.reset();
 }
 
-void ZoomTest::zoomTo(int level)
-{
-    form->view()->setScale(ViewScale::Level(level), QPoint(0, 0));
-}
+void ZoomTest::zoomTo(int level) { form->view()->setScale(ViewScale::Level(level), QPoint(0, 0)); }
 
 // The viewport point at the middle of the view pixel that shows the picture
 // pixel, scrolled into sight first.
@@ -200,8 +195,8 @@ void ZoomTest::halfSizeViewIsTheAreaAverage()
     const QPoint corner = view->toView(QPoint(0, 0));
     std::vector<std::uint8_t> full(600 * 400 * 3);
     MarkerFigureCache figures;
-    ComposeView(Scene{form->layers(), form->store(), figures}, ViewScale(), IntRect{0, 0, 600, 400}, kWhite, full.data(),
-                600 * 3);
+    ComposeView(Scene{form->layers(), form->store(), figures}, ViewScale(), IntRect{0, 0, 600, 400}, kWhite,
+                full.data(), 600 * 3);
     for (int y = 0; y < 200; y += 37) {
         for (int x = 0; x < 300; x += 41) {
             for (int channel = 0; channel < 3; ++channel) {
@@ -248,8 +243,7 @@ void ZoomTest::keys_data()
     QTest::newRow("Ctrl+Shift+Plus, as typed on a US keyboard")
         << QStringList{QStringLiteral("Ctrl+Shift++")} << level(1);
     QTest::newRow("Ctrl+Minus twice") << QStringList{QStringLiteral("Ctrl+-"), QStringLiteral("Ctrl+-")} << level(-2);
-    QTest::newRow("Ctrl+Minus, Ctrl+1")
-        << QStringList{QStringLiteral("Ctrl+-"), QStringLiteral("Ctrl+1")} << level(0);
+    QTest::newRow("Ctrl+Minus, Ctrl+1") << QStringList{QStringLiteral("Ctrl+-"), QStringLiteral("Ctrl+1")} << level(0);
     // 0: the scale at which the picture fits the view.
     QTest::newRow("Ctrl+0") << QStringList{QStringLiteral("Ctrl+0")} << 0;
 }
@@ -347,8 +341,7 @@ void ZoomTest::aPictureSmallerThanTheViewSitsCentred_data()
     QTest::newRow("fitted") << QStringList{QStringLiteral("Ctrl+0")} << true << false;
     QTest::newRow("1/2") << QStringList(3, QStringLiteral("Ctrl+-")) << true << true;
     QTest::newRow("1/8") << QStringList(9, QStringLiteral("Ctrl+-")) << true << true;
-    QTest::newRow("back to 100 %") << QStringList{QStringLiteral("Ctrl+-"), QStringLiteral("Ctrl+1")} << false
-                                   << false;
+    QTest::newRow("back to 100 %") << QStringList{QStringLiteral("Ctrl+-"), QStringLiteral("Ctrl+1")} << false << false;
 }
 
 void ZoomTest::aPictureSmallerThanTheViewSitsCentred()

@@ -1,6 +1,11 @@
-#include "batch/command.h"
-
+#include "base/error.h"
+#include "markers/count_agreement.h"
+#include "markers/marker_figure.h"
+#include "markers/merged_count.h"
+#include "marker_formats/marker_file_writing.h"
+#include "export/save_commands.h"
 #include "batch/agreement_tables.h"
+#include "batch/command.h"
 #include "batch/comparison_picture.h"
 #include "batch/error_report.h"
 #include "batch/marked_picture.h"
@@ -8,12 +13,6 @@
 #include "batch/photo_reader.h"
 #include "batch/picture_arguments.h"
 #include "batch/table_writer.h"
-#include "base/error.h"
-#include "export/save_commands.h"
-#include "markers/count_agreement.h"
-#include "markers/marker_figure.h"
-#include "markers/merged_count.h"
-#include "marker_formats/marker_file_writing.h"
 
 #include <array>
 #include <climits>

@@ -1,9 +1,8 @@
+#include "export/save_commands.h"
 #include "batch/command.h"
-
 #include "batch/error_report.h"
 #include "batch/marked_picture.h"
 #include "batch/photo_reader.h"
-#include "export/save_commands.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,9 @@
-#include "batch/command.h"
-
 #include "base/error.h"
-#include "batch/marker_reading.h"
-#include "batch/picture_arguments.h"
 #include "marker_formats/marker_file_writing.h"
 #include "marker_formats/picture_name.h"
+#include "batch/command.h"
+#include "batch/marker_reading.h"
+#include "batch/picture_arguments.h"
 
 #include <array>
 

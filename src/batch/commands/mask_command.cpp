@@ -1,8 +1,7 @@
-#include "batch/command.h"
-
-#include "batch/picture_arguments.h"
-#include "export/save_commands.h"
 #include "base/file_extension.h"
+#include "export/save_commands.h"
+#include "batch/command.h"
+#include "batch/picture_arguments.h"
 
 #include <array>
 

@@ -1,6 +1,5 @@
-#include "batch/command.h"
-
 #include "base/error.h"
+#include "batch/command.h"
 #include "batch/error_report.h"
 #include "batch/marker_reading.h"
 #include "batch/progress_line.h"

@@ -1,6 +1,6 @@
-#include "batch/command.h"
-
 #include "base/error.h"
+#include "markers/marker_text_file.h"
+#include "batch/command.h"
 #include "batch/error_report.h"
 #include "batch/output_guard.h"
 #include "batch/picture_arguments.h"
@@ -8,7 +8,6 @@
 #include "journal/journal_folder.h"
 #include "journal/journal_reader.h"
 #include "journal/picture_identity.h"
-#include "markers/marker_text_file.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,6 @@
-#include "batch/command.h"
-
-#include "batch/picture_arguments.h"
 #include "export/save_commands.h"
+#include "batch/command.h"
+#include "batch/picture_arguments.h"
 
 #include <array>
 

@@ -1,15 +1,14 @@
-#include "batch/command.h"
-
 #include "base/error.h"
 #include "base/file_extension.h"
-#include "batch/error_report.h"
-#include "batch/photo_reader.h"
-#include "batch/picture_arguments.h"
+#include "picture_files/bmp_reader.h"
+#include "markers/marker_store.h"
 #include "detection/blob_finder.h"
 #include "detection/search_area.h"
 #include "marker_formats/marker_file_writing.h"
-#include "markers/marker_store.h"
-#include "picture_files/bmp_reader.h"
+#include "batch/command.h"
+#include "batch/error_report.h"
+#include "batch/photo_reader.h"
+#include "batch/picture_arguments.h"
 
 #include <array>
 #include <charconv>

@@ -1,13 +1,12 @@
+#include "base/error.h"
+#include "series/count_file.h"
+#include "series/picture_series.h"
+#include "marker_formats/marker_file_reading.h"
 #include "batch/command.h"
-
 #include "batch/marker_reading.h"
 #include "batch/output_guard.h"
 #include "batch/progress_line.h"
 #include "batch/table_writer.h"
-#include "base/error.h"
-#include "marker_formats/marker_file_reading.h"
-#include "series/count_file.h"
-#include "series/picture_series.h"
 
 #include <array>
 #include <filesystem>

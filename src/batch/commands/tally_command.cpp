@@ -1,14 +1,13 @@
+#include "base/error.h"
+#include "markers/field_tally.h"
+#include "stereology/frame_tally.h"
 #include "batch/command.h"
-
 #include "batch/error_report.h"
 #include "batch/marker_reading.h"
 #include "batch/photo_reader.h"
 #include "batch/picture_arguments.h"
 #include "batch/sampling_arguments.h"
 #include "batch/table_writer.h"
-#include "base/error.h"
-#include "markers/field_tally.h"
-#include "stereology/frame_tally.h"
 
 #include <algorithm>
 #include <array>
