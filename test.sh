@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Tallyra and runs every test, twice: an optimised build, then a build
+# Checks that every source is in the project's format, then builds Tallyra
+# and runs every test, twice: an optimised build, then a build
 # under AddressSanitizer and UndefinedBehaviorSanitizer; then builds the fuzz
 # targets with clang and has each read its seeds once. Installs what is
 # missing first. Exits non-zero on any failure.
@@ -10,6 +11,9 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+
+echo "== format"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 echo "== optimised build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \

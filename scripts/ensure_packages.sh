@@ -33,6 +33,8 @@ BENCH_PACKAGES=(libbenchmark-dev libjpeg-turbo-progs time python3-pil python3-sc
 # libtiff-tools writes the TIFF test pictures tifffile cannot (JPEG and CCITT
 # compression, the floating-point predictor) and reads them back as libtiff does.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libjpeg-turbo-progs xvfb xdotool imagemagick lintian python3-pil
-    python3-tifffile libtiff-tools)
+    python3-tifffile libtiff-tools clang-format git)
 # The fuzz targets build with clang and Debian's libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# scripts/tidy.sh runs Debian's clang-tidy with its run-clang-tidy.
+TIDY_PACKAGES=(clang-tidy)

@@ -5,6 +5,8 @@
 # vectorizer options nor GCC's precompiled headers, so those are left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/ensure_packages.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${TIDY_PACKAGES[@]}"
 build=build-tidy
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYRA_UNITY_BUILD=OFF -Wno-dev >/dev/null
 commands=$(mktemp -d)
