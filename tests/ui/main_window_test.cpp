@@ -117,8 +117,8 @@ void MainWindowTest::applicationTitle()
 void MainWindowTest::startsEmpty()
 {
     QCOMPARE(form->windowTitle(), QStringLiteral("[Empty] - Tallyra"));
-    QCOMPARE(form->layers().width(), 705);
-    QCOMPARE(form->layers().height(), 385);
+    QCOMPARE(form->session().layers().width(), 705);
+    QCOMPARE(form->session().layers().height(), 385);
     QVERIFY(form->view()->panLayerShown());
     QVERIFY(form->view()->hasFocus());
     for (MarkerClass c : kMarkerClasses)
@@ -227,10 +227,10 @@ void MainWindowTest::openPictureNamesTheWindowAndEmptiesTheStore()
     QCOMPARE(dialogs->questions.size(), 1);
     QCOMPARE(form->windowTitle(), path + QStringLiteral(" - Tallyra"));
     QCOMPARE(QString::fromStdString(form->ImageFileName()), path);
-    QCOMPARE(form->layers().width(), 300);
-    QCOMPARE(form->store().MarkerCount(), 0);
+    QCOMPARE(form->session().layers().width(), 300);
+    QCOMPARE(form->session().store().MarkerCount(), 0);
     QCOMPARE(counterText(MarkerClass::G), QStringLiteral("0"));
-    QCOMPARE(form->layers().Photo().Pixel(7, 9), (Rgb{7, 9, 14}));
+    QCOMPARE(form->session().layers().Photo().Pixel(7, 9), (Rgb{7, 9, 14}));
     QVERIFY(dialogs->messages.isEmpty());
     // The dialog remembers the name for the next time.
     dialogs->AnswerCancel();
@@ -275,8 +275,8 @@ void MainWindowTest::failedOpenKeepsEverythingAndShowsTheError()
     QVERIFY(dialogs->messages.first().text.endsWith(QLatin1Char('.')));
     QCOMPARE(form->windowTitle(), good + QStringLiteral(" - Tallyra"));
     QCOMPARE(QString::fromStdString(form->ImageFileName()), good);
-    QCOMPARE(form->store().MarkerCount(), 1);
-    QCOMPARE(form->layers().width(), 40);
+    QCOMPARE(form->session().store().MarkerCount(), 1);
+    QCOMPARE(form->session().layers().width(), 40);
 }
 
 void MainWindowTest::markersGoOutAndComeBackThroughTheTextFile()
@@ -301,10 +301,10 @@ void MainWindowTest::markersGoOutAndComeBackThroughTheTextFile()
     QCOMPARE(counterText(MarkerClass::R), QStringLiteral("0"));
     dialogs->AnswerFile(text);
     form->findChild<QAction *>(QStringLiteral("FileOpenTextFile"))->trigger();
-    QCOMPARE(form->store().MarkerCount(), 3);
+    QCOMPARE(form->session().store().MarkerCount(), 3);
     QCOMPARE(counterText(MarkerClass::R), QStringLiteral("2"));
     QCOMPARE(counterText(MarkerClass::K), QStringLiteral("1"));
-    QCOMPARE(form->store().At(2).CentreX(), 200);
+    QCOMPARE(form->session().store().At(2).CentreX(), 200);
 }
 
 void MainWindowTest::importErrorKeepsTheMarkersReadBefore()
@@ -316,7 +316,7 @@ void MainWindowTest::importErrorKeepsTheMarkersReadBefore()
     file.close();
     dialogs->AnswerFile(text);
     form->findChild<QAction *>(QStringLiteral("FileOpenTextFile"))->trigger();
-    QCOMPARE(form->store().MarkerCount(), 2);
+    QCOMPARE(form->session().store().MarkerCount(), 2);
     QCOMPARE(counterText(MarkerClass::G), QStringLiteral("2"));
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages.first().text, QStringLiteral("Invalid numeric input."));
@@ -339,7 +339,7 @@ void MainWindowTest::savedImageIsTheComposition()
     QVERIFY(dialogs->messages.isEmpty());
     const Raster saved = ReadBmpFile(QFile::encodeName(out).toStdString()).pixels;
     MarkerFigureCache figures;
-    const Scene scene{form->layers(), form->store(), figures};
+    const Scene scene{form->session().layers(), form->session().store(), figures};
     Raster expected(120, 90);
     ComposedPicture(scene, Composition::Picture).ReadRows(0, 90, expected.Row(0), expected.stride());
     for (int y = 0; y < 90; ++y)
@@ -392,13 +392,13 @@ void MainWindowTest::maskRoundTripShowsTheSameMarkers()
     dialogs->exportAnswers.push_back(UnexportedAnswer::Discard);
     dialogs->AnswerFile(picture);
     form->findChild<QAction *>(QStringLiteral("FileOpenItem"))->trigger();
-    QCOMPARE(form->store().MarkerCount(), 0);
+    QCOMPARE(form->session().store().MarkerCount(), 0);
     dialogs->AnswerFile(mask);
     form->findChild<QAction *>(QStringLiteral("FileOpenMaskItem"))->trigger();
-    QVERIFY(form->layers().StaticLayer());
-    QCOMPARE(form->layers().StaticLayer()->Pixel(30, 30), kBlack);
-    QCOMPARE(form->layers().StaticLayer()->Pixel(0, 0), kWhite);
-    QCOMPARE(form->layers().StaticLayer()->Pixel(99, 5), ClassColor(MarkerClass::G));
+    QVERIFY(form->session().layers().StaticLayer());
+    QCOMPARE(form->session().layers().StaticLayer()->Pixel(30, 30), kBlack);
+    QCOMPARE(form->session().layers().StaticLayer()->Pixel(0, 0), kWhite);
+    QCOMPARE(form->session().layers().StaticLayer()->Pixel(99, 5), ClassColor(MarkerClass::G));
 }
 
 void MainWindowTest::openMaskIgnoresOtherExtensionsAndGivesTheDialogBack()
@@ -407,7 +407,7 @@ void MainWindowTest::openMaskIgnoresOtherExtensionsAndGivesTheDialogBack()
     dialogs->AnswerFile(png);
     form->findChild<QAction *>(QStringLiteral("FileOpenMaskItem"))->trigger();
     QVERIFY(dialogs->messages.isEmpty());
-    QVERIFY(!form->layers().StaticLayer());
+    QVERIFY(!form->session().layers().StaticLayer());
     dialogs->AnswerFile(dir->filePath(QStringLiteral("absent.bmp")));
     form->findChild<QAction *>(QStringLiteral("FileOpenMaskItem"))->trigger();
     QCOMPARE(dialogs->messages.size(), 1);
@@ -426,12 +426,12 @@ void MainWindowTest::clearCommands()
     const QString mask = writePicture(QStringLiteral("m.bmp"), 20, 20);
     dialogs->AnswerFile(mask);
     form->findChild<QAction *>(QStringLiteral("FileOpenMaskItem"))->trigger();
-    QVERIFY(form->layers().StaticLayer());
+    QVERIFY(form->session().layers().StaticLayer());
     form->findChild<QAction *>(QStringLiteral("ClearStatic"))->trigger();
-    QVERIFY(!form->layers().StaticLayer());
-    QCOMPARE(form->store().MarkerCount(), 2);
+    QVERIFY(!form->session().layers().StaticLayer());
+    QCOMPARE(form->session().store().MarkerCount(), 2);
     form->findChild<QAction *>(QStringLiteral("ClearDynamic"))->trigger();
-    QCOMPARE(form->store().MarkerCount(), 0);
+    QCOMPARE(form->session().store().MarkerCount(), 0);
     QCOMPARE(counterText(MarkerClass::B), QStringLiteral("0"));
 }
 
@@ -439,11 +439,11 @@ void MainWindowTest::invertAndGridGiveTheViewTheFocus()
 {
     form->panel()->SizeSpinEdit->setFocus();
     QTest::mouseClick(form->panel()->InvertButton, Qt::LeftButton);
-    QCOMPARE(form->layers().Photo().Pixel(3, 3), kBlack);
+    QCOMPARE(form->session().layers().Photo().Pixel(3, 3), kBlack);
     QVERIFY(form->view()->hasFocus());
     form->panel()->SizeSpinEdit->setFocus();
     QTest::mouseClick(form->panel()->GridCheckBox, Qt::LeftButton);
-    QVERIFY(form->layers().GridShown());
+    QVERIFY(form->session().layers().GridShown());
     QVERIFY(form->view()->hasFocus());
 }
 
@@ -452,18 +452,18 @@ void MainWindowTest::gridSpacingWhileHiddenIsTakenUpWhenShown()
     SpinEdit *spacing = form->panel()->GridSpacingSpinEdit;
     spacing->setFocus();
     spacing->setText(QStringLiteral("12"));
-    QCOMPARE(form->layers().Grid().DrawnGridSpacing(), 50);
+    QCOMPARE(form->session().layers().Grid().DrawnGridSpacing(), 50);
     form->panel()->GridCheckBox->click();
-    QCOMPARE(form->layers().Grid().DrawnGridSpacing(), 12);
+    QCOMPARE(form->session().layers().Grid().DrawnGridSpacing(), 12);
     spacing->setFocus();
     spacing->setText(QStringLiteral("1"));
-    QCOMPARE(form->layers().Grid().DrawnGridSpacing(), 1);
+    QCOMPARE(form->session().layers().Grid().DrawnGridSpacing(), 1);
     QVERIFY(spacing->hasFocus());
     spacing->setText(QStringLiteral("0"));
-    QCOMPARE(form->layers().Grid().DrawnGridSpacing(), 1);
+    QCOMPARE(form->session().layers().Grid().DrawnGridSpacing(), 1);
     form->view()->setFocus();
     QCOMPARE(spacing->text(), QStringLiteral("4"));
-    QCOMPARE(form->layers().Grid().DrawnGridSpacing(), 4);
+    QCOMPARE(form->session().layers().Grid().DrawnGridSpacing(), 4);
 }
 
 void MainWindowTest::counterClickMovesTheBoldStyle()
