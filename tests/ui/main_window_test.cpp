@@ -1,7 +1,7 @@
 #include "scripted_dialogs.h"
 
 #include "export/bmp_writer.h"
-#include "render/composed_picture.h"
+#include "markers/marker_figure.h"
 #include "picture_files/bmp_reader.h"
 #include "ui/application_title.h"
 #include "ui/counter_edit.h"
@@ -338,12 +338,36 @@ void MainWindowTest::savedImageIsTheComposition()
     form->findChild<QAction *>(QStringLiteral("FileSaveBitmapItem"))->trigger();
     QVERIFY(dialogs->messages.isEmpty());
     const Raster saved = ReadBmpFile(QFile::encodeName(out).toStdString()).pixels;
-    MarkerFigureCache figures;
-    const Scene scene{form->session().layers(), form->session().store(), figures};
+    QCOMPARE(saved.width(), 120);
+    QCOMPARE(saved.height(), 90);
+    // The photo; the grid's dots on every 50th column and row, black on even
+    // places and white on odd, the column's dot where they cross; and each
+    // marker's figure centred on it, the newest on top.
     Raster expected(120, 90);
-    ComposedPicture(scene, Composition::Picture).ReadRows(0, 90, expected.Row(0), expected.stride());
     for (int y = 0; y < 90; ++y)
-        QVERIFY(std::memcmp(saved.Row(y), expected.Row(y), 120 * 3) == 0);
+        for (int x = 0; x < 120; ++x) {
+            Rgb pixel{std::uint8_t(x), std::uint8_t(y), std::uint8_t(x ^ y)};
+            if (x % 50 == 0)
+                pixel = y % 2 == 0 ? kBlack : kWhite;
+            else if (y % 50 == 0)
+                pixel = x % 2 == 0 ? kBlack : kWhite;
+            expected.SetPixel(x, y, pixel);
+        }
+    const struct {
+        MarkerClass markerClass;
+        int x;
+        int y;
+    } markers[] = {{MarkerClass::B, 60, 45}, {MarkerClass::G, 118, 88}};
+    for (const auto &m : markers) {
+        const MarkerFigure figure(20, m.markerClass);
+        for (int fy = 0; fy < 20; ++fy)
+            for (int fx = 0; fx < 20; ++fx)
+                if (figure.Opaque(fx, fy) && expected.Contains(m.x - 10 + fx, m.y - 10 + fy))
+                    expected.SetPixel(m.x - 10 + fx, m.y - 10 + fy, figure.pixels().Pixel(fx, fy));
+    }
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x)
+            QVERIFY2(saved.Pixel(x, y) == expected.Pixel(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
     QCOMPARE(saved.Pixel(60, 45), ClassColor(MarkerClass::B));
     QCOMPARE(saved.Pixel(0, 0), kBlack);
 }
