@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/session_prompts.h"
+
 #include <QString>
 
 #include <optional>
@@ -20,8 +22,7 @@ struct FileDialogSettings {
     QString fileName; // the full path confirmed last time
 };
 
-// The answers to the question asked before unexported markers are thrown away.
-enum class UnexportedAnswer { Export, Discard, Cancel };
+using UnexportedAnswer = tallyra::UnexportedAnswer;
 
 // The modal dialogs that the main window runs, behind one seam so that tests
 // can answer them without a real dialog.

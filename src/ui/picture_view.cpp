@@ -6,7 +6,6 @@
 #include "ui/zoom_readout.h"
 
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -363,15 +362,6 @@ void PictureView::AllMarkersChanged()
 }
 
 void PictureView::MarkerClassChanged(std::size_t index, MarkerClass) { updateBox(store_.At(index)); }
-
-void PictureView::StoreFull()
-{
-    if (countsHidden_)
-        readout_->show(QStringLiteral("The store is full"));
-    else
-        readout_->show(QLocale(QLocale::English).toString(qulonglong(MarkerStore::kCapacity))
-                       + QStringLiteral(" markers: the store is full"));
-}
 
 void PictureView::updateCursor(QPoint viewportPos)
 {

@@ -25,7 +25,7 @@ class ZoomReadout;
 // sight. The picture is shown at a scale, 100 % unless the user zooms; the
 // scroll bars count screen pixels. The view alone scrolls: by its bars and
 // keys, by the wheel, by zooming and by panning for the hand tool.
-// Its read-out shows the scale after a zoom and short notes such as a full store.
+// Its read-out shows the scale after a zoom and the session's short notes.
 class PictureView : public QAbstractScrollArea, private tallyra::MarkerStoreListener {
     Q_OBJECT
 
@@ -63,8 +63,6 @@ public:
     void keepScale();
     // Shows a short note where the zoom read-out shows the scale.
     void showNote(const QString &text);
-    // Blind counting: the note of a full store leaves out the number.
-    void setCountsHidden(bool hidden) { countsHidden_ = hidden; }
     // Draws a second observer's count over the markers, or none.
     void setSecondCount(const tallyra::SecondCount *second);
     // Scrolls the picture point `imagePos` to the viewport's centre, as far
@@ -122,7 +120,6 @@ private:
     void MarkerMoved(std::size_t index, const tallyra::Marker &before) override;
     void AllMarkersChanged() override;
     void MarkerClassChanged(std::size_t index, tallyra::MarkerClass before) override;
-    void StoreFull() override;
 
     void paint(const QRect &area);
     tallyra::DrawnMarkers drawnMarkers() const { return tallyra::DrawnMarkers(store_, scale_); }
@@ -165,7 +162,6 @@ private:
     QPoint panGrab_;
     int wheelTotal_ = 0;
     ZoomReadout *readout_;
-    bool countsHidden_ = false;
     // The picture's length, the extent with the markers and the room that
     // the scroll bars and the margin were last set for.
     std::tuple<QPoint, QPoint, QSize> scrollLayout_;

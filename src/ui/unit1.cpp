@@ -1,14 +1,6 @@
 #include "ui/unit1.h"
 
-#include "base/control_values.h"
 #include "base/error.h"
-#include "base/file_extension.h"
-#include "markers/marker_text_file.h"
-#include "series/count_file.h"
-#include "series/picture_series.h"
-#include "marker_formats/marker_file_reading.h"
-#include "layers/picture_commands.h"
-#include "export/save_commands.h"
 #include "ui/about.h"
 #include "ui/counter_edit.h"
 #include "ui/cursors.h"
@@ -28,9 +20,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -84,8 +74,8 @@ private:
 } // namespace
 
 TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *parent)
-    : QMainWindow(parent), applicationTitle_(applicationTitle), dialogs_(dialogs), layers_(GridSpacingValues::kStart),
-      history_(store_), OpenPictureDialog{QStringLiteral("Open image"), kPictureFilter, 2, {}, false, false, true, {}},
+    : QMainWindow(parent), applicationTitle_(applicationTitle), dialogs_(dialogs),
+      session_(*this), OpenPictureDialog{QStringLiteral("Open image"), kPictureFilter, 2, {}, false, false, true, {}},
       SavePictureDialog{
           QStringLiteral("Save image"), kSavePictureFilter, 1, QStringLiteral("bmp"), true, true, true, {}},
       OpenDialog{QStringLiteral("Import markers from a text file"),
@@ -117,17 +107,18 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     guard_ = new HandlerGuard([this](const std::string &message) { ShowError(message); }, this);
-    Panel1 = new ToolPanel(store_, central);
-    ScrollBox1 = new PictureView(layers_, store_, figures_, *guard_, central);
+    Panel1 = new ToolPanel(session_.store(), central);
+    ScrollBox1 = new PictureView(session_.layers(), session_.store(), session_.figures(), *guard_, central);
     layout->addWidget(Panel1);
     layout->addWidget(ScrollBox1, 1);
     setCentralWidget(central);
     StatusBar = new StatusPanels(this);
     setStatusBar(StatusBar);
     hints_ = new MenuHints(menuBar(), StatusBar);
-    tools_ = std::make_unique<PointerTools>(layers_, store_, history_, *ScrollBox1);
+    tools_ = std::make_unique<PointerTools>(session_.layers(), session_.store(), session_.history(), *ScrollBox1);
     ScrollBox1->setPointerTool(tools_.get());
-    second_ = new SecondObserver(store_, this);
+    session_.AddListener(this);
+    second_ = new SecondObserver(session_, this);
     connect(second_, &SecondObserver::matched, ScrollBox1->viewport(), qOverload<>(&QWidget::update));
     Panel1->chainTabOrder(ScrollBox1);
 
@@ -145,15 +136,15 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
 TForm1::~TForm1()
 {
     qApp->removeEventFilter(this);
-    // The panel, the view and the second count listen to the store, which
+    // The panel, the view and the second count listen to the session, which
     // goes with the members, before the window's children.
     delete second_;
     delete centralWidget();
+    session_.RemoveListener(this);
 }
 
 void TForm1::FormCreate()
 {
-    store_.SetBounds(layers_.width(), layers_.height());
     ScrollBox1->setOpenHandCursor(MakeOpenHandCursor());
     tools_->handTool().setClosedHandCursor(MakeClosedHandCursor());
     setWindowTitle(QStringLiteral("[Empty] - ") + applicationTitle_);
@@ -228,347 +219,149 @@ void TForm1::ShowError(const std::string &message)
     dialogs_.ShowError(this, applicationTitle_, QString::fromLocal8Bit(WithFullStop(message)));
 }
 
-void TForm1::FileOpen1Execute()
+std::optional<std::string> TForm1::ChooseFile(FileQuestion question, const std::string &proposed)
 {
-    if (!MayDiscardMarkers())
-        return;
-    const auto path = dialogs_.RunFileDialog(this, OpenPictureDialog);
-    if (!path)
-        return;
-    const std::string name = SystemPath(*path);
-    LoadPicture(name, Zoom::ActualSize);
-    seriesPlace_ = name;
-    // The folder of the picture opened last is the series that Ctrl+Page
-    // Down and Up go through; one that cannot be listed leaves none.
-    try {
-        series_ = PictureSeries::OfFolder(std::filesystem::path(name).parent_path());
-    } catch (const Error &) {
-        series_ = PictureSeries();
+    // The picture dialogs lend themselves to the mask commands, with another
+    // title and filter for the one question.
+    std::optional<BorrowedDialog> borrowed;
+    FileDialogSettings *dialog = nullptr;
+    switch (question) {
+    case FileQuestion::Picture:
+        dialog = &OpenPictureDialog;
+        break;
+    case FileQuestion::Mask:
+        borrowed.emplace(OpenPictureDialog, QStringLiteral("Open mask bitmap"),
+                         QStringLiteral("All files (*.*)|*.*|Bitmaps (*.bmp)|*.bmp"));
+        dialog = &OpenPictureDialog;
+        break;
+    case FileQuestion::Import:
+        dialog = &OpenDialog;
+        break;
+    case FileQuestion::Export:
+        dialog = &SaveDialog;
+        break;
+    case FileQuestion::SavedPicture:
+        dialog = &SavePictureDialog;
+        break;
+    case FileQuestion::SavedMask:
+        borrowed.emplace(SavePictureDialog, QStringLiteral("Save markers as a bitmap"),
+                         QStringLiteral("Windows Bitmap (*.bmp)|*.bmp"));
+        dialog = &SavePictureDialog;
+        break;
+    case FileQuestion::SecondCount:
+        dialog = &SecondCountDialog;
+        break;
     }
+    if (!proposed.empty())
+        dialog->fileName = QFile::decodeName(QByteArray::fromStdString(proposed));
+    const auto path = dialogs_.RunFileDialog(this, *dialog);
+    if (!path)
+        return std::nullopt;
+    return SystemPath(*path);
 }
 
-void TForm1::LoadPicture(const std::string &path, Zoom zoom)
+UnexportedAnswer TForm1::AskExport(const std::string &question)
 {
-    OpenPicture(path, Panel1->GridSpacingSpinEdit->value(), layers_, store_);
-    // Named only once loaded, so that a failed open leaves the exported
-    // marker files naming the picture that is shown.
-    imageFileName_ = path;
-    // The steps so far were of the old picture's markers, and a second
-    // count was of the old picture.
-    history_.Clear();
-    HideSecondCount();
+    return dialogs_.AskExport(this, applicationTitle_, QString::fromLocal8Bit(question));
+}
+
+void TForm1::Tell(const std::string &message)
+{
+    dialogs_.ShowMessage(this, applicationTitle_, QString::fromLocal8Bit(message));
+}
+
+void TForm1::PictureOpened(Arrival arrival)
+{
     // A picture opened by name comes at 100 %; the next of a series at the
-    // zoom the counter chose, so that a series fitted to the view stays so.
-    if (zoom == Zoom::AsBefore)
+    // zoom the counter chose.
+    if (arrival == Arrival::AlongSeries)
         ScrollBox1->keepScale();
     else
         ScrollBox1->resetScale();
     ScrollBox1->layersChanged();
-    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(path)) + QStringLiteral(" - ") + applicationTitle_);
+    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(session_.ImageFileName())) + QStringLiteral(" - ")
+                   + applicationTitle_);
 }
+
+void TForm1::LayersChanged() { ScrollBox1->layersChanged(); }
+
+void TForm1::GridShownChanged(bool shown)
+{
+    // As a click on the box does.
+    Panel1->GridCheckBox->setChecked(shown);
+    ScrollBox1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::CountsHiddenChanged(bool hidden) { Panel1->setCountsHidden(hidden); }
+
+void TForm1::SecondCountChanged() { ScrollBox1->setSecondCount(session_.ShownSecond()); }
+
+void TForm1::PlaceStepped(std::int32_t x, std::int32_t y) { ScrollBox1->centreOn(QPoint(x, y)); }
+
+void TForm1::Note(const std::string &text) { ScrollBox1->showNote(QString::fromLocal8Bit(text)); }
+
+void TForm1::FileOpen1Execute() { session_.OpenImage(); }
 
 void TForm1::OpenSeries(const std::vector<std::string> &arguments)
 {
     // Started to count, the first click places a marker.
     Panel1->Tools->markerButton()->click();
-    countsBesidePictures_ = true;
-    guard_->Run([this, &arguments] {
-        const SeriesStart start = SeriesFromArguments(arguments);
-        series_ = start.series;
-        OpenSeriesPicture(start.first, Zoom::ActualSize);
-    });
+    guard_->Run([this, &arguments] { session_.OpenSeries(arguments); });
 }
 
-void TForm1::NextPictureExecute() { MoveInSeries(1); }
+void TForm1::NextPictureExecute() { session_.MoveInSeries(1); }
 
-void TForm1::PreviousPictureExecute() { MoveInSeries(-1); }
+void TForm1::PreviousPictureExecute() { session_.MoveInSeries(-1); }
 
-void TForm1::BlindCountingExecute()
-{
-    countsHidden_ = !countsHidden_;
-    Panel1->setCountsHidden(countsHidden_);
-    ScrollBox1->setCountsHidden(countsHidden_);
-    ScrollBox1->showNote(countsHidden_ ? QStringLiteral("Blind counting: the counts are hidden")
-                                       : QStringLiteral("The counts are shown"));
-}
+void TForm1::BlindCountingExecute() { session_.ToggleBlindCounting(); }
 
-void TForm1::CountingFrameExecute()
-{
-    FrameLayer &frame = layers_.Frame();
-    if (frame.Shown()) {
-        frame.SetShown(false);
-        if (frameShowedGrid_)
-            SetGridShown(false);
-        frameShowedGrid_ = false;
-        ScrollBox1->layersChanged();
-        ScrollBox1->showNote(QStringLiteral("The counting frame is hidden"));
-        return;
-    }
-    frameShowedGrid_ = !Panel1->GridCheckBox->isChecked();
-    if (frameShowedGrid_)
-        SetGridShown(true);
-    frame.SetShown(true);
-    ScrollBox1->layersChanged();
-    ShowFrameNote();
-}
+void TForm1::CountingFrameExecute() { session_.ToggleCountingFrame(); }
 
-void TForm1::FrameSmallerExecute()
-{
-    if (layers_.Frame().Shrink() && layers_.FrameDrawn())
-        ScrollBox1->layersChanged();
-    ShowFrameNote();
-}
+void TForm1::FrameSmallerExecute() { session_.ShrinkFrame(); }
 
-void TForm1::FrameLargerExecute()
-{
-    if (layers_.Frame().Grow() && layers_.FrameDrawn())
-        ScrollBox1->layersChanged();
-    ShowFrameNote();
-}
+void TForm1::FrameLargerExecute() { session_.GrowFrame(); }
 
-void TForm1::ShowFrameNote()
-{
-    const CountingFrame frame = layers_.Frame().FrameFor(layers_.Grid().DrawnGridSpacing());
-    const QLocale english(QLocale::English);
-    ScrollBox1->showNote(QStringLiteral("frame %1 × %2 px, %3 % of the field")
-                             .arg(frame.Width())
-                             .arg(frame.Height())
-                             .arg(english.toString(frame.AreaFraction() * 100, 'g', 3)));
-}
+void TForm1::SecondCountExecute() { session_.ToggleSecondCount(); }
 
-void TForm1::SecondCountExecute()
-{
-    if (second_->shown()) {
-        HideSecondCount();
-        ScrollBox1->showNote(QStringLiteral("The second count is hidden"));
-        return;
-    }
-    const auto path = dialogs_.RunFileDialog(this, SecondCountDialog);
-    if (!path)
-        return;
-    const std::string name = SystemPath(*path);
-    MarkerReading reading;
-    // A project of many pictures gives the count of the one shown.
-    if (!imageFileName_.empty())
-        reading.picture = imageFileName_;
-    std::vector<MarkerLine> lines;
-    try {
-        lines = ReadMarkerFile(name, reading).markers;
-    } catch (const Error &e) {
-        throw Error(name + ": " + e.what());
-    }
-    second_->show(std::move(lines), QFileInfo(*path).fileName());
-    ScrollBox1->setSecondCount(second_->count());
-    ScrollBox1->showNote(second_->summary(countsHidden_));
-}
+void TForm1::NextDisagreementExecute() { session_.StepDisagreement(1); }
 
-void TForm1::HideSecondCount()
-{
-    ScrollBox1->setSecondCount(nullptr);
-    second_->hide();
-}
+void TForm1::PreviousDisagreementExecute() { session_.StepDisagreement(-1); }
 
-void TForm1::NextDisagreementExecute() { StepDisagreement(1); }
+void TForm1::FileOpenMaskItemClick() { session_.OpenMaskBitmap(); }
 
-void TForm1::PreviousDisagreementExecute() { StepDisagreement(-1); }
+void TForm1::FileOpenTextFileClick() { session_.ImportMarkersFromText(); }
 
-void TForm1::StepDisagreement(int step)
-{
-    if (!second_->shown()) {
-        ScrollBox1->showNote(QStringLiteral("No second count: O opens one"));
-        return;
-    }
-    second_->settle();
-    const auto at = second_->step(step);
-    if (!at) {
-        ScrollBox1->showNote(QStringLiteral("No disagreement"));
-        return;
-    }
-    ScrollBox1->centreOn(QPoint(at->x, at->y));
-    ScrollBox1->showNote(second_->stepNote(*at, countsHidden_));
-}
-
-void TForm1::SetGridShown(bool shown)
-{
-    Panel1->GridCheckBox->setChecked(shown);
-    GridCheckBoxClick();
-}
-
-void TForm1::MoveInSeries(int step)
-{
-    if (series_.empty()) {
-        ScrollBox1->showNote(QStringLiteral("No series: open a picture first"));
-        return;
-    }
-    const auto target = series_.Step(seriesPlace_, step);
-    if (!target) {
-        ScrollBox1->showNote(step > 0 ? QStringLiteral("The last picture of the series")
-                                      : QStringLiteral("The first picture of the series"));
-        return;
-    }
-    countsBesidePictures_ = true;
-    if (MayDiscardMarkers())
-        OpenSeriesPicture(*target, Zoom::AsBefore);
-}
-
-void TForm1::OpenSeriesPicture(std::size_t index, Zoom zoom)
-{
-    const std::filesystem::path &picture = series_.at(index);
-    // Set before the picture is read: the keys then go on past a picture
-    // that cannot be read instead of trying it again and again.
-    seriesPlace_ = picture;
-    LoadPicture(picture.string(), zoom);
-    const CountFile count = CountFileOf(picture);
-    QString state = QStringLiteral("not counted yet");
-    if (count.counted) {
-        // A count read as it was saved leaves nothing to export and nothing
-        // to undo; one that did not fit the picture stays to be exported.
-        if (ImportMarkers(count.path.string(), store_))
-            history_.Clear();
-        const int markers = store_.MarkerCount();
-        const QString countName = QFile::decodeName(QByteArray::fromStdString(count.path.filename().string()));
-        state = countsHidden_
-                    ? QStringLiteral("counted in %1").arg(countName)
-                    : QStringLiteral("%1 %2 from %3")
-                          .arg(QLocale(QLocale::English).toString(markers),
-                               markers == 1 ? QStringLiteral("marker") : QStringLiteral("markers"), countName);
-    } else if (!count.passedOver.empty()) {
-        // A notes file, or the count of another picture of the same name.
-        state = QStringLiteral("%1 beside the picture is not its count: left alone")
-                    .arg(QFile::decodeName(QByteArray::fromStdString(count.passedOver.filename().string())));
-    }
-    ScrollBox1->showNote(QStringLiteral("%1 / %2 · %3 · %4")
-                             .arg(index + 1)
-                             .arg(series_.size())
-                             .arg(QFile::decodeName(QByteArray::fromStdString(picture.filename().string())), state));
-}
-
-void TForm1::FileOpenMaskItemClick()
-{
-    const BorrowedDialog borrowed(OpenPictureDialog, QStringLiteral("Open mask bitmap"),
-                                  QStringLiteral("All files (*.*)|*.*|Bitmaps (*.bmp)|*.bmp"));
-    const auto path = dialogs_.RunFileDialog(this, OpenPictureDialog);
-    if (path && OpenMask(SystemPath(*path), layers_))
-        ScrollBox1->layersChanged();
-}
-
-void TForm1::FileOpenTextFileClick()
-{
-    const auto path = dialogs_.RunFileDialog(this, OpenDialog);
-    if (!path)
-        return;
-    // Yesterday's export read back into an empty store holds nothing that
-    // its file does not keep.
-    if (ImportMarkers(SystemPath(*path), store_))
-        history_.MarkClean();
-}
-
-void TForm1::FileSaveTextFileClick() { ExportMarkersToText(); }
-
-std::string TForm1::ProposedExport() const
-{
-    if (!countsBesidePictures_ || imageFileName_.empty())
-        return {};
-    const CountFile count = CountFileOf(imageFileName_);
-    // With every name beside the picture taken by other files, the dialog
-    // opens in the picture's folder with no name.
-    return (count.path.empty() ? std::filesystem::path(imageFileName_).parent_path() / "" : count.path).string();
-}
-
-bool TForm1::ExportMarkersToText()
-{
-    // The name confirmed last may be the count of the picture before.
-    if (const std::string proposed = ProposedExport(); !proposed.empty())
-        SaveDialog.fileName = QFile::decodeName(QByteArray::fromStdString(proposed));
-    const auto path = dialogs_.RunFileDialog(this, SaveDialog);
-    if (!path)
-        return false;
-    ExportMarkers(SystemPath(*path), imageFileName_, store_);
-    history_.MarkClean();
-    return true;
-}
-
-bool TForm1::MayDiscardMarkers()
-{
-    if (!history_.IsDirty())
-        return true;
-    switch (dialogs_.AskExport(this, applicationTitle_,
-                               QStringLiteral("The markers have not been exported. Export them now?"))) {
-    case UnexportedAnswer::Export:
-        // A failed export raises its error past here: the handler asking
-        // ends, and the markers stay.
-        return ExportMarkersToText();
-    case UnexportedAnswer::Discard:
-        return true;
-    case UnexportedAnswer::Cancel:
-        break;
-    }
-    return false;
-}
+void TForm1::FileSaveTextFileClick() { session_.ExportMarkersToText(); }
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
     bool mayClose = false;
-    guard_->Run([this, &mayClose] { mayClose = MayDiscardMarkers(); });
+    guard_->Run([this, &mayClose] { mayClose = session_.MayDiscardMarkers(); });
     if (mayClose)
         event->accept();
     else
         event->ignore();
 }
 
-void TForm1::FileSaveBitmap1Execute()
-{
-    const auto path = dialogs_.RunFileDialog(this, SavePictureDialog);
-    if (path)
-        SaveImage(Scene{layers_, store_, figures_}, SystemPath(*path));
-}
+void TForm1::FileSaveBitmap1Execute() { session_.SavePicture(); }
 
-void TForm1::FileSaveMaskItemClick()
-{
-    const BorrowedDialog borrowed(SavePictureDialog, QStringLiteral("Save markers as a bitmap"),
-                                  QStringLiteral("Windows Bitmap (*.bmp)|*.bmp"));
-    const auto path = dialogs_.RunFileDialog(this, SavePictureDialog);
-    if (path)
-        SaveMaskUntilWritten(*path);
-}
-
-void TForm1::SaveMaskUntilWritten(const QString &firstPath)
-{
-    // A mask is always a bitmap: other names bring the message and the
-    // dialog back until a ".bmp" name is chosen.
-    QString path = firstPath;
-    std::string extension = UpperExtension(SystemPath(path));
-    while (extension != ".BMP") {
-        dialogs_.ShowMessage(this, applicationTitle_,
-                             QStringLiteral("Can not save mask to a ") + QString::fromLocal8Bit(extension.c_str())
-                                 + QStringLiteral(" file"));
-        if (const auto next = dialogs_.RunFileDialog(this, SavePictureDialog)) {
-            path = *next;
-            extension = UpperExtension(SystemPath(path));
-        }
-    }
-    SaveMask(Scene{layers_, store_, figures_}, SystemPath(path));
-}
+void TForm1::FileSaveMaskItemClick() { session_.SaveMarkerMask(); }
 
 void TForm1::FileExit1Execute() { close(); }
 
-void TForm1::ClearStaticClick()
-{
-    layers_.ClearStatic();
-    ScrollBox1->layersChanged();
-}
+void TForm1::ClearStaticClick() { session_.ClearStaticMarkers(); }
 
-void TForm1::ClearDynamicClick() { store_.ClearMarkers(); }
+void TForm1::ClearDynamicClick() { session_.ClearDynamicMarkers(); }
 
-void TForm1::UndoExecute() { history_.Undo(); }
+void TForm1::UndoExecute() { session_.Undo(); }
 
-void TForm1::RedoExecute() { history_.Redo(); }
+void TForm1::RedoExecute() { session_.Redo(); }
 
 void TForm1::GiveClassExecute()
 {
     const QPoint pointer = ScrollBox1->viewport()->mapFromGlobal(QCursor::pos());
     if (const auto marker = ScrollBox1->markerAt(pointer))
-        store_.SetMarkerClass(*marker, tools_->markerTool().currentClass());
+        session_.GiveClass(*marker, tools_->markerTool().currentClass());
 }
 
 QPoint TForm1::ZoomAnchor() const
@@ -611,28 +404,15 @@ void TForm1::HelpAbout1Execute() { AboutBox->exec(); }
 
 void TForm1::GridCheckBoxClick()
 {
-    layers_.SetGridShown(Panel1->GridCheckBox->isChecked());
-    // The frame lies in the grid's fields and goes with it.
-    if (!layers_.GridShown()) {
-        layers_.Frame().SetShown(false);
-        frameShowedGrid_ = false;
-    }
-    layers_.Grid().ApplyToggledSpacing(Panel1->GridSpacingSpinEdit->value());
-    ScrollBox1->layersChanged();
+    session_.SetGridShown(Panel1->GridCheckBox->isChecked());
     ScrollBox1->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::GridSpacingSpinEditChange()
-{
-    if (!Panel1->GridCheckBox->isChecked())
-        return;
-    if (layers_.Grid().ApplyEditedSpacing(Panel1->GridSpacingSpinEdit->value()))
-        ScrollBox1->layersChanged();
-}
+void TForm1::GridSpacingSpinEditChange() { session_.SetGridSpacing(Panel1->GridSpacingSpinEdit->value()); }
 
 void TForm1::SizeSpinEditChange()
 {
-    store_.ResizeAll(Panel1->SizeSpinEdit->value());
+    session_.store().ResizeAll(Panel1->SizeSpinEdit->value());
     // Leaving the spin edit makes it correct an out-of-range value, which
     // runs this handler once more, nested, with the corrected size.
     ScrollBox1->setFocus(Qt::OtherFocusReason);
@@ -647,8 +427,7 @@ void TForm1::SpinEditDoneTyping()
 
 void TForm1::InvertButtonClick()
 {
-    layers_.InvertPhoto();
-    ScrollBox1->layersChanged();
+    session_.InvertPhoto();
     ScrollBox1->setFocus(Qt::OtherFocusReason);
 }
 

@@ -104,7 +104,7 @@ QString BlindCountingTest::shownAt(Place place)
         form->OpenSeries({QFile::encodeName(path("cells.bmp")).toStdString()});
         return note();
     case Place::FullStore: {
-        auto &store = const_cast<MarkerStore &>(form->store());
+        auto &store = const_cast<MarkerStore &>(form->session().store());
         store.Batch([&] {
             for (std::size_t i = 0; i < MarkerStore::kCapacity; ++i)
                 store.AddMarker(MarkerClass::K, 400, 300);

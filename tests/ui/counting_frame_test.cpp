@@ -71,15 +71,15 @@ QString CountingFrameTest::note() const
 
 void CountingFrameTest::fShowsTheGridWithTheFrameAndHidesBoth()
 {
-    QVERIFY(!form->layers().FrameDrawn());
+    QVERIFY(!form->session().layers().FrameDrawn());
     press(Qt::Key_F);
     QVERIFY(form->panel()->GridCheckBox->isChecked());
-    QVERIFY(form->layers().GridShown());
-    QVERIFY(form->layers().FrameDrawn());
+    QVERIFY(form->session().layers().GridShown());
+    QVERIFY(form->session().layers().FrameDrawn());
     press(Qt::Key_F);
-    QVERIFY(!form->layers().Frame().Shown());
+    QVERIFY(!form->session().layers().Frame().Shown());
     QVERIFY(!form->panel()->GridCheckBox->isChecked());
-    QVERIFY(!form->layers().GridShown());
+    QVERIFY(!form->session().layers().GridShown());
     QCOMPARE(note(), QStringLiteral("The counting frame is hidden"));
 }
 
@@ -88,19 +88,19 @@ void CountingFrameTest::fLeavesAGridShownBeforeIt()
     form->panel()->GridCheckBox->click();
     press(Qt::Key_F);
     press(Qt::Key_F);
-    QVERIFY(!form->layers().Frame().Shown());
+    QVERIFY(!form->session().layers().Frame().Shown());
     QVERIFY(form->panel()->GridCheckBox->isChecked());
-    QVERIFY(form->layers().GridShown());
+    QVERIFY(form->session().layers().GridShown());
 }
 
 void CountingFrameTest::hidingTheGridHidesTheFrame()
 {
     press(Qt::Key_F);
     form->panel()->GridCheckBox->click();
-    QVERIFY(!form->layers().Frame().Shown());
+    QVERIFY(!form->session().layers().Frame().Shown());
     // F then shows the frame again, and the grid with it.
     press(Qt::Key_F);
-    QVERIFY(form->layers().FrameDrawn());
+    QVERIFY(form->session().layers().FrameDrawn());
 }
 
 void CountingFrameTest::keysSizeTheFrameAndTheReadoutNamesIt_data()

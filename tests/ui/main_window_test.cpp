@@ -1,5 +1,5 @@
 #include "picture_files/bmp_reader.h"
-#include "render/composed_picture.h"
+#include "markers/marker_figure.h"
 #include "export/bmp_writer.h"
 #include "ui/application_title.h"
 #include "ui/counter_edit.h"
@@ -122,8 +122,8 @@ void MainWindowTest::applicationTitle()
 void MainWindowTest::startsEmpty()
 {
     QCOMPARE(form->windowTitle(), QStringLiteral("[Empty] - Tallyra"));
-    QCOMPARE(form->layers().width(), 705);
-    QCOMPARE(form->layers().height(), 385);
+    QCOMPARE(form->session().layers().width(), 705);
+    QCOMPARE(form->session().layers().height(), 385);
     QVERIFY(form->view()->panLayerShown());
     QVERIFY(form->view()->hasFocus());
     for (MarkerClass c : kMarkerClasses)
@@ -262,10 +262,10 @@ void MainWindowTest::openPictureNamesTheWindowAndEmptiesTheStore()
     QCOMPARE(dialogs->questions.size(), 1);
     QCOMPARE(form->windowTitle(), path + QStringLiteral(" - Tallyra"));
     QCOMPARE(QString::fromStdString(form->ImageFileName()), path);
-    QCOMPARE(form->layers().width(), 300);
-    QCOMPARE(form->store().MarkerCount(), 0);
+    QCOMPARE(form->session().layers().width(), 300);
+    QCOMPARE(form->session().store().MarkerCount(), 0);
     QCOMPARE(counterText(MarkerClass::G), QStringLiteral("0"));
-    QCOMPARE(form->layers().Photo().Pixel(7, 9), (Rgb{7, 9, 14}));
+    QCOMPARE(form->session().layers().Photo().Pixel(7, 9), (Rgb{7, 9, 14}));
     QVERIFY(dialogs->messages.isEmpty());
     // The dialog remembers the name for the next time.
     dialogs->AnswerCancel();
@@ -314,8 +314,8 @@ void MainWindowTest::failedOpenKeepsEverythingAndShowsTheError()
     QVERIFY(dialogs->messages.first().text.endsWith(QLatin1Char('.')));
     QCOMPARE(form->windowTitle(), good + QStringLiteral(" - Tallyra"));
     QCOMPARE(QString::fromStdString(form->ImageFileName()), good);
-    QCOMPARE(form->store().MarkerCount(), 1);
-    QCOMPARE(form->layers().width(), 40);
+    QCOMPARE(form->session().store().MarkerCount(), 1);
+    QCOMPARE(form->session().layers().width(), 40);
 }
 
 void MainWindowTest::markersGoOutAndComeBackThroughTheTextFile()
@@ -341,10 +341,10 @@ void MainWindowTest::markersGoOutAndComeBackThroughTheTextFile()
     QCOMPARE(counterText(MarkerClass::R), QStringLiteral("0"));
     dialogs->AnswerFile(text);
     form->findChild<QAction *>(QStringLiteral("FileOpenTextFile"))->trigger();
-    QCOMPARE(form->store().MarkerCount(), 3);
+    QCOMPARE(form->session().store().MarkerCount(), 3);
     QCOMPARE(counterText(MarkerClass::R), QStringLiteral("2"));
     QCOMPARE(counterText(MarkerClass::K), QStringLiteral("1"));
-    QCOMPARE(form->store().At(2).CentreX(), 200);
+    QCOMPARE(form->session().store().At(2).CentreX(), 200);
 }
 
 void MainWindowTest::importErrorKeepsTheMarkersReadBefore()
@@ -356,7 +356,7 @@ void MainWindowTest::importErrorKeepsTheMarkersReadBefore()
     file.close();
     dialogs->AnswerFile(text);
     form->findChild<QAction *>(QStringLiteral("FileOpenTextFile"))->trigger();
-    QCOMPARE(form->store().MarkerCount(), 2);
+    QCOMPARE(form->session().store().MarkerCount(), 2);
     QCOMPARE(counterText(MarkerClass::G), QStringLiteral("2"));
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages.first().text, QStringLiteral("Invalid numeric input."));
@@ -378,12 +378,36 @@ void MainWindowTest::savedImageIsTheComposition()
     form->findChild<QAction *>(QStringLiteral("FileSaveBitmapItem"))->trigger();
     QVERIFY(dialogs->messages.isEmpty());
     const Raster saved = ReadBmpFile(QFile::encodeName(out).toStdString()).pixels;
-    MarkerFigureCache figures;
-    const Scene scene{form->layers(), form->store(), figures};
+    QCOMPARE(saved.width(), 120);
+    QCOMPARE(saved.height(), 90);
+    // The photo; the grid's dots on every 50th column and row, black on even
+    // places and white on odd, the column's dot where they cross; and each
+    // marker's figure centred on it, the newest on top.
     Raster expected(120, 90);
-    ComposedPicture(scene, Composition::Picture).ReadRows(0, 90, expected.Row(0), expected.stride());
     for (int y = 0; y < 90; ++y)
-        QVERIFY(std::memcmp(saved.Row(y), expected.Row(y), 120 * 3) == 0);
+        for (int x = 0; x < 120; ++x) {
+            Rgb pixel{std::uint8_t(x), std::uint8_t(y), std::uint8_t(x ^ y)};
+            if (x % 50 == 0)
+                pixel = y % 2 == 0 ? kBlack : kWhite;
+            else if (y % 50 == 0)
+                pixel = x % 2 == 0 ? kBlack : kWhite;
+            expected.SetPixel(x, y, pixel);
+        }
+    const struct {
+        MarkerClass markerClass;
+        int x;
+        int y;
+    } markers[] = {{MarkerClass::B, 60, 45}, {MarkerClass::G, 118, 88}};
+    for (const auto &m : markers) {
+        const MarkerFigure figure(20, m.markerClass);
+        for (int fy = 0; fy < 20; ++fy)
+            for (int fx = 0; fx < 20; ++fx)
+                if (figure.Opaque(fx, fy) && expected.Contains(m.x - 10 + fx, m.y - 10 + fy))
+                    expected.SetPixel(m.x - 10 + fx, m.y - 10 + fy, figure.pixels().Pixel(fx, fy));
+    }
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x)
+            QVERIFY2(saved.Pixel(x, y) == expected.Pixel(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
     QCOMPARE(saved.Pixel(60, 45), ClassColor(MarkerClass::B));
     QCOMPARE(saved.Pixel(0, 0), kBlack);
 }
@@ -432,13 +456,13 @@ void MainWindowTest::maskRoundTripShowsTheSameMarkers()
     dialogs->exportAnswers.push_back(UnexportedAnswer::Discard);
     dialogs->AnswerFile(picture);
     form->findChild<QAction *>(QStringLiteral("FileOpenItem"))->trigger();
-    QCOMPARE(form->store().MarkerCount(), 0);
+    QCOMPARE(form->session().store().MarkerCount(), 0);
     dialogs->AnswerFile(mask);
     form->findChild<QAction *>(QStringLiteral("FileOpenMaskItem"))->trigger();
-    QVERIFY(form->layers().StaticLayer());
-    QCOMPARE(form->layers().StaticLayer()->Pixel(30, 30), kBlack);
-    QCOMPARE(form->layers().StaticLayer()->Pixel(0, 0), kWhite);
-    QCOMPARE(form->layers().StaticLayer()->Pixel(99, 5), ClassColor(MarkerClass::G));
+    QVERIFY(form->session().layers().StaticLayer());
+    QCOMPARE(form->session().layers().StaticLayer()->Pixel(30, 30), kBlack);
+    QCOMPARE(form->session().layers().StaticLayer()->Pixel(0, 0), kWhite);
+    QCOMPARE(form->session().layers().StaticLayer()->Pixel(99, 5), ClassColor(MarkerClass::G));
 }
 
 void MainWindowTest::openMaskIgnoresOtherExtensionsAndGivesTheDialogBack()
@@ -447,7 +471,7 @@ void MainWindowTest::openMaskIgnoresOtherExtensionsAndGivesTheDialogBack()
     dialogs->AnswerFile(png);
     form->findChild<QAction *>(QStringLiteral("FileOpenMaskItem"))->trigger();
     QVERIFY(dialogs->messages.isEmpty());
-    QVERIFY(!form->layers().StaticLayer());
+    QVERIFY(!form->session().layers().StaticLayer());
     dialogs->AnswerFile(dir->filePath(QStringLiteral("absent.bmp")));
     form->findChild<QAction *>(QStringLiteral("FileOpenMaskItem"))->trigger();
     QCOMPARE(dialogs->messages.size(), 1);
@@ -466,12 +490,12 @@ void MainWindowTest::clearCommands()
     const QString mask = writePicture(QStringLiteral("m.bmp"), 20, 20);
     dialogs->AnswerFile(mask);
     form->findChild<QAction *>(QStringLiteral("FileOpenMaskItem"))->trigger();
-    QVERIFY(form->layers().StaticLayer());
+    QVERIFY(form->session().layers().StaticLayer());
     form->findChild<QAction *>(QStringLiteral("ClearStatic"))->trigger();
-    QVERIFY(!form->layers().StaticLayer());
-    QCOMPARE(form->store().MarkerCount(), 2);
+    QVERIFY(!form->session().layers().StaticLayer());
+    QCOMPARE(form->session().store().MarkerCount(), 2);
     form->findChild<QAction *>(QStringLiteral("ClearDynamic"))->trigger();
-    QCOMPARE(form->store().MarkerCount(), 0);
+    QCOMPARE(form->session().store().MarkerCount(), 0);
     QCOMPARE(counterText(MarkerClass::B), QStringLiteral("0"));
 }
 
@@ -479,11 +503,11 @@ void MainWindowTest::invertAndGridGiveTheViewTheFocus()
 {
     form->panel()->SizeSpinEdit->setFocus();
     QTest::mouseClick(form->panel()->InvertButton, Qt::LeftButton);
-    QCOMPARE(form->layers().Photo().Pixel(3, 3), kBlack);
+    QCOMPARE(form->session().layers().Photo().Pixel(3, 3), kBlack);
     QVERIFY(form->view()->hasFocus());
     form->panel()->SizeSpinEdit->setFocus();
     QTest::mouseClick(form->panel()->GridCheckBox, Qt::LeftButton);
-    QVERIFY(form->layers().GridShown());
+    QVERIFY(form->session().layers().GridShown());
     QVERIFY(form->view()->hasFocus());
 }
 
@@ -492,18 +516,18 @@ void MainWindowTest::gridSpacingWhileHiddenIsTakenUpWhenShown()
     SpinEdit *spacing = form->panel()->GridSpacingSpinEdit;
     spacing->setFocus();
     spacing->setText(QStringLiteral("12"));
-    QCOMPARE(form->layers().Grid().DrawnGridSpacing(), 50);
+    QCOMPARE(form->session().layers().Grid().DrawnGridSpacing(), 50);
     form->panel()->GridCheckBox->click();
-    QCOMPARE(form->layers().Grid().DrawnGridSpacing(), 12);
+    QCOMPARE(form->session().layers().Grid().DrawnGridSpacing(), 12);
     spacing->setFocus();
     spacing->setText(QStringLiteral("1"));
-    QCOMPARE(form->layers().Grid().DrawnGridSpacing(), 1);
+    QCOMPARE(form->session().layers().Grid().DrawnGridSpacing(), 1);
     QVERIFY(spacing->hasFocus());
     spacing->setText(QStringLiteral("0"));
-    QCOMPARE(form->layers().Grid().DrawnGridSpacing(), 1);
+    QCOMPARE(form->session().layers().Grid().DrawnGridSpacing(), 1);
     form->view()->setFocus();
     QCOMPARE(spacing->text(), QStringLiteral("4"));
-    QCOMPARE(form->layers().Grid().DrawnGridSpacing(), 4);
+    QCOMPARE(form->session().layers().Grid().DrawnGridSpacing(), 4);
 }
 
 void MainWindowTest::counterClickMovesTheBoldStyle()

@@ -130,7 +130,7 @@ void PointerToolsTest::openPicture(int width, int height)
     WriteBmpFile(RasterRows(picture), QFile::encodeName(path).toStdString());
     dialogs->AnswerFile(path);
     form->findChild<QAction *>(QStringLiteral("FileOpenItem"))->trigger();
-    QCOMPARE(form->layers().width(), width);
+    QCOMPARE(form->session().layers().width(), width);
 }
 
 void PointerToolsTest::chooseTool(const QString &tool)
@@ -175,7 +175,7 @@ void PointerToolsTest::runSteps(const QString &steps)
 QString PointerToolsTest::storeText() const
 {
     QStringList markers;
-    for (const Marker &m : form->store().Markers())
+    for (const Marker &m : form->session().store().Markers())
         markers << QStringLiteral("%1 %2 %3")
                        .arg(QLatin1Char(ClassLetter(m.markerClass)))
                        .arg(m.CentreX())
@@ -427,7 +427,7 @@ void PointerToolsTest::pointerScenarios()
     QCOMPARE(form->view()->scrollPosition(), QPoint(0, 0));
     if (steps.contains(QStringLiteral("press")))
         QVERIFY(form->view()->hasFocus());
-    for (const Marker &m : form->store().Markers())
+    for (const Marker &m : form->session().store().Markers())
         QCOMPARE(m.size, 20);
 }
 
@@ -485,7 +485,7 @@ void PointerToolsTest::panning()
     QTest::mouseRelease(viewport(), Qt::LeftButton, {}, press + moves.last());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(!form->tools()->buttonDown());
-    QCOMPARE(form->store().MarkerCount(), 0);
+    QCOMPARE(form->session().store().MarkerCount(), 0);
 }
 
 void PointerToolsTest::twoLeftPressesWithoutAReleaseLeaveOneClosedHand()
@@ -592,7 +592,7 @@ void PointerToolsTest::wheel()
         QApplication::sendEvent(target, &event);
     }
     QCOMPARE(form->view()->scrollPosition(), QPoint(0, startY + scrolled));
-    QCOMPARE(form->store().MarkerCount(), 0);
+    QCOMPARE(form->session().store().MarkerCount(), 0);
 }
 
 void PointerToolsTest::sizeSpinEdit_data()
@@ -633,10 +633,10 @@ void PointerToolsTest::sizeSpinEdit()
     placeMarkers(QStringLiteral("R 1000 150; B 20 30"));
     SpinEdit *spin = form->panel()->SizeSpinEdit;
     spin->setValue(start);
-    QCOMPARE(form->store().PointSize(), start);
+    QCOMPARE(form->session().store().PointSize(), start);
     QList<int> passed;
     const QObject recording;
-    connect(hbar(), &QScrollBar::rangeChanged, &recording, [&] { passed << form->store().PointSize(); });
+    connect(hbar(), &QScrollBar::rangeChanged, &recording, [&] { passed << form->session().store().PointSize(); });
 
     spin->setFocus(Qt::MouseFocusReason);
     spin->setSelection(selectionStart, selectionLength);
@@ -656,9 +656,9 @@ void PointerToolsTest::sizeSpinEdit()
     QCOMPARE(form->view()->hasFocus(), viewFocused);
     QCOMPARE(spin->hasFocus(), !viewFocused);
     const int size = sizes.isEmpty() ? start : sizes.last();
-    QCOMPARE(form->store().PointSize(), size);
+    QCOMPARE(form->session().store().PointSize(), size);
     QCOMPARE(storeText(), QStringLiteral("R 1000 150; B 20 30"));
-    for (const Marker &m : form->store().Markers())
+    for (const Marker &m : form->session().store().Markers())
         QCOMPARE(m.size, size);
     QCOMPARE(hbar()->maximum(), 1000 + size - size / 2 - viewport()->width());
 }
@@ -737,7 +737,7 @@ void PointerToolsTest::draggingPastTheRightEdgeWidensTheScrollRange()
     const QPoint back = QPoint(990, 150) - form->view()->scrollPosition();
     runSteps(QStringLiteral("press L %1 %2; move %3 %2; release L %3 %2").arg(back.x()).arg(back.y()).arg(100));
     QCOMPARE(hbar()->maximum(), pictureEnd);
-    QCOMPARE(form->store().MarkerCount(), 1);
+    QCOMPARE(form->session().store().MarkerCount(), 1);
 }
 
 void PointerToolsTest::aFullStoreTakesNoMoreMarkers()
@@ -752,12 +752,12 @@ void PointerToolsTest::aFullStoreTakesNoMoreMarkers()
     file.close();
     dialogs->AnswerFile(text);
     form->findChild<QAction *>(QStringLiteral("FileOpenTextFile"))->trigger();
-    QCOMPARE(form->store().MarkerCount(), MarkerStore::kCapacity);
+    QCOMPARE(form->session().store().MarkerCount(), MarkerStore::kCapacity);
     const QString counters = counterTexts();
     QCOMPARE(counters, QStringLiteral("16384 16384 16384 16383"));
 
     runSteps(QStringLiteral("press L 390 290; release L 390 290"));
-    QCOMPARE(form->store().MarkerCount(), MarkerStore::kCapacity);
+    QCOMPARE(form->session().store().MarkerCount(), MarkerStore::kCapacity);
     QCOMPARE(counterTexts(), counters);
     QVERIFY(dialogs->messages.isEmpty());
     QVERIFY(!form->tools()->buttonDown());

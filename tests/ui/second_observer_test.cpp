@@ -73,7 +73,7 @@ void SecondObserverTest::init()
     form = std::make_unique<TForm1>(QStringLiteral("Tallyra"), *dialogs);
     QVERIFY(ShowActive(form.get()));
     form->OpenSeries({QFile::encodeName(path("cells.bmp")).toStdString()});
-    QCOMPARE(form->store().MarkerCount(), 3);
+    QCOMPARE(form->session().store().MarkerCount(), 3);
     form->panel()->Tools->markerButton()->click();
 }
 

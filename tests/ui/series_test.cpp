@@ -145,7 +145,7 @@ void SeriesTest::startArguments()
     QVERIFY(dialogs->messages.isEmpty());
     QCOMPARE(shownPicture(), path(picture.toLatin1().constData()));
     QCOMPARE(this->note(), note);
-    QVERIFY(!form->history().IsDirty());
+    QVERIFY(!form->session().history().IsDirty());
 }
 
 void SeriesTest::nextPictureBringsItsCountAsExported()
@@ -153,24 +153,24 @@ void SeriesTest::nextPictureBringsItsCountAsExported()
     form->OpenSeries({systemPath(".")});
     key(Qt::ControlModifier | Qt::Key_PageDown);
     QCOMPARE(shownPicture(), path("cells2.bmp"));
-    QCOMPARE(form->layers().width(), 50);
-    QCOMPARE(form->store().MarkerCount(), 2);
+    QCOMPARE(form->session().layers().width(), 50);
+    QCOMPARE(form->session().store().MarkerCount(), 2);
     QCOMPARE(note(), QStringLiteral("2 / 3 · cells2.bmp · 2 markers from cells2.txt"));
     // Nothing changed since the count was read: going on asks nothing.
     key(Qt::ControlModifier | Qt::Key_PageDown);
     QVERIFY(dialogs->questions.isEmpty());
     QCOMPARE(shownPicture(), path("cells10.bmp"));
-    QCOMPARE(form->store().MarkerCount(), 0);
+    QCOMPARE(form->session().store().MarkerCount(), 0);
     key(Qt::ControlModifier | Qt::Key_PageUp);
     QCOMPARE(shownPicture(), path("cells2.bmp"));
-    QCOMPARE(form->store().MarkerCount(), 2);
+    QCOMPARE(form->session().store().MarkerCount(), 2);
 }
 
 void SeriesTest::leavingUnexportedMarkersProposesTheCountBesideThePicture()
 {
     form->OpenSeries({systemPath(".")});
     QTest::mouseClick(form->view()->viewport(), Qt::LeftButton, {}, form->view()->toView(QPoint(12, 14)));
-    QCOMPARE(form->store().MarkerCount(), 1);
+    QCOMPARE(form->session().store().MarkerCount(), 1);
     dialogs->exportAnswers.push_back(UnexportedAnswer::Export);
     // Enter in the dialog confirms the name it proposes.
     dialogs->AnswerFile(path("cells1.txt"));
@@ -184,7 +184,7 @@ void SeriesTest::leavingUnexportedMarkersProposesTheCountBesideThePicture()
     QCOMPARE(shownPicture(), path("cells2.bmp"));
     // Back again, the count just written comes with the picture.
     key(Qt::ControlModifier | Qt::Key_PageUp);
-    QCOMPARE(form->store().MarkerCount(), 1);
+    QCOMPARE(form->session().store().MarkerCount(), 1);
     QCOMPARE(note(), QStringLiteral("1 / 3 · cells1.bmp · 1 marker from cells1.txt"));
 }
 
@@ -195,7 +195,7 @@ void SeriesTest::cancelledQuestionStaysOnThePicture()
     dialogs->exportAnswers.push_back(UnexportedAnswer::Cancel);
     key(Qt::ControlModifier | Qt::Key_PageDown);
     QCOMPARE(shownPicture(), path("cells1.bmp"));
-    QCOMPARE(form->store().MarkerCount(), 1);
+    QCOMPARE(form->session().store().MarkerCount(), 1);
     QVERIFY(!QFile::exists(path("cells1.txt")));
 }
 
@@ -221,7 +221,7 @@ void SeriesTest::endsOfTheSeriesOnlySaySo()
     QCOMPARE(shownPicture(), dir->filePath(start));
     QCOMPARE(this->note(), note);
     QVERIFY(dialogs->questions.isEmpty());
-    QCOMPARE(form->store().MarkerCount(), 1);
+    QCOMPARE(form->session().store().MarkerCount(), 1);
 }
 
 void SeriesTest::openedPictureMakesItsFolderTheSeries()
@@ -231,7 +231,7 @@ void SeriesTest::openedPictureMakesItsFolderTheSeries()
     dialogs->AnswerFile(path("cells2.bmp"));
     form->FileOpen1Execute();
     // The open command reads no count: the picture comes as the open command brings it.
-    QCOMPARE(form->store().MarkerCount(), 0);
+    QCOMPARE(form->session().store().MarkerCount(), 0);
     key(Qt::ControlModifier | Qt::Key_PageDown);
     QCOMPARE(shownPicture(), path("cells10.bmp"));
     QCOMPARE(note(), QStringLiteral("3 / 3 · cells10.bmp · not counted yet"));
@@ -244,7 +244,7 @@ void SeriesTest::unreadablePictureIsSteppedOver()
     key(Qt::ControlModifier | Qt::Key_PageDown);
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(shownPicture(), path("cells2.bmp"));
-    QCOMPARE(form->store().MarkerCount(), 2);
+    QCOMPARE(form->session().store().MarkerCount(), 2);
     key(Qt::ControlModifier | Qt::Key_PageDown);
     QCOMPARE(shownPicture(), path("cells10.bmp"));
     QCOMPARE(dialogs->messages.size(), 1);
@@ -255,8 +255,8 @@ void SeriesTest::countThatDoesNotFitStaysToBeExported()
     // Past the right edge of the 40 pixel wide picture: moved onto it.
     writeText("cells1.txt", "; cells1.bmp\r\nR 100 5\r\n");
     form->OpenSeries({systemPath("cells1.bmp")});
-    QCOMPARE(form->store().MarkerCount(), 1);
-    QVERIFY(form->history().IsDirty());
+    QCOMPARE(form->session().store().MarkerCount(), 1);
+    QVERIFY(form->session().history().IsDirty());
 }
 
 void SeriesTest::exportProposesTheShownPicturesCount_data()
@@ -306,7 +306,7 @@ void SeriesTest::exportProposesTheShownPicturesCount()
     QCOMPARE(shownPicture(), path("cells10.bmp"));
     QCOMPARE(this->note(), note);
     QVERIFY(dialogs->messages.isEmpty());
-    QCOMPARE(form->store().MarkerCount(), markers);
+    QCOMPARE(form->session().store().MarkerCount(), markers);
     if (leaving) {
         QTest::mouseClick(form->view()->viewport(), Qt::LeftButton, {}, form->view()->toView(QPoint(20, 20)));
         dialogs->exportAnswers.push_back(UnexportedAnswer::Export);
@@ -328,7 +328,7 @@ void SeriesTest::startWithPicturesChoosesTheMarkerTool()
     QVERIFY(form->panel()->Tools->markerButton()->isChecked());
     QVERIFY(!form->view()->panLayerShown());
     QTest::mouseClick(form->view()->viewport(), Qt::LeftButton, {}, form->view()->toView(QPoint(12, 14)));
-    QCOMPARE(form->store().MarkerCount(), 1);
+    QCOMPARE(form->session().store().MarkerCount(), 1);
 }
 
 void SeriesTest::movesKeepTheZoomChosen_data()

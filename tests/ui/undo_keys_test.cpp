@@ -205,7 +205,8 @@ void UndoKeysTest::editSequences()
         } else {
             key(step);
         }
-        const QString shown = Listed(form->store()).join(QLatin1Char(',')) + QLatin1Char('|') + counterTexts();
+        const QString shown =
+            Listed(form->session().store()).join(QLatin1Char(',')) + QLatin1Char('|') + counterTexts();
         QVERIFY2(shown == expected[i], qPrintable(step + QStringLiteral(": ") + shown));
     }
 }
@@ -253,7 +254,7 @@ void UndoKeysTest::questionBeforeMarkersGo()
     const QString text = dir->filePath(QStringLiteral("count.txt"));
     for (const QString &step : before) {
         if (step == QLatin1String("place")) {
-            click(10 + int(form->store().MarkerCount()) * 10, 10);
+            click(10 + int(form->session().store().MarkerCount()) * 10, 10);
         } else if (step == QLatin1String("export")) {
             dialogs->AnswerFile(text);
             form->findChild<QAction *>(QStringLiteral("FileSaveTextFile"))->trigger();
@@ -266,7 +267,7 @@ void UndoKeysTest::questionBeforeMarkersGo()
         dialogs->exportAnswers.push_back(answer);
     if (answers.contains(UnexportedAnswer::Export))
         dialogs->AnswerFile(exportSucceeds ? text : dir->filePath(QStringLiteral("no folder/count.txt")));
-    const int markers = form->store().MarkerCount();
+    const int markers = form->session().store().MarkerCount();
 
     bool wentOn = false;
     if (command == QLatin1String("close")) {
@@ -287,7 +288,7 @@ void UndoKeysTest::questionBeforeMarkersGo()
                  QStringLiteral("The markers have not been exported. Export them now?"));
     }
     QCOMPARE(wentOn, goesOn);
-    QCOMPARE(int(form->store().MarkerCount()), markers);
+    QCOMPARE(int(form->session().store().MarkerCount()), markers);
     const bool exported = answers.contains(UnexportedAnswer::Export) && exportSucceeds;
     QCOMPARE(QFile::exists(text), exported);
     QCOMPARE(dialogs->messages.size(), answers.contains(UnexportedAnswer::Export) && !exportSucceeds ? 1 : 0);
@@ -315,7 +316,7 @@ void UndoKeysTest::exactImportCountsAsExported()
     QFETCH(bool, asked);
     for (const QString &step : steps) {
         if (step == QLatin1String("place")) {
-            click(10 + int(form->store().MarkerCount()) * 10, 10);
+            click(10 + int(form->session().store().MarkerCount()) * 10, 10);
         } else if (step == QLatin1String("clear")) {
             form->findChild<QAction *>(QStringLiteral("ClearDynamic"))->trigger();
         } else {
@@ -346,7 +347,7 @@ void UndoKeysTest::fullStoreIsShown()
     QFETCH(int, markersBefore);
     QFETCH(QByteArray, action);
     QFETCH(bool, shown);
-    auto &store = const_cast<MarkerStore &>(form->store());
+    auto &store = const_cast<MarkerStore &>(form->session().store());
     // Stacked away from the click, so that it lands on the picture.
     store.Batch([&] {
         for (int i = 0; i < markersBefore; ++i)
@@ -360,7 +361,7 @@ void UndoKeysTest::fullStoreIsShown()
         dialogs->AnswerFile(writeMarkerFile(action));
         form->findChild<QAction *>(QStringLiteral("FileOpenTextFile"))->trigger();
     }
-    QCOMPARE(int(form->store().MarkerCount()), int(MarkerStore::kCapacity));
+    QCOMPARE(int(form->session().store().MarkerCount()), int(MarkerStore::kCapacity));
     QCOMPARE(readout->isVisible(), shown);
     if (shown)
         QCOMPARE(readout->text(), QStringLiteral("65,535 markers: the store is full"));
@@ -468,10 +469,10 @@ void UndoKeysTest::giveClassKeyRecoloursTheMarkerUnderThePointer()
     QCursor::setPos(form->view()->viewport()->mapToGlobal(form->view()->toView(QPoint(55, 55))));
     key(QStringLiteral("C"));
     // The newest of the two overlapping markers takes the class, in its place.
-    QCOMPARE(Listed(form->store()), (Lines({"R 50 50", "K 60 60", "R 200 100"})));
+    QCOMPARE(Listed(form->session().store()), (Lines({"R 50 50", "K 60 60", "R 200 100"})));
     QCOMPARE(counterTexts(), QStringLiteral("2 0 0 1"));
     key(QStringLiteral("Ctrl+Z"));
-    QCOMPARE(Listed(form->store()), (Lines({"R 50 50", "R 60 60", "R 200 100"})));
+    QCOMPARE(Listed(form->session().store()), (Lines({"R 50 50", "R 60 60", "R 200 100"})));
     QCOMPARE(counterTexts(), QStringLiteral("3 0 0 0"));
     // Away from every marker the key changes nothing.
     QCursor::setPos(form->view()->viewport()->mapToGlobal(form->view()->toView(QPoint(400, 300))));
@@ -483,7 +484,7 @@ void UndoKeysTest::errorInAPointerHandlerIsShownAndEndsTheCapture()
 {
     FailingListener failing;
     // The store is the window's; the listener only injects the failure.
-    auto &store = const_cast<MarkerStore &>(form->store());
+    auto &store = const_cast<MarkerStore &>(form->session().store());
     store.AddListener(&failing);
     click(30, 30);
     store.RemoveListener(&failing);
@@ -492,14 +493,14 @@ void UndoKeysTest::errorInAPointerHandlerIsShownAndEndsTheCapture()
     QCOMPARE(dialogs->messages.first().caption, QStringLiteral("Tallyra"));
     // The program goes on: the next click places a marker as usual.
     click(60, 60);
-    QCOMPARE(form->store().MarkerCount(), 2);
+    QCOMPARE(form->session().store().MarkerCount(), 2);
 }
 
 void UndoKeysTest::errorInAControlHandlerIsShown()
 {
     click(30, 30);
     FailingListener failing;
-    auto &store = const_cast<MarkerStore &>(form->store());
+    auto &store = const_cast<MarkerStore &>(form->session().store());
     store.AddListener(&failing);
     form->panel()->SizeSpinEdit->setValue(30);
     store.RemoveListener(&failing);

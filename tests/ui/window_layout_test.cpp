@@ -79,9 +79,9 @@ void WindowLayoutTest::bottomRowOfTheStartPictureTakesAClick()
     const QPoint bottomRight(704, 384);
     QVERIFY(form->view()->viewport()->rect().contains(bottomRight - corner));
     QTest::mouseClick(form->view()->viewport(), Qt::LeftButton, {}, bottomRight);
-    QCOMPARE(form->store().MarkerCount(), 1);
-    QCOMPARE(form->store().At(0).CentreX(), 704);
-    QCOMPARE(form->store().At(0).CentreY(), 384);
+    QCOMPARE(form->session().store().MarkerCount(), 1);
+    QCOMPARE(form->session().store().At(0).CentreX(), 704);
+    QCOMPARE(form->session().store().At(0).CentreY(), 384);
 }
 
 void WindowLayoutTest::textsFitTheirBoxes_data()

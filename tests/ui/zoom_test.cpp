@@ -164,8 +164,8 @@ void ZoomTest::pointerWorksOnWhatIsDrawn()
     QCOMPARE(form->statusPanels()->panelText(StatusPanels::Position),
              QStringLiteral("%1,%2").arg(placed.x()).arg(placed.y()));
     Click(viewport, at, Qt::LeftButton);
-    QCOMPARE(int(form->store().MarkerCount()), 1);
-    QCOMPARE(QPoint(form->store().At(0).CentreX(), form->store().At(0).CentreY()), placed);
+    QCOMPARE(int(form->session().store().MarkerCount()), 1);
+    QCOMPARE(QPoint(form->session().store().At(0).CentreX(), form->session().store().At(0).CentreY()), placed);
 
     // Hit-testing: the marker is what the pointer reaches at its centre.
     QCOMPARE(view->targetAt(at), (PointerTarget{PointerTarget::Kind::Marker, 0}));
@@ -176,12 +176,12 @@ void ZoomTest::pointerWorksOnWhatIsDrawn()
     const QPoint to = view->toView(target);
     Send(viewport, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     Send(viewport, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    const Marker &dragged = form->store().At(0);
+    const Marker &dragged = form->session().store().At(0);
     QCOMPARE(QPoint(dragged.CentreX(), dragged.CentreY()), shownAt(target));
 
     // Deleting: a right click on the drawn marker removes it.
     Click(viewport, view->toView(target), Qt::RightButton);
-    QCOMPARE(int(form->store().MarkerCount()), 0);
+    QCOMPARE(int(form->session().store().MarkerCount()), 0);
 }
 
 void ZoomTest::halfSizeViewIsTheAreaAverage()
@@ -195,8 +195,8 @@ void ZoomTest::halfSizeViewIsTheAreaAverage()
     const QPoint corner = view->toView(QPoint(0, 0));
     std::vector<std::uint8_t> full(600 * 400 * 3);
     MarkerFigureCache figures;
-    ComposeView(Scene{form->layers(), form->store(), figures}, ViewScale(), IntRect{0, 0, 600, 400}, kWhite,
-                full.data(), 600 * 3);
+    ComposeView(Scene{form->session().layers(), form->session().store(), figures}, ViewScale(), IntRect{0, 0, 600, 400},
+                kWhite, full.data(), 600 * 3);
     for (int y = 0; y < 200; y += 37) {
         for (int x = 0; x < 300; x += 41) {
             for (int channel = 0; channel < 3; ++channel) {
@@ -387,8 +387,8 @@ void ZoomTest::aPictureSmallerThanTheViewSitsCentred()
     const QPoint at(left + 5, top + 5);
     const QPoint picture = view->toImage(at);
     Click(view->viewport(), at, Qt::LeftButton);
-    QCOMPARE(int(form->store().MarkerCount()), 1);
-    QCOMPARE(QPoint(form->store().At(0).CentreX(), form->store().At(0).CentreY()), picture);
+    QCOMPARE(int(form->session().store().MarkerCount()), 1);
+    QCOMPARE(QPoint(form->session().store().At(0).CentreX(), form->session().store().At(0).CentreY()), picture);
     QCOMPARE(view->toView(QPoint(0, 0)), QPoint(left, top));
 }
 
@@ -421,12 +421,12 @@ void ZoomTest::aZoomByKeyRefreshesTheReadout()
 
     pressKeys(keys);
     const QPoint p = view->toImage(pointer);
-    const Rgb c = form->layers().PhotoPixel(p.x(), p.y());
+    const Rgb c = form->session().layers().PhotoPixel(p.x(), p.y());
     QCOMPARE(form->statusPanels()->panelText(StatusPanels::Position), QStringLiteral("%1,%2").arg(p.x()).arg(p.y()));
     QCOMPARE(form->statusPanels()->panelText(StatusPanels::Red), QStringLiteral("R: %1").arg(c.r));
     QCOMPARE(form->statusPanels()->panelText(StatusPanels::Green), QStringLiteral("G: %1").arg(c.g));
     QCOMPARE(form->statusPanels()->panelText(StatusPanels::Blue), QStringLiteral("B: %1").arg(c.b));
-    QCOMPARE(int(form->store().MarkerCount()), 0);
+    QCOMPARE(int(form->session().store().MarkerCount()), 0);
 }
 
 QTEST_MAIN(ZoomTest)

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "base/control_values.h"
+#include "markers/marker_figure.h"
+#include "markers/marker_history.h"
+#include "markers/marker_store.h"
+#include "series/picture_series.h"
+#include "layers/layer_stack.h"
+#include "render/compose_view.h"
+#include "session/session_prompts.h"
+#include "session/shown_second_count.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tallyra {
+
+// How a picture came to be shown.
+enum class Arrival {
+    // By the open command or the start: the view shows it at 100 %.
+    ByName,
+    // By a move through the series: the view keeps the zoom chosen for the
+    // picture before, so that a series fitted to the view stays so.
+    AlongSeries,
+};
+
+// Told of what changed in the session beyond the markers, whose changes the
+// store tells its own listeners. Every call comes after the change.
+class CountingSessionListener {
+public:
+    virtual ~CountingSessionListener() = default;
+    // A picture became the photo; the layers changed with it, the markers
+    // went and a second count was hidden.
+    virtual void PictureOpened(Arrival /*arrival*/) {}
+    // The layers changed as a whole: the grid, the frame, the static layer
+    // or the photo's colours.
+    virtual void LayersChanged() {}
+    // The session showed or hid the grid itself, with the counting frame.
+    virtual void GridShownChanged(bool /*shown*/) {}
+    virtual void CountsHiddenChanged(bool /*hidden*/) {}
+    // A second count came or went: ShownSecond() tells which.
+    virtual void SecondCountChanged() {}
+    // The markers changed under the shown second count; SettleSecondCount
+    // matches it again, once for edits that come together.
+    virtual void SecondCountEdited() {}
+    // The shown second count was matched again: its marks may have changed.
+    virtual void SecondCountMatched() {}
+    // A command stepped to the picture point (x, y), for the view to centre.
+    virtual void PlaceStepped(std::int32_t /*x*/, std::int32_t /*y*/) {}
+    // A short text for the read-out over the view.
+    virtual void Note(const std::string & /*text*/) {}
+};
+
+// One counting session: the picture's layers, the marker store with its
+// history, the series being counted and the place in it, the names of the
+// picture and of its count, and the overlays (the counting frame, a second
+// observer's count), with every command on them. The window turns its
+// events into these calls and shows what the listeners are told; what the
+// user is asked goes through the prompts. Errors are raised for the caller
+// to show; what a command changed before its error stays changed.
+class CountingSession : private MarkerStoreListener {
+public:
+    // The prompts must outlive the session.
+    explicit CountingSession(SessionPrompts &prompts);
+    ~CountingSession() override;
+    CountingSession(const CountingSession &) = delete;
+    CountingSession &operator=(const CountingSession &) = delete;
+
+    // Listeners are told in the order they were added.
+    void AddListener(CountingSessionListener *listener);
+    void RemoveListener(CountingSessionListener *listener);
+
+    LayerStack &layers() { return layers_; }
+    const LayerStack &layers() const { return layers_; }
+    MarkerStore &store() { return store_; }
+    const MarkerStore &store() const { return store_; }
+    MarkerHistory &history() { return history_; }
+    const MarkerHistory &history() const { return history_; }
+    MarkerFigureCache &figures() { return figures_; }
+    const PictureSeries &series() const { return series_; }
+    // The full path of the picture shown, as the system's bytes; empty until
+    // one opens.
+    const std::string &ImageFileName() const { return imageFileName_; }
+    bool CountsHidden() const { return countsHidden_; }
+    // Null while none is shown.
+    const SecondCount *ShownSecond() const { return second_ ? &second_->count() : nullptr; }
+
+    // The grid spacing control's value, taken up when the grid is shown or
+    // a picture opens.
+    void SetGridSpacing(int value);
+    void SetGridShown(bool shown);
+    void InvertPhoto();
+
+    // Asks for the picture and opens it; its folder becomes the series.
+    void OpenImage();
+    // Opens the first picture of the series the arguments name, with its
+    // count; from then on the counts go beside the pictures.
+    void OpenSeries(const std::vector<std::string> &arguments);
+    // Goes `step` pictures along the series, asking first for markers not
+    // exported, and brings the count beside the new picture with it.
+    void MoveInSeries(int step);
+    void OpenMaskBitmap();
+    void ImportMarkersFromText();
+    // Whether a file was written.
+    bool ExportMarkersToText();
+    void SavePicture();
+    void SaveMarkerMask();
+    // Whether markers not exported since the last export may go: asks when
+    // there are such markers, and exports them if the user says so.
+    bool MayDiscardMarkers();
+    void ClearStaticMarkers();
+    void ClearDynamicMarkers();
+    void Undo();
+    void Redo();
+    void GiveClass(std::size_t marker, MarkerClass markerClass);
+
+    // Blind counting hides every count the window shows, so that an
+    // observer cannot anchor on the running total.
+    void ToggleBlindCounting();
+    // Shows the counting frame, and the grid with it if it was hidden; or
+    // hides the frame, and the grid if the frame showed it.
+    void ToggleCountingFrame();
+    void ShrinkFrame();
+    void GrowFrame();
+
+    // Asks for a second observer's count and shows it, or hides the one shown.
+    void ToggleSecondCount();
+    // Steps to the next (1) or previous (-1) disagreement with the second count.
+    void StepDisagreement(int step);
+    // Matches the shown second count again after the edits it was told of.
+    void SettleSecondCount();
+
+private:
+    void MarkerAdded(std::size_t) override { SecondCountEdited(); }
+    void MarkerRemoved(std::size_t, const Marker &) override { SecondCountEdited(); }
+    void MarkerMoved(std::size_t, const Marker &) override { SecondCountEdited(); }
+    void MarkerClassChanged(std::size_t, MarkerClass) override { SecondCountEdited(); }
+    void AllMarkersChanged() override { SecondCountEdited(); }
+    void StoreFull() override;
+
+    template <typename Tell>
+    void TellListeners(Tell tell);
+    void SecondCountEdited();
+    // Makes the picture at `path` the photo, as the open command does.
+    void LoadPicture(const std::string &path, Arrival arrival);
+    void OpenSeriesPicture(std::size_t index, Arrival arrival);
+    // The name the export dialog proposes: the shown picture's count file
+    // while counting a series, else none, and the dialog keeps its own.
+    std::string ProposedExport() const;
+    void ShowGrid(bool shown);
+    void TellFrameNote();
+    void HideSecondCount();
+    Scene SavedScene() { return Scene{layers_, store_, figures_}; }
+
+    SessionPrompts &prompts_;
+    LayerStack layers_;
+    MarkerStore store_;
+    MarkerHistory history_;
+    MarkerFigureCache figures_;
+    std::vector<CountingSessionListener *> listeners_;
+
+    std::string imageFileName_;
+    PictureSeries series_;
+    // Where the series keys go on from: the picture shown, or the one that
+    // last failed to open.
+    std::filesystem::path seriesPlace_;
+    // Whether the counts go beside the pictures: the program was started
+    // with pictures, or the series keys have moved.
+    bool countsBesidePictures_ = false;
+
+    int gridSpacing_ = GridSpacingValues::kStart;
+    bool countsHidden_ = false;
+    // Whether the counting frame showed the grid, to hide it with the frame.
+    bool frameShowedGrid_ = false;
+    std::unique_ptr<ShownSecondCount> second_;
+    // Whether the store changed since the second count was last matched.
+    bool secondEdited_ = false;
+};
+
+} // namespace tallyra

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "markers/marker_line.h"
+#include "markers/marker_store.h"
+#include "markers/second_count.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tallyra {
+
+// A second observer's count shown over the picture: matched with the store
+// as compare matches two counts, following every edit of the store, and
+// stepped through disagreement by disagreement, with the read-outs that
+// tell of it.
+class ShownSecondCount {
+public:
+    // Matches `lines`, read from the file named `name`, with the store at
+    // once, and follows the store from then on; the store must outlive it.
+    ShownSecondCount(std::vector<MarkerLine> lines, std::string name, MarkerStore &store);
+
+    const SecondCount &count() const { return count_; }
+    // Matches afresh what an edit changed too much to follow.
+    void CatchUp() { count_.CatchUp(); }
+
+    // The file, the radius and, unless the counts are hidden, the agreement
+    // as compare tells it.
+    std::string Summary(bool countsHidden) const;
+    // The next (`step` 1) or previous (-1) disagreement from the one last
+    // stepped to, going round at the ends; none when there is none.
+    std::optional<Disagreement> Step(int step);
+    // What the read-out says of the disagreement stepped to.
+    std::string StepNote(const Disagreement &at, bool countsHidden) const;
+
+private:
+    SecondCount count_;
+    std::string name_;
+    // The disagreement last stepped to; the steps go on from its place.
+    std::optional<Disagreement> at_;
+};
+
+} // namespace tallyra
