@@ -13,14 +13,20 @@ ClassNames ReadClassNamesFile(const std::string &path)
     return ClassNames::ParseLines(DecodedText(bytes).view());
 }
 
+std::optional<std::filesystem::path> ClassNamesFileIn(const std::filesystem::path &folder)
+{
+    std::filesystem::path file = folder / kClassNamesFile;
+    std::error_code error;
+    // A name that cannot be looked at may be there.
+    if (std::filesystem::symlink_status(file, error).type() == std::filesystem::file_type::not_found)
+        return std::nullopt;
+    return file;
+}
+
 ClassNames ClassNamesInFolder(const std::filesystem::path &folder)
 {
-    const std::filesystem::path file = folder / kClassNamesFile;
-    std::error_code error;
-    // A name that cannot be looked at is read, so that its error is told.
-    if (std::filesystem::symlink_status(file, error).type() == std::filesystem::file_type::not_found)
-        return {};
-    return ReadClassNamesFile(file.string());
+    const auto file = ClassNamesFileIn(folder);
+    return file ? ReadClassNamesFile(file->string()) : ClassNames();
 }
 
 } // namespace tallyra
