@@ -116,7 +116,7 @@ ClassNames ClassNames::ParseLines(std::string_view text)
         if (!content.empty() && !content.starts_with('#')) {
             try {
                 if (content.find(',') != std::string_view::npos)
-                    throw Error(Quoted(content) + ": a class name holds no comma (one LETTER=NAME a line)");
+                    throw Error(Quoted(content) + ": a class name holds no comma; give one LETTER=NAME a line");
                 names.Add(content);
             } catch (const Error &e) {
                 throw Error("line " + std::to_string(number) + ": " + e.what());
