@@ -131,11 +131,12 @@ std::vector<std::optional<MarkerClass>> ClassMap::ResolveDefault(const ForeignCo
     }
     for (std::size_t i = 0; i < places.size(); ++i) {
         if (used[i] && !places[i]) {
-            const std::string rule = cellCounter ? "Cell Counter's types 1 to 4 become R, G, B and K"
-                                                 : "the first four classes of the file become R, G, B and K, "
-                                                   "a class named R, G, B or K keeping its letter";
-            const std::string named = names.empty() ? "" : ", a class of the lab's names taking its letter first";
-            throw Error(DescribeClass(count.classes[i]) + " has no place among Tallyra's four classes: " + rule + named
+            std::string rule = cellCounter ? "Cell Counter's types 1 to 4 become R, G, B and K"
+                                           : "the first four classes of the file become R, G, B and K, "
+                                             "a class named R, G, B or K keeping its letter";
+            if (!names.empty())
+                rule += ", a class of the lab's names taking its letter first";
+            throw Error(DescribeClass(count.classes[i]) + " has no place among Tallyra's four classes: " + rule
                         + "; give --classes to say where it goes");
         }
     }
