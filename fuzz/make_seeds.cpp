@@ -1,9 +1,10 @@
 // Writes a small valid file of every form the readers know into
 // <folder>/bmp_reader, <folder>/jpeg_reader, <folder>/mask and
 // <folder>/marker_text, marker inputs into <folder>/compare and
-// <folder>/tally, and a count in each marker format of other programs into
-// the folder of its reader, for the fuzzers to start from; and for every
-// marker reader a file of nearly a megabyte. make_seeds.sh adds the TIFF and
+// <folder>/tally, the lab's class names into <folder>/class_names, and a
+// count in each marker format of other programs into the folder of its
+// reader, for the fuzzers to start from; and for every marker reader a
+// file of nearly a megabyte. make_seeds.sh adds the TIFF and
 // PNG pictures, the marker format fixtures and the fuzz findings of the
 // tests.
 #include "base/raster.h"
@@ -277,6 +278,11 @@ int main(int argc, char **argv)
     const std::string journal(records.Bytes());
     Save(root / "journal" / "changes.journal", journal);
     Save(root / "journal" / "torn.journal", journal.substr(0, journal.size() - 3));
+
+    // class_names: a classes file and a command line's names.
+    fs::create_directories(root / "class_names");
+    Save(root / "class_names" / "lines.txt", "R=NeuN+\r\n# both stains\r\n\r\nB = double positive \nK=\xC3\x9F\n");
+    Save(root / "class_names" / "entries.txt", "R=NeuN+, g=GFP+,K=dead");
 
     const std::string attributes =
         ManyAttributes(MarkerFileBytes(count, WritingOf(MarkerFormat::CellCounter, "a.tif")));

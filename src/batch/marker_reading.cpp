@@ -1,7 +1,11 @@
 #include "batch/marker_reading.h"
 
 #include "base/error.h"
+#include "marker_formats/class_names_file.h"
 #include "batch/error_report.h"
+#include "batch/picture_arguments.h"
+
+#include <filesystem>
 
 namespace tallyra::batch {
 
@@ -13,15 +17,38 @@ Marker files:
   project (.pnt), or the table that 'tallyra-batch points' prints. Their
   classes become R, G, B and K: Cell Counter's types 1 to 4, or else the
   first four classes of the file in its order, a class named R, G, B or K
-  keeping its letter. A marker of a class with no place stops the command,
-  naming the class; --classes places it. Each marker lies on the pixel its
-  coordinates fall on ('tallyra-batch markers --help' tells the rules).
+  keeping its letter; before either, a class of one of the lab's names
+  (--class-names) takes that name's letter. A marker of a class with no
+  place stops the command, naming the class; --classes places it. Each
+  marker lies on the pixel its coordinates fall on ('tallyra-batch markers
+  --help' tells the rules).
 
   --classes MAP        where the classes go, as R=Ki67+,G=Ki67-,B=1,K=2:
                        class names or Cell Counter type numbers; a letter
                        may take several
   --class-column NAME  napari's column of the classes (default label)
+  --class-names NAMES  the lab's names of the classes, as
+                       R=NeuN+,G=GFP+,B=double: no comma or = in a name,
+                       each letter once. Without it, the names of the
+                       tallyra-classes.txt beside the first marker file (in
+                       it, for a folder), one R=NeuN+ a line, UTF-8, lines
+                       beginning with # passed over
 )";
+
+std::optional<std::string> ClassNamesFileOf(const Arguments &arguments)
+{
+    if (arguments.Has(kClassNamesOption.name))
+        return std::nullopt;
+    const auto &operands = arguments.Operands();
+    const std::optional<std::string> first =
+        operands.empty() ? arguments.Value(kMarkersOption.name) : std::optional(operands.front());
+    if (!first)
+        return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path path(*first);
+    const auto file = ClassNamesFileIn(std::filesystem::is_directory(path, error) ? path : path.parent_path());
+    return file ? std::optional(file->string()) : std::nullopt;
+}
 
 MarkerReading MarkerReadingFrom(const Arguments &arguments, const std::optional<std::string> &picture)
 {
@@ -32,6 +59,15 @@ MarkerReading MarkerReadingFrom(const Arguments &arguments, const std::optional<
         } catch (const Error &e) {
             throw UsageError("option --classes: " + std::string(e.what()));
         }
+    }
+    if (const auto names = arguments.Value(kClassNamesOption.name)) {
+        try {
+            reading.names = ClassNames::Parse(*names);
+        } catch (const Error &e) {
+            throw UsageError("option --class-names: " + std::string(e.what()));
+        }
+    } else if (const auto file = ClassNamesFileOf(arguments)) {
+        ReadingFile(*file, [&] { reading.names = ReadClassNamesFile(*file); });
     }
     reading.classColumn = arguments.Value(kClassColumnOption.name);
     reading.picture = picture;

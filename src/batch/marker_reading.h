@@ -15,14 +15,22 @@ namespace tallyra::batch {
 // other programs.
 inline constexpr Option kClassesOption{"--classes", "", true};
 inline constexpr Option kClassColumnOption{"--class-column", "", true};
-inline constexpr std::array kMarkerReadingOptions{kClassesOption, kClassColumnOption};
+inline constexpr Option kClassNamesOption{"--class-names", "", true};
+inline constexpr std::array kMarkerReadingOptions{kClassesOption, kClassColumnOption, kClassNamesOption};
 
 // What the help of those commands says of marker files, after their own.
 extern const std::string_view kMarkerFilesHelp;
 
-// The reading those options ask for; `picture`, where the command counts
-// on a picture, chooses its count from a file of several. Raises
-// UsageError for a class map that cannot be read.
+// The classes file that names the classes when --class-names does not:
+// the one beside the first marker file (the first operand, else
+// --markers), or in it when that is a folder. Empty when there is none.
+std::optional<std::string> ClassNamesFileOf(const Arguments &arguments);
+
+// The reading those options ask for, with the lab's names of --class-names
+// or of the classes file; `picture`, where the command counts on a
+// picture, chooses its count from a file of several. Raises UsageError for
+// a class map or names that cannot be read, Error naming a classes file
+// that cannot.
 MarkerReading MarkerReadingFrom(const Arguments &arguments, const std::optional<std::string> &picture = {});
 
 // Reads a marker file of any format; an error names the file.

@@ -1,6 +1,7 @@
 #include "batch/output_guard.h"
 
 #include "base/error.h"
+#include "batch/marker_reading.h"
 
 #include <sys/stat.h>
 
@@ -132,6 +133,10 @@ void RefuseOutputsOverInputs(const CommandDefinition &command, const Arguments &
         else
             AddPath(inputs, "input", operands[i]);
     }
+    // The lab's names are read beside the marker files.
+    if (command.readsMarkerFiles)
+        if (const auto names = ClassNamesFileOf(arguments))
+            AddPath(inputs, "input", *names);
     for (const Option &option : command.writes)
         if (const auto path = arguments.Value(option.name))
             AddPath(outputs, "output", *path);

@@ -9,8 +9,9 @@
 namespace tallyra::batch {
 
 // Raises Error, naming both, when a file that the command would write, its
-// standard output included, is a file that it reads or another that it
-// writes: a run must never destroy its own input. Links and other spellings
+// standard output included, is a file that it reads (the classes file
+// beside its marker files too) or another that it writes: a run must
+// never destroy its own input. Links and other spellings
 // of one file count as that file; a file not yet there, by its path.
 void RefuseOutputsOverInputs(const CommandDefinition &command, const Arguments &arguments);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "markers/class_names.h"
 #include "marker_formats/foreign_count.h"
 
 #include <array>
@@ -14,5 +15,11 @@ using ClassLabels = std::array<std::optional<ForeignClass>, 4>;
 // The classes called by their letters, "R", "G", "B" and "K", which the
 // default class map takes back to the same classes.
 ClassLabels LetterLabels();
+
+// `labels` with the lab's names for the classes no one named: a class
+// that `labels` calls by its letter (or Cell Counter's "Type N"), or not
+// at all, takes its name; one that bears another program's name, or a
+// name a map gave it, keeps that.
+ClassLabels WithClassNames(ClassLabels labels, const ClassNames &names);
 
 } // namespace tallyra

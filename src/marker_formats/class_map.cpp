@@ -74,26 +74,46 @@ ClassMap ClassMap::Parse(std::string_view text)
     }
 }
 
-std::vector<std::optional<MarkerClass>> ClassMap::Resolve(const ForeignCount &count) const
+std::vector<std::optional<MarkerClass>> ClassMap::Resolve(const ForeignCount &count, const ClassNames &names) const
 {
-    return IsGiven() ? ResolveGiven(count) : ResolveDefault(count);
+    return IsGiven() ? ResolveGiven(count) : ResolveDefault(count, names);
 }
 
-std::vector<std::optional<MarkerClass>> ClassMap::ResolveDefault(const ForeignCount &count) const
+std::vector<std::optional<MarkerClass>> ClassMap::ResolveDefault(const ForeignCount &count,
+                                                                 const ClassNames &names) const
 {
     std::vector<std::optional<MarkerClass>> places(count.classes.size());
+    const std::vector<bool> used = ClassesWithMarkers(count);
+    // The class that took each letter by the lab's name for it.
+    std::array<std::optional<std::size_t>, kClassCount> namedBy{};
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        places[i] = names.ClassNamed(count.classes[i].name);
+        if (places[i])
+            namedBy[std::size_t(ClassIndex(*places[i]))] = i;
+    }
     const bool cellCounter =
         std::any_of(count.classes.begin(), count.classes.end(), [](const ForeignClass &c) { return c.type; });
     if (cellCounter) {
         for (std::size_t i = 0; i < places.size(); ++i) {
             const std::optional<int> type = count.classes[i].type;
-            if (type && *type >= 1 && std::size_t(*type) <= kClassCount)
-                places[i] = kMarkerClasses[std::size_t(*type - 1)];
+            if (places[i] || !type || *type < 1 || std::size_t(*type) > kClassCount)
+                continue;
+            const MarkerClass byType = kMarkerClasses[std::size_t(*type - 1)];
+            const std::optional<std::size_t> named = namedBy[std::size_t(ClassIndex(byType))];
+            if (!named) {
+                places[i] = byType;
+            } else if (used[i]) {
+                // Two classes of one letter would pass for one.
+                throw Error(DescribeClass(count.classes[i]) + " would become " + ClassLetter(byType) + ", which "
+                            + DescribeClass(count.classes[*named])
+                            + " takes by its name; give --classes to say where it goes");
+            }
         }
     } else {
         std::array<bool, kClassCount> taken{};
         for (std::size_t i = 0; i < places.size(); ++i) {
-            places[i] = LetterNamed(count.classes[i].name);
+            if (!places[i])
+                places[i] = LetterNamed(count.classes[i].name);
             if (places[i])
                 taken[std::size_t(ClassIndex(*places[i]))] = true;
         }
@@ -109,12 +129,13 @@ std::vector<std::optional<MarkerClass>> ClassMap::ResolveDefault(const ForeignCo
             taken[next] = true;
         }
     }
-    const std::vector<bool> used = ClassesWithMarkers(count);
     for (std::size_t i = 0; i < places.size(); ++i) {
         if (used[i] && !places[i]) {
-            const std::string rule = cellCounter ? "Cell Counter's types 1 to 4 become R, G, B and K"
-                                                 : "the first four classes of the file become R, G, B and K, "
-                                                   "a class named R, G, B or K keeping its letter";
+            std::string rule = cellCounter ? "Cell Counter's types 1 to 4 become R, G, B and K"
+                                           : "the first four classes of the file become R, G, B and K, "
+                                             "a class named R, G, B or K keeping its letter";
+            if (!names.empty())
+                rule += ", a class of the lab's names taking its letter first";
             throw Error(DescribeClass(count.classes[i]) + " has no place among Tallyra's four classes: " + rule
                         + "; give --classes to say where it goes");
         }

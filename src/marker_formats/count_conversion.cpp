@@ -4,9 +4,9 @@
 
 namespace tallyra {
 
-MarkerFileContent TallyraCount(ForeignCount count, const ClassMap &map)
+MarkerFileContent TallyraCount(ForeignCount count, const ClassMap &map, const ClassNames &names)
 {
-    const std::vector<std::optional<MarkerClass>> places = map.Resolve(count);
+    const std::vector<std::optional<MarkerClass>> places = map.Resolve(count, names);
     MarkerFileContent content;
     content.image = std::move(count.image);
     content.markers.reserve(count.markers.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "markers/class_names.h"
 #include "marker_formats/class_labels.h"
 #include "marker_formats/class_map.h"
 #include "marker_formats/foreign_count.h"
@@ -10,10 +11,11 @@
 
 namespace tallyra {
 
-// The count in Tallyra's classes, each class placed by the map. The labels
-// are the file's classes where one class took a letter, the letter itself
+// The count in Tallyra's classes, each class placed by the map or, where
+// none is given, by the lab's names and the default rules. The labels are
+// the file's classes where one class took a letter, the letter itself
 // elsewhere. Raises as ClassMap::Resolve does.
-MarkerFileContent TallyraCount(ForeignCount count, const ClassMap &map);
+MarkerFileContent TallyraCount(ForeignCount count, const ClassMap &map, const ClassNames &names = {});
 
 // The count in another program's classes: the labelled classes in the
 // order R, G, B, K, whether or not they have markers, each in the colour

@@ -88,7 +88,7 @@ void ReadContentInto(std::string_view content, const MarkerReading &reading, Mar
             throw Error("the file has no marker line and no header line (one beginning with ';'), so it is not a "
                         "marker file");
     } else {
-        file = TallyraCount(ForeignText(*format, content, text, reading), reading.classes);
+        file = TallyraCount(ForeignText(*format, content, text, reading), reading.classes, reading.names);
     }
     file.format = *format;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "markers/class_names.h"
 #include "marker_formats/class_map.h"
 #include "marker_formats/marker_file_content.h"
 #include "marker_formats/marker_format.h"
@@ -14,6 +15,7 @@ namespace tallyra {
 struct MarkerReading {
     std::optional<MarkerFormat> format;     // told from the content when unset
     ClassMap classes;                       // for the formats of other programs
+    ClassNames names;                       // the lab's, which place them where no map is given
     std::optional<std::string> classColumn; // napari's class column, "label" unless set
     // The picture whose count to take from a DotDotGoose project, which
     // keeps the counts of many.

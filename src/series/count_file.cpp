@@ -3,14 +3,15 @@
 #include "base/byte_reader.h"
 #include "base/error.h"
 #include "base/input_file.h"
+#include "markers/class_names.h"
 #include "markers/marker_text_file.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace tallyra {
 
@@ -92,8 +93,11 @@ CountFile CountFileOf(const fs::path &picture)
     withExtension += ".txt";
     fs::path ownName = picture;
     ownName += ".tallyra.txt";
-    const std::array names{plain, withExtension, ownName};
-    std::array<Holds, names.size()> holds{};
+    std::vector<fs::path> names{plain, withExtension, ownName};
+    // The classes file of a picture named tallyra-classes keeps the lab's
+    // names: never its count, nor the name its count is exported to.
+    std::erase_if(names, [](const fs::path &name) { return IsClassNamesFile(name); });
+    std::vector<Holds> holds(names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
         holds[i] = WhatHolds(names[i], picture);
 

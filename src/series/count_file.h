@@ -15,7 +15,8 @@ bool IsCountOf(const std::filesystem::path &file, const std::filesystem::path &p
 // NAME.EXT.txt (cells.tif.txt), and then NAME.EXT.tallyra.txt, so that two
 // pictures of one name (cells.tif, cells.png) and a notes file NAME.txt
 // keep apart. A count already under a later name is found there even when
-// an earlier name has become free.
+// an earlier name has become free. The classes file (kClassNamesFile) is
+// never one of the names.
 struct CountFile {
     // Where the count is read from and exported to; empty when all three
     // names hold other files.

@@ -1,6 +1,8 @@
 #include "marker_formats/class_map.h"
 
 #include "base/error.h"
+#include "markers/class_names.h"
+#include "marker_formats/class_labels.h"
 #include "marker_formats/count_conversion.h"
 #include "marker_format_support.h"
 #include "support/test_support.h"
@@ -57,6 +59,7 @@ struct ResolveCase {
     std::vector<ForeignClass> classes;
     std::vector<std::size_t> markerClasses; // one marker at (i, i) of each
     std::string markers;                    // or the message
+    const char *names = "";                 // the lab's class names
 };
 
 void PrintTo(const ResolveCase &c, std::ostream *out) { *out << c.name; }
@@ -71,8 +74,9 @@ TEST_P(ClassPlaces, GiveEveryMarkerAClassOrStopNamingTheClass)
     for (std::size_t i = 0; i < c.markerClasses.size(); ++i)
         count.markers.push_back({c.markerClasses[i], std::int32_t(i), std::int32_t(i)});
     const ClassMap map = *c.map ? ClassMap::Parse(c.map) : ClassMap();
+    const ClassNames names = *c.names ? ClassNames::Parse(c.names) : ClassNames();
     std::string markers;
-    const std::string message = MessageOf([&] { markers = Describe(TallyraCount(count, map).markers); });
+    const std::string message = MessageOf([&] { markers = Describe(TallyraCount(count, map, names).markers); });
     EXPECT_EQ(message.empty() ? markers : message, c.markers);
 }
 
@@ -117,6 +121,46 @@ const ResolveCase kResolveCases[] = {
      {Type(1, "Ki67+")},
      {0},
      "type 1 ('Ki67+') is given to both R and G in --classes"},
+    // Files written with the lab's names hold only the classes with
+    // markers, in whichever order they come first.
+    {"NamedInAnyOrder", "", {Named("double"), Named("NeuN+")}, {0, 1}, "B 0 0;R 1 1;", "R=NeuN+,G=GFP+,B=double"},
+    {"NamedBeforeTheOthersTakeTheLettersLeft",
+     "",
+     {Named("x"), Named("GFP+"), Named("y")},
+     {0, 1, 2},
+     "R 0 0;G 1 1;B 2 2;",
+     "G=GFP+"},
+    {"NamedAndItsLetterMeetInOneClass", "", {Named("G"), Named("GFP+")}, {0, 1}, "G 0 0;G 1 1;", "G=GFP+"},
+    {"NamesAreExact", "", {Named("gfp+"), Named("GFP+ ")}, {0, 1}, "R 0 0;G 1 1;", "K=GFP+"},
+    {"NamedCellCounterTypesTakeTheirNamesLetters",
+     "",
+     {Type(1, "GFP+"), Type(2, "NeuN+"), Type(3, "Type 3")},
+     {0, 1, 2},
+     "G 0 0;R 1 1;B 2 2;",
+     "R=NeuN+,G=GFP+"},
+    {"NamedCellCounterTypeFive", "", {Type(1, "a"), Type(5, "NeuN+")}, {0, 1}, "R 0 0;K 1 1;", "K=NeuN+"},
+    {"CellCounterTypeOfANamedLetterStops",
+     "",
+     {Type(1, "Type 1"), Type(2, "NeuN+")},
+     {0, 1},
+     "type 1 ('Type 1') would become R, which type 2 ('NeuN+') takes by its name; give --classes to say where it "
+     "goes",
+     "R=NeuN+"},
+    {"CellCounterTypeOfANamedLetterWithoutMarkersIsNoMatter",
+     "",
+     {Type(1, "Type 1"), Type(2, "NeuN+")},
+     {1},
+     "R 0 0;",
+     "R=NeuN+"},
+    {"NamedFifthClassStopsSayingSo",
+     "",
+     {Named("a"), Named("b"), Named("c"), Named("d"), Named("NeuN+")},
+     {3, 4},
+     "'d' has no place among Tallyra's four classes: the first four classes of the file become R, G, B and K, a "
+     "class named R, G, B or K keeping its letter, a class of the lab's names taking its letter first; give "
+     "--classes to say where it goes",
+     "R=NeuN+"},
+    {"AMapOutranksTheNames", "R=GFP+", {Named("GFP+")}, {0}, "R 0 0;", "G=GFP+"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Maps, ClassPlaces, ::testing::ValuesIn(kResolveCases),
@@ -131,6 +175,34 @@ TEST(ClassLabelsOfACount, AreTheClassesItCameFrom)
     // R takes two classes and keeps its letter.
     EXPECT_EQ(Describe(TallyraCount(count, ClassMap::Parse("R=a,R=c,G=b")).labels), "R|b|B|K");
 }
+
+struct NamedLabelsCase {
+    const char *name;
+    ClassLabels labels;
+    std::string named; // the labels with the lab's names R=NeuN+,G=GFP+,K=dead
+};
+
+void PrintTo(const NamedLabelsCase &c, std::ostream *out) { *out << c.name; }
+
+class LabelsWithClassNames : public ::testing::TestWithParam<NamedLabelsCase> {};
+
+// A name of the count's own, from its file or a map, is never renamed.
+TEST_P(LabelsWithClassNames, NameOnlyTheClassesNoOneNamed)
+{
+    const ClassNames names = ClassNames::Parse("R=NeuN+,G=GFP+,K=dead");
+    EXPECT_EQ(Describe(WithClassNames(GetParam().labels, names)), GetParam().named);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, LabelsWithClassNames,
+    ::testing::Values(NamedLabelsCase{"Letters", LetterLabels(), "NeuN+|GFP+|B|dead"},
+                      NamedLabelsCase{"NoneBecomeNames", ClassLabels{}, "NeuN+|GFP+|-|dead"},
+                      NamedLabelsCase{"AMapsAndAFilesNamesStay", ClassMap::Parse("R=Ki67+,G=G,K=1").Labels(),
+                                      "Ki67+|GFP+|-|1"},
+                      NamedLabelsCase{"CellCounterTypesOfNoName",
+                                      {Type(1, "Type 1"), Type(7, "Type 2"), std::nullopt, Type(4, "Type 4")},
+                                      "NeuN+|Type 2|-|dead"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LabelledCount, StopsAtAMarkerOfAClassWithoutALabel)
 {

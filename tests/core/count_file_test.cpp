@@ -21,6 +21,7 @@ struct BesideCase {
     const char *path; // empty: every name holds another file
     bool counted;
     const char *passedOver;
+    const char *picture = "cells.tif";
 };
 
 void PrintTo(const BesideCase &c, std::ostream *out) { *out << c.name; }
@@ -40,7 +41,7 @@ TEST_P(CountBesideThePicture, IsFoundOrGivenAFreeName)
             text.replace(at, 1, folder.path().string());
         folder.Write(name, text);
     }
-    const CountFile count = CountFileOf(folder.path() / "cells.tif");
+    const CountFile count = CountFileOf(folder.path() / c.picture);
     EXPECT_EQ(count.path, *c.path ? folder.path() / c.path : std::filesystem::path());
     EXPECT_EQ(count.counted, c.counted);
     EXPECT_EQ(count.passedOver, *c.passedOver ? folder.path() / c.passedOver : std::filesystem::path());
@@ -114,7 +115,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"cells.txt", "notes"}, {"cells.tif.txt", "more notes"}, {"cells.tif.tallyra.txt", "notes"}},
                    "",
                    false,
-                   "cells.txt"}),
+                   "cells.txt"},
+        // The lab's class names are no picture's count, nor a name to export one to.
+        BesideCase{"ClassesFileIsNeverTheCount",
+                   {{"tallyra-classes.txt", "; \r\nR 5 7\r\n"}},
+                   "tallyra-classes.tif.txt",
+                   false,
+                   "",
+                   "tallyra-classes.tif"},
+        BesideCase{"ClassesFileNameIsNeverGiven", {}, "tallyra-classes.tif.txt", false, "", "tallyra-classes.tif"},
+        BesideCase{"CountBesideTheClassesFile",
+                   {{"tallyra-classes.txt", "R=NeuN+\r\n"}, {"tallyra-classes.tif.txt", "; \r\n" + kMarkers}},
+                   "tallyra-classes.tif.txt",
+                   true,
+                   "",
+                   "tallyra-classes.tif"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

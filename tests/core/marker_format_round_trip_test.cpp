@@ -1,6 +1,8 @@
 // A count written in each format and read back gives every marker back on
 // its pixel and in its class; formats that keep a list per class give them
 // back grouped by class.
+#include "markers/class_names.h"
+#include "marker_formats/class_labels.h"
 #include "marker_formats/marker_file_reading.h"
 #include "marker_formats/marker_file_writing.h"
 #include "marker_formats/marker_format_detection.h"
@@ -99,6 +101,23 @@ TEST_P(MarkerFormatRoundTrip, KeepsTheClassesAMapNames)
     EXPECT_EQ(Describe(content.markers), Describe(expected));
 }
 
+// The lab's names go into the file and come back to their letters, even
+// where the file keeps only the classes with markers, in their order.
+TEST_P(MarkerFormatRoundTrip, TakesTheLabsNamesThereAndBack)
+{
+    const auto &[format, count] = GetParam();
+    const ClassNames names = ClassNames::Parse("R=NeuN+,G=GFP+,B=double");
+    MarkerWriting writing;
+    writing.format = format.format;
+    writing.image = "slide.bmp";
+    writing.labels = WithClassNames(LetterLabels(), names);
+    MarkerReading reading;
+    reading.names = names;
+    const MarkerFileContent content = ReadMarkerContent(MarkerFileBytes(count.markers, writing), reading);
+    const auto expected = format.keepsOrder ? count.markers : GroupedByClass(count.markers);
+    EXPECT_EQ(Describe(content.markers), Describe(expected));
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, MarkerFormatRoundTrip,
                          ::testing::Combine(::testing::ValuesIn(kFormats), ::testing::ValuesIn(kCounts)),
                          [](const auto &info) {
@@ -123,6 +142,65 @@ TEST_P(NamesInAnotherEncoding, GiveAFileThatReadsBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, NamesInAnotherEncoding, ::testing::ValuesIn(kFormats), [](const auto &info) {
+    std::string format(MarkerFormatName(info.param.format));
+    format.erase(std::remove(format.begin(), format.end(), '-'), format.end());
+    return format;
+});
+
+struct NamedFileCase {
+    MarkerFormat format;
+    std::string written; // the file of one R and one B marker, named NeuN+ and double
+};
+
+class NamedClassesFile : public ::testing::TestWithParam<NamedFileCase> {};
+
+// Where each program keeps its classes' names: Cell Counter's Name,
+// QuPath's classification, napari's label, DotDotGoose's class list.
+TEST_P(NamedClassesFile, CarriesTheNamesWhereTheProgramKeepsThem)
+{
+    MarkerWriting writing;
+    writing.format = GetParam().format;
+    writing.image = "/data/slide.bmp";
+    writing.source = "slide.txt";
+    writing.labels = WithClassNames(LetterLabels(), ClassNames::Parse("R=NeuN+,B=double,K=dead"));
+    const std::vector<MarkerLine> markers{{MarkerClass::R, 10, 20}, {MarkerClass::B, 3, 4}};
+    EXPECT_EQ(MarkerFileBytes(markers, writing), GetParam().written);
+}
+
+const NamedFileCase kNamedFiles[] = {
+    {MarkerFormat::Tallyra, "; /data/slide.bmp\r\n; Total markers: 2\r\n; R markers: 1\r\n; G markers: 0\r\n"
+                            "; B markers: 1\r\n; K markers: 0\r\n; Color   X   Y\r\nR 10 20\r\nB 3 4\r\n"},
+    {MarkerFormat::CellCounter,
+     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CellCounter_Marker_File>\r\n <Image_Properties>\r\n"
+     "     <Image_Filename>slide.bmp</Image_Filename>\r\n </Image_Properties>\r\n <Marker_Data>\r\n"
+     "     <Current_Type>0</Current_Type>\r\n"
+     "     <Marker_Type>\r\n         <Type>1</Type>\r\n         <Name>NeuN+</Name>\r\n"
+     "         <Marker>\r\n             <MarkerX>10</MarkerX>\r\n             <MarkerY>20</MarkerY>\r\n"
+     "             <MarkerZ>1</MarkerZ>\r\n         </Marker>\r\n     </Marker_Type>\r\n"
+     "     <Marker_Type>\r\n         <Type>2</Type>\r\n         <Name>G</Name>\r\n     </Marker_Type>\r\n"
+     "     <Marker_Type>\r\n         <Type>3</Type>\r\n         <Name>double</Name>\r\n"
+     "         <Marker>\r\n             <MarkerX>3</MarkerX>\r\n             <MarkerY>4</MarkerY>\r\n"
+     "             <MarkerZ>1</MarkerZ>\r\n         </Marker>\r\n     </Marker_Type>\r\n"
+     "     <Marker_Type>\r\n         <Type>4</Type>\r\n         <Name>dead</Name>\r\n     </Marker_Type>\r\n"
+     " </Marker_Data>\r\n</CellCounter_Marker_File>\r\n"},
+    {MarkerFormat::QupathGeojson,
+     "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\",\"geometry\":{\"type\":\"MultiPoint\","
+     "\"coordinates\":[[10.5,20.5]]},\"properties\":{\"objectType\":\"annotation\",\"classification\":{\"name\":"
+     "\"NeuN+\",\"color\":[255,0,0]}}},{\"type\":\"Feature\",\"geometry\":{\"type\":\"MultiPoint\",\"coordinates\":"
+     "[[3.5,4.5]]},\"properties\":{\"objectType\":\"annotation\",\"classification\":{\"name\":\"double\",\"color\":"
+     "[0,0,255]}}}]}\n"},
+    {MarkerFormat::QupathTsv, "x\ty\tclass\t\n10.5\t20.5\tNeuN+\n3.5\t4.5\tdouble\n"},
+    {MarkerFormat::Napari, "index,axis-0,axis-1,label\n0,20,10,NeuN+\n1,4,3,double\n"},
+    {MarkerFormat::DotDotGoose,
+     "{\"classes\":[\"NeuN+\",\"G\",\"double\",\"dead\"],\"points\":{\"slide.bmp\":{\"NeuN+\":[{\"x\":10.5,\"y\":20.5}]"
+     ","
+     "\"double\":[{\"x\":3.5,\"y\":4.5}]}},\"colors\":{\"NeuN+\":[255,0,0],\"G\":[0,128,0],\"double\":[0,0,255],"
+     "\"dead\":[0,0,0]},\"metadata\":{\"survey_id\":\"\",\"coordinates\":{}},\"custom_fields\":{\"fields\":[],"
+     "\"data\":{}}}\n"},
+    {MarkerFormat::Points, "file,index,class,x,y\nslide.txt,1,NeuN+,10,20\nslide.txt,2,double,3,4\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, NamedClassesFile, ::testing::ValuesIn(kNamedFiles), [](const auto &info) {
     std::string format(MarkerFormatName(info.param.format));
     format.erase(std::remove(format.begin(), format.end(), '-'), format.end());
     return format;

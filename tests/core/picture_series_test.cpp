@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Names, SeriesExtension,
 TEST(PictureSeries, FolderListsItsPicturesInNaturalOrderWithoutCountsOrSubfolders)
 {
     ScratchFolder folder;
-    for (const char *name : {"img10.tif", "img2.PNG", "img1.jpg", "img1.txt", "notes.md"})
+    for (const char *name : {"img10.tif", "img2.PNG", "img1.jpg", "img1.txt", "notes.md", "tallyra-classes.txt"})
         folder.Write(name, "x");
     std::filesystem::create_directory(folder.path() / "sub.png");
     const PictureSeries series = PictureSeries::OfFolder(folder.path());

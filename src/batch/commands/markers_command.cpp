@@ -1,4 +1,5 @@
 #include "base/error.h"
+#include "marker_formats/class_labels.h"
 #include "marker_formats/marker_file_writing.h"
 #include "marker_formats/picture_name.h"
 #include "batch/command.h"
@@ -17,7 +18,8 @@ constexpr std::array kOptions{kOutputOption, kFromOption, kToOption, kImageOptio
 constexpr std::array kWrites{kOutputOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch markers IN -o OUT [--from FORMAT] [--to FORMAT]
-           [--classes MAP] [--image NAME] [--class-column NAME]
+           [--classes MAP] [--class-names NAMES] [--image NAME]
+           [--class-column NAME]
 
 Converts one count between Tallyra's marker text and the files of the
 programs labs count with, without losing a marker or a class. IN's format
@@ -45,10 +47,15 @@ Formats:
   points          the table that 'tallyra-batch points' prints
 
 Classes: a count of Tallyra's own is written with its classes named R, G,
-B and K (Cell Counter's types 1 to 4), or as --classes names them; a count
-read from another program keeps the names it had there, --classes only
-placing them among R, G, B and K. Read back, a class named R, G, B or K
-keeps its letter.
+B and K (Cell Counter's types 1 to 4), or by the lab's names of
+--class-names or of the tallyra-classes.txt beside IN, or as --classes
+names them; a count read from another program keeps the names it had
+there, --classes only placing them among R, G, B and K, the lab's names
+naming only the classes called by their letters. Read back, a class
+named R, G, B or K keeps its letter, and one of the lab's names takes
+its class's letter (give the same names to read a file they were
+written into: QuPath's and napari's files keep only the classes with
+markers, and their order alone would place them wrong).
 
 Coordinates: Tallyra's markers lie on whole pixels, a centre (x, y) being
 the pixel of column x and row y, as Cell Counter's (ImageJ's integer pixel
@@ -114,9 +121,10 @@ int Run(const Arguments &arguments)
     writing.image = image.value_or(content.image);
     writing.source = operands[0];
     // A map places another program's classes where it reads them; it names
-    // the classes only of a count of Tallyra's own.
+    // the classes only of a count of Tallyra's own. The lab's names name
+    // the classes that neither names.
     const bool named = reading.classes.IsGiven() && content.format == MarkerFormat::Tallyra;
-    writing.labels = named ? reading.classes.Labels() : content.labels;
+    writing.labels = WithClassNames(named ? reading.classes.Labels() : content.labels, reading.names);
     if (NamesItsPicture(to) && PictureFileName(writing.image).empty())
         throw UsageError(std::string(MarkerFormatName(to)) + " files name the picture counted, and " + operands[0]
                          + " names none; give --image NAME");

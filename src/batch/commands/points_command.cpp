@@ -1,4 +1,5 @@
 #include "base/error.h"
+#include "markers/class_names.h"
 #include "batch/command.h"
 #include "batch/error_report.h"
 #include "batch/marker_reading.h"
@@ -26,7 +27,9 @@ G, B or K; x and y are the centre as the line gives it, not clamped to a
 picture, and there is no limit on the number of markers. A file that cannot
 be read is named on standard error with its message and gives no rows (a
 part of its markers would pass for all of them); the exit status is then 1
-and the other files are still read.
+and the other files are still read. A file named tallyra-classes.txt names
+the classes and is no count: it gives no rows, so counts/*.txt may take it
+in.
 
 Example, in R:  points <- read.csv(pipe("tallyra-batch points counts/*.txt"))
 
@@ -47,6 +50,8 @@ int Run(const Arguments &arguments)
     const MarkerReading reading = MarkerReadingFrom(arguments);
     ProgressLine progress("points", files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
+        if (IsClassNamesFile(files[i]))
+            continue;
         try {
             const std::vector<MarkerLine> markers = ReadMarkerFile(files[i], reading).markers;
             for (std::size_t m = 0; m < markers.size(); ++m)

@@ -1,4 +1,5 @@
 #include "base/error.h"
+#include "markers/class_names.h"
 #include "series/count_file.h"
 #include "series/picture_series.h"
 #include "marker_formats/marker_file_reading.h"
@@ -16,9 +17,10 @@ namespace tallyra::batch {
 
 namespace {
 
-constexpr std::array kOptions{kTsvOption};
+constexpr Option kNamedColumnsOption{"--named-columns", "", false};
+constexpr std::array kOptions{kTsvOption, kNamedColumnsOption};
 
-constexpr std::string_view kHelp = R"(Usage: tallyra-batch summary [--tsv] FILE.txt|FOLDER...
+constexpr std::string_view kHelp = R"(Usage: tallyra-batch summary [--tsv] [--named-columns] FILE.txt|FOLDER...
 
 Counts the markers of marker files. Prints a header row, one row per file
 and a Total row, as CSV on standard output:
@@ -40,12 +42,19 @@ it is a marker text file whose first line names a picture of the same file
 name (the folders may differ) or none. A picture without one shows "not
 counted" in the error column, with its counts left empty, and names a file
 passed over ("not counted: cells.txt beside it is not its count"); that alone
-does not change the exit status.
+does not change the exit status. A file named tallyra-classes.txt names
+the classes and is no count: it takes no row, so counts/*.txt may take it
+in.
 
 Options:
-  --tsv       tab-separated instead of CSV; tab, CR, LF and backslash inside
-              a field are written as \t, \r, \n and \\
-  -h, --help  show this help
+  --tsv            tab-separated instead of CSV; tab, CR, LF and backslash
+                   inside a field are written as \t, \r, \n and \\
+  --named-columns  head the columns R, G, B and K with the lab's names of
+                   the classes (--class-names, or the tallyra-classes.txt
+                   beside the first FILE or in the first FOLDER), such as
+                   file,image,NeuN+,GFP+,double,K,total,error; a class of no
+                   name keeps its letter
+  -h, --help       show this help
 )";
 
 using Counts = std::array<std::uint64_t, 4>;
@@ -98,6 +107,8 @@ std::vector<Entry> EntriesOf(const std::vector<std::string> &operands)
 {
     std::vector<Entry> entries;
     for (const std::string &operand : operands) {
+        if (IsClassNamesFile(operand))
+            continue;
         std::error_code error;
         if (!std::filesystem::is_directory(operand, error)) {
             entries.push_back({operand, {}, {}});
@@ -125,11 +136,16 @@ int Run(const Arguments &arguments)
         if (!entry.picture.empty())
             found.push_back(entry.file);
     RefuseOutputsOverFound(found);
+    const MarkerReading reading = MarkerReadingFrom(arguments);
     TableWriter table(std::cout, TableFormatFrom(arguments));
-    table.Row({"file", "image", "R", "G", "B", "K", "total", "error"});
+    std::vector<std::string> header{"file", "image"};
+    for (MarkerClass c : kMarkerClasses)
+        header.push_back(arguments.Has(kNamedColumnsOption.name) ? reading.names.NameOf(c)
+                                                                 : std::string(1, ClassLetter(c)));
+    header.insert(header.end(), {"total", "error"});
+    table.Row(header);
     Counts totals{};
     bool failed = false;
-    const MarkerReading reading = MarkerReadingFrom(arguments);
     ProgressLine progress("summary", entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];
