@@ -32,7 +32,7 @@ std::int64_t DrawnMarkers::DrawnSize(std::int32_t size, const ViewScale &scale, 
 
 IntRect DrawnMarkers::Box(const Marker &marker, const ViewScale &scale, MarkerLook look)
 {
-    return Placed(marker, DrawnSize(marker.size, scale, look), scale);
+    return Placed(marker, DrawnSize(marker.size, scale, look), scale, look);
 }
 
 std::optional<std::size_t> DrawnMarkers::TopmostAt(std::int64_t x, std::int64_t y) const
@@ -62,7 +62,9 @@ IntRect DrawnMarkers::Centres(const IntRect &view) const
     const std::int64_t size = DrawnSize(store_.PointSize(), scale_, look_);
     if (size == 0 || view.empty())
         return {};
-    const std::int64_t before = size - size / 2 - 1;
+    // A dot lies up to half a magnified pixel right of and below its centre.
+    const std::int64_t shift = look_ == MarkerLook::Fine ? scale_.ViewLength(1) / 2 + 1 : 0;
+    const std::int64_t before = size - size / 2 - 1 + shift;
     const std::int64_t after = size / 2;
     return {scale_.FirstPictureAt(view.x0 - before), scale_.FirstPictureAt(view.y0 - before),
             scale_.FirstPictureAt(view.x1 + after), scale_.FirstPictureAt(view.y1 + after)};

@@ -26,7 +26,9 @@ enum class MarkerLook { Figures, Fine };
 // the figure keeps at least kSmallestDrawnSize pixels (or its own size, if
 // smaller), so an overview of thousands of markers still shows each one.
 // Markers of size 0 or less are not drawn and not hit. Fine markers are dots
-// of kFineSize, whatever their size and the scale, hit only within the dot.
+// of kFineSize, whatever their size and the scale, hit only within the dot,
+// and centred on the middle of their centre's pixel, which a magnified view
+// draws as a block.
 class DrawnMarkers {
 public:
     static constexpr std::int64_t kSmallestDrawnSize = 5;
@@ -61,11 +63,23 @@ public:
 
 private:
     // The box of `drawnSize` centred on the marker's scaled centre.
-    static IntRect Placed(const Marker &marker, std::int64_t drawnSize, const ViewScale &scale)
+    static IntRect Placed(const Marker &marker, std::int64_t drawnSize, const ViewScale &scale, MarkerLook look)
     {
-        const std::int64_t left = scale.ToView(marker.CentreX()) - drawnSize / 2;
-        const std::int64_t top = scale.ToView(marker.CentreY()) - drawnSize / 2;
+        const std::int64_t left =
+            scale.ToView(marker.CentreX()) + DotShift(marker.CentreX(), scale, look) - drawnSize / 2;
+        const std::int64_t top =
+            scale.ToView(marker.CentreY()) + DotShift(marker.CentreY(), scale, look) - drawnSize / 2;
         return {left, top, left + drawnSize, top + drawnSize};
+    }
+    // A dot, much smaller than a magnified pixel, marks the middle of its
+    // centre's pixel rather than its corner.
+    static std::int64_t DotShift(std::int64_t centre, const ViewScale &scale, MarkerLook look)
+    {
+        if (look != MarkerLook::Fine || !scale.Magnifies())
+            return 0;
+        // The view pixels that show the pixel start at ViewLength(centre).
+        const std::int64_t first = scale.ViewLength(centre);
+        return first + (scale.ViewLength(centre + 1) - first) / 2 - scale.ToView(centre);
     }
     // The picture rectangle that holds the centres of all markers that may
     // meet the view rectangle; empty when no marker is drawn.
@@ -91,7 +105,7 @@ void DrawnMarkers::ForEachWithin(const IntRect &view, Visit visit) const
     const std::int64_t drawnSize = DrawnSize(pointSize, scale_, look_);
     const auto consider = [&](std::size_t index) {
         const Marker &m = store_.At(index);
-        const IntRect box = m.size == pointSize ? Placed(m, drawnSize, scale_) : Box(m);
+        const IntRect box = m.size == pointSize ? Placed(m, drawnSize, scale_, look_) : Box(m);
         if (box.Meets(view))
             visit(index, box);
     };

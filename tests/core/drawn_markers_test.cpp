@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -202,6 +203,20 @@ TEST_P(FineMarkers, AreDotsOfFivePixelsHitWhereTheyAreDrawn)
         store.AddMarker(MarkerClass::G, x, y);
     const DrawnMarkers drawn(store, scale, MarkerLook::Fine);
     EXPECT_EQ(DrawnMarkers::DrawnSize(store.PointSize(), scale, MarkerLook::Fine), DrawnMarkers::kFineSize);
+    // The dot's middle shows its centre's pixel, in the middle of the block
+    // that a magnified view draws it as.
+    for (const Marker &m : store.Markers()) {
+        const IntRect box = drawn.Box(m);
+        for (auto [first, centre] : {std::pair{box.x0, m.CentreX()}, {box.y0, m.CentreY()}}) {
+            const std::int64_t middle = first + DrawnMarkers::kFineSize / 2;
+            if (scale.Magnifies()) {
+                EXPECT_EQ(scale.ToPicture(middle), centre);
+                EXPECT_LE(std::abs(2 * middle + 1 - scale.ViewLength(centre) - scale.ViewLength(centre + 1)), 1);
+            } else {
+                EXPECT_EQ(middle, scale.ToView(centre));
+            }
+        }
+    }
     std::int64_t hits = 0;
     const IntRect around{scale.ToView(195), scale.ToView(195), scale.ToView(215), scale.ToView(210)};
     for (std::int64_t y = around.y0; y < around.y1; ++y) {
@@ -225,6 +240,7 @@ TEST_P(FineMarkers, AreDotsOfFivePixelsHitWhereTheyAreDrawn)
 INSTANTIATE_TEST_SUITE_P(, FineMarkers,
                          ::testing::Values(FineCase{"Hundred", 20, ViewScale()}, FineCase{"Four", 20, kFour},
                                            FineCase{"Eighth", 20, kEighth}, FineCase{"SmallestSize", 8, kTwo},
+                                           FineCase{"OneStepIn", 20, ViewScale::Level(1)},
                                            FineCase{"Largest", 100, ViewScale::Largest()}),
                          [](const auto &info) { return std::string(info.param.name); });
 
