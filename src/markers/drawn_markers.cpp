@@ -18,27 +18,34 @@ std::int32_t ToInt32(std::int64_t v)
 
 } // namespace
 
-std::int64_t DrawnMarkers::DrawnSize(std::int32_t size, const ViewScale &scale)
+std::int64_t DrawnMarkers::DrawnSize(std::int32_t size, const ViewScale &scale, MarkerLook look)
 {
     // Sizes typed for a moment beyond the figures' range have no pixels and
     // no hit area, as sizes of 0 or less.
     if (size <= 0 || size > MarkerFigureCache::kMaxSize)
         return 0;
+    if (look == MarkerLook::Fine)
+        return kFineSize;
     const std::int64_t rounded = FloorDiv(std::int64_t(size) * scale.units() + ViewScale::kUnit / 2, ViewScale::kUnit);
     return std::max(rounded, std::min<std::int64_t>(size, kSmallestDrawnSize));
 }
 
-IntRect DrawnMarkers::Box(const Marker &marker, const ViewScale &scale)
+IntRect DrawnMarkers::Box(const Marker &marker, const ViewScale &scale, MarkerLook look)
 {
-    return Placed(marker, DrawnSize(marker.size, scale), scale);
+    return Placed(marker, DrawnSize(marker.size, scale, look), scale, look);
 }
 
 std::optional<std::size_t> DrawnMarkers::TopmostAt(std::int64_t x, std::int64_t y) const
 {
-    const std::vector<std::size_t> found = Within({x, y, x + 1, y + 1});
-    if (found.empty())
-        return std::nullopt;
-    return found.back();
+    // Figures are hit by their boxes, see-through corners and all; a dot only
+    // where it is drawn, so that the picture between touching dots takes the
+    // click.
+    std::optional<std::size_t> found;
+    ForEachWithin({x, y, x + 1, y + 1}, [&](std::size_t index, const IntRect &box) {
+        if (look_ == MarkerLook::Figures || MarkerFigure::InCircle(std::int32_t(box.width()), x - box.x0, y - box.y0))
+            found = index;
+    });
+    return found;
 }
 
 std::vector<std::size_t> DrawnMarkers::Within(const IntRect &view) const
@@ -52,10 +59,12 @@ IntRect DrawnMarkers::Centres(const IntRect &view) const
 {
     // Every marker has the store's point size, so one drawn size tells which
     // scaled centres can reach the rectangle.
-    const std::int64_t size = DrawnSize(store_.PointSize(), scale_);
+    const std::int64_t size = DrawnSize(store_.PointSize(), scale_, look_);
     if (size == 0 || view.empty())
         return {};
-    const std::int64_t before = size - size / 2 - 1;
+    // A dot lies up to half a magnified pixel right of and below its centre.
+    const std::int64_t shift = look_ == MarkerLook::Fine ? scale_.ViewLength(1) / 2 + 1 : 0;
+    const std::int64_t before = size - size / 2 - 1 + shift;
     const std::int64_t after = size / 2;
     return {scale_.FirstPictureAt(view.x0 - before), scale_.FirstPictureAt(view.y0 - before),
             scale_.FirstPictureAt(view.x1 + after), scale_.FirstPictureAt(view.y1 + after)};

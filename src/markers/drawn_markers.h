@@ -10,6 +10,12 @@
 
 namespace tallyra {
 
+// How the view draws the markers: as their figures, as every saved picture
+// shows them, or, for fields where cells touch, each as a dot of
+// DrawnMarkers::kFineSize pixels at any scale, so that the picture beside a
+// marker stays in reach of the pointer.
+enum class MarkerLook { Figures, Fine };
+
 // The markers as the view draws them at a scale, in view coordinates (see
 // ViewScale). One box per marker serves painting, hit-testing and the scroll
 // ranges, so the pointer reaches exactly what is drawn.
@@ -19,19 +25,27 @@ namespace tallyra {
 // ToView(centre). At 100 % that is exactly the marker's own box. Below 100 %
 // the figure keeps at least kSmallestDrawnSize pixels (or its own size, if
 // smaller), so an overview of thousands of markers still shows each one.
-// Markers of size 0 or less are not drawn and not hit.
+// Markers of size 0 or less are not drawn and not hit. Fine markers are dots
+// of kFineSize, whatever their size and the scale, hit only within the dot,
+// and centred on the middle of their centre's pixel, which a magnified view
+// draws as a block.
 class DrawnMarkers {
 public:
     static constexpr std::int64_t kSmallestDrawnSize = 5;
+    static constexpr std::int64_t kFineSize = 5;
 
-    DrawnMarkers(const MarkerStore &store, const ViewScale &scale) : store_(store), scale_(scale) {}
+    DrawnMarkers(const MarkerStore &store, const ViewScale &scale, MarkerLook look = MarkerLook::Figures)
+        : store_(store), scale_(scale), look_(look)
+    {}
 
-    // round(size * scale), held at no less than min(size, kSmallestDrawnSize).
-    static std::int64_t DrawnSize(std::int32_t size, const ViewScale &scale);
-    static IntRect Box(const Marker &marker, const ViewScale &scale);
-    IntRect Box(const Marker &marker) const { return Box(marker, scale_); }
+    // round(size * scale), held at no less than min(size, kSmallestDrawnSize);
+    // kFineSize for fine markers.
+    static std::int64_t DrawnSize(std::int32_t size, const ViewScale &scale, MarkerLook look = MarkerLook::Figures);
+    static IntRect Box(const Marker &marker, const ViewScale &scale, MarkerLook look = MarkerLook::Figures);
+    IntRect Box(const Marker &marker) const { return Box(marker, scale_, look_); }
 
-    // The newest marker whose drawn box holds the view point.
+    // The newest marker drawn at the view point: whose box holds it, or for
+    // fine markers whose dot does.
     std::optional<std::size_t> TopmostAt(std::int64_t x, std::int64_t y) const;
     // Indices, oldest first, of the markers whose drawn boxes meet the view
     // rectangle.
@@ -49,11 +63,23 @@ public:
 
 private:
     // The box of `drawnSize` centred on the marker's scaled centre.
-    static IntRect Placed(const Marker &marker, std::int64_t drawnSize, const ViewScale &scale)
+    static IntRect Placed(const Marker &marker, std::int64_t drawnSize, const ViewScale &scale, MarkerLook look)
     {
-        const std::int64_t left = scale.ToView(marker.CentreX()) - drawnSize / 2;
-        const std::int64_t top = scale.ToView(marker.CentreY()) - drawnSize / 2;
+        const std::int64_t left =
+            scale.ToView(marker.CentreX()) + DotShift(marker.CentreX(), scale, look) - drawnSize / 2;
+        const std::int64_t top =
+            scale.ToView(marker.CentreY()) + DotShift(marker.CentreY(), scale, look) - drawnSize / 2;
         return {left, top, left + drawnSize, top + drawnSize};
+    }
+    // A dot, much smaller than a magnified pixel, marks the middle of its
+    // centre's pixel rather than its corner.
+    static std::int64_t DotShift(std::int64_t centre, const ViewScale &scale, MarkerLook look)
+    {
+        if (look != MarkerLook::Fine || !scale.Magnifies())
+            return 0;
+        // The view pixels that show the pixel start at ViewLength(centre).
+        const std::int64_t first = scale.ViewLength(centre);
+        return first + (scale.ViewLength(centre + 1) - first) / 2 - scale.ToView(centre);
     }
     // The picture rectangle that holds the centres of all markers that may
     // meet the view rectangle; empty when no marker is drawn.
@@ -65,6 +91,7 @@ private:
 
     const MarkerStore &store_;
     ViewScale scale_;
+    MarkerLook look_;
 };
 
 template <typename Visit>
@@ -75,10 +102,10 @@ void DrawnMarkers::ForEachWithin(const IntRect &view, Visit visit) const
         return;
     // Every marker has the point size; its drawn size is worked out once.
     const std::int32_t pointSize = store_.PointSize();
-    const std::int64_t drawnSize = DrawnSize(pointSize, scale_);
+    const std::int64_t drawnSize = DrawnSize(pointSize, scale_, look_);
     const auto consider = [&](std::size_t index) {
         const Marker &m = store_.At(index);
-        const IntRect box = m.size == pointSize ? Placed(m, drawnSize, scale_) : Box(m);
+        const IntRect box = m.size == pointSize ? Placed(m, drawnSize, scale_, look_) : Box(m);
         if (box.Meets(view))
             visit(index, box);
     };

@@ -23,21 +23,24 @@ MarkerFigure::MarkerFigure(std::int32_t size, MarkerClass markerClass, FigureSha
     // The disc's ring runs 1 pixel either side of a path of radius size/2 - 1,
     // so it reaches the box's edge and covers the two outermost columns and
     // rows.
-    const std::int64_t outer = std::int64_t(size) * size;
     const std::int64_t ringRadius = size > 4 ? size - 4 : 0;
     const std::int64_t ring = ringRadius * ringRadius;
     // A stroke of width w keeps within w doubled units of its middle.
     const std::int64_t stroke = std::max(kThinnestStroke, size / kStrokeDivisor);
     const std::int64_t hollowRadius = std::max<std::int64_t>(size - 2 * stroke, 0);
     const std::int64_t hollow = hollowRadius * hollowRadius;
+    // A dot's white ring is one pixel wide.
+    const std::int64_t dotRadius = std::max<std::int64_t>(size - 2, 0);
+    const std::int64_t dot = dotRadius * dotRadius;
     const Rgb fill = ClassColor(markerClass);
     const auto colourAt = [&](std::int64_t dx, std::int64_t dy, Rgb &colour) {
         const std::int64_t d = dx * dx + dy * dy;
-        if (d >= outer)
-            return false;
         switch (shape) {
         case FigureShape::Disc:
             colour = d < ring ? fill : kBlack;
+            return true;
+        case FigureShape::Dot:
+            colour = d < dot ? fill : kWhite;
             return true;
         case FigureShape::Ring:
             colour = fill;
@@ -55,7 +58,7 @@ MarkerFigure::MarkerFigure(std::int32_t size, MarkerClass markerClass, FigureSha
         std::vector<Run> &runs = rows[std::size_t(y)];
         for (int x = 0; x < size; ++x) {
             Rgb colour;
-            if (!colourAt(2 * x + 1 - size, dy, colour))
+            if (!InCircle(size, x, y) || !colourAt(2 * x + 1 - size, dy, colour))
                 continue;
             pixels_.SetPixel(x, y, colour);
             opaque_[std::size_t(y) * std::size_t(size) + std::size_t(x)] = 1;
@@ -77,6 +80,13 @@ MarkerFigure::MarkerFigure(std::int32_t size, MarkerClass markerClass, FigureSha
             moreRuns_.insert(moreRuns_.end(), rows[y].begin() + 1, rows[y].end());
         moreStart_.push_back(moreRuns_.size());
     }
+}
+
+bool MarkerFigure::InCircle(std::int32_t size, std::int64_t x, std::int64_t y)
+{
+    const std::int64_t dx = 2 * x + 1 - size;
+    const std::int64_t dy = 2 * y + 1 - size;
+    return x >= 0 && y >= 0 && x < size && y < size && dx * dx + dy * dy < std::int64_t(size) * size;
 }
 
 void MarkerFigure::DrawRun(std::uint8_t *destination, const std::uint8_t *source, Run run, int fromColumn,

@@ -3,6 +3,7 @@
 #include "base/raster.h"
 #include "markers/marker_class.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <tuple>
@@ -18,13 +19,22 @@ enum class FigureShape {
     Ring,
     // Two diagonal strokes in the class colour, crossing at the centre.
     Cross,
+    // A small filled circle in the class colour inside a 1-pixel white ring:
+    // a dot that the ring shows on a dark photo and the colour on a light one.
+    Dot,
 };
+
+inline constexpr std::size_t kFigureShapeCount = 4;
 
 // The pixels of one figure of a given size, class and shape, see-through
 // outside it. Screen and saved pictures both draw these pixels.
 class MarkerFigure {
 public:
     MarkerFigure(std::int32_t size, MarkerClass markerClass, FigureShape shape = FigureShape::Disc);
+
+    // Whether the pixel (x, y) of a figure of `size` lies within its circle:
+    // what every shape fills at most, and the hit area of a dot.
+    static bool InCircle(std::int32_t size, std::int64_t x, std::int64_t y);
 
     std::int32_t size() const { return size_; }
     const Raster &pixels() const { return pixels_; }

@@ -1,6 +1,5 @@
 #include "render/compose_view.h"
 
-#include "markers/drawn_markers.h"
 #include "layers/scaled_frame.h"
 #include "layers/scaled_grid.h"
 #include "layers/scaled_photo.h"
@@ -38,7 +37,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kShapes = 3;
+    static constexpr std::size_t kShapes = kFigureShapeCount;
 
     MarkerFigureCache &cache_;
     std::int64_t size_ = 0;
@@ -48,11 +47,12 @@ private:
 
 void DrawMarkers(const Scene &scene, const ViewScale &scale, const IntRect &view, std::uint8_t *out, std::size_t stride)
 {
-    const DrawnMarkers drawn(scene.store, scale);
+    const DrawnMarkers drawn(scene.store, scale, scene.markerLook);
+    const FigureShape shape = scene.markerLook == MarkerLook::Fine ? FigureShape::Dot : FigureShape::Disc;
     FiguresOfSize figures(scene.figures);
     // Oldest first, so a newer marker covers an older one.
     drawn.ForEachWithin(view, [&](std::size_t index, const IntRect &box) {
-        const MarkerFigure *figure = figures.Get(box.width(), scene.store.At(index).markerClass);
+        const MarkerFigure *figure = figures.Get(box.width(), scene.store.At(index).markerClass, shape);
         if (!figure)
             return;
         const int from = int(std::max(view.x0, box.x0) - box.x0);
@@ -115,7 +115,7 @@ void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view
         if (picture && layers.FrameDrawn())
             frame.emplace(layers.Frame().FrameFor(layers.Grid().DrawnGridSpacing()), layers.width(), layers.height(),
                           scale, x0, x1);
-        if (layers.StaticLayer())
+        if (layers.StaticLayer() && !scene.marksHidden)
             statics.emplace(*layers.StaticLayer(), scale, x0, x1);
     }
 
@@ -139,6 +139,10 @@ void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view
         if (statics)
             statics->DrawRow(y, onLayers);
     }
+    // What marks the picture over the photo, the grid and the frame; the
+    // view hides all of it at once.
+    if (scene.marksHidden)
+        return;
     DrawMarkers(scene, scale, view, out, stride);
     if (picture && scene.second)
         DrawSecondCount(scene, scale, view, out, stride);

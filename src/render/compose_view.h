@@ -2,6 +2,7 @@
 
 #include "base/int_rect.h"
 #include "base/view_scale.h"
+#include "markers/drawn_markers.h"
 #include "markers/marker_figure.h"
 #include "markers/marker_store.h"
 #include "markers/second_count.h"
@@ -20,6 +21,11 @@ struct Scene {
     MarkerFigureCache &figures;
     // A second observer's count drawn over the markers, when one is shown.
     const SecondCount *second = nullptr;
+    // The view's own looks; every saved file keeps these defaults.
+    MarkerLook markerLook = MarkerLook::Figures;
+    // Nothing over the photo and the grid: no static markers, no markers, no
+    // second count, so that the cells under them show.
+    bool marksHidden = false;
 };
 
 enum class Composition {
@@ -38,9 +44,11 @@ enum class Composition {
 // 100 %, pixel blocks above) or white for the mask, the grid's dotted lines
 // if shown and not the mask (ScaledGrid) with the counting frame in every
 // field if shown (ScaledFrame), the static layer scaled with the
-// photo (ScaledStatic), the markers as DrawnMarkers draws them, newest on
-// top, and over them the second count's marks (SecondCount::Marks) at the
-// markers' drawn size, if one is shown and not the mask. View pixels off the scaled picture take `outside`; markers are
+// photo (ScaledStatic), the markers as DrawnMarkers draws them in the scene's
+// look, newest on top, and over them the second count's marks
+// (SecondCount::Marks) at the markers' drawn size as figures, if one is shown
+// and not the mask; the scene's marksHidden leaves out all but the photo,
+// the grid and the frame. View pixels off the scaled picture take `outside`; markers are
 // drawn there too, as far as the rectangle reaches. The first view at 1/2 or below makes the pyramid level it needs
 // (LayerStack::PhotoLevel), and each new drawn marker size makes its figures: the frame after a zoom step may take
 // longer.

@@ -49,5 +49,6 @@ KeyActions BuildKeyActions(QWidget *window)
     k.SecondCount = AddKeys(window, "SecondCountKey", {Keys("O")});
     k.NextDisagreement = AddKeys(window, "NextDisagreementKey", {Keys("N")});
     k.PreviousDisagreement = AddKeys(window, "PreviousDisagreementKey", {Keys("Shift+N")});
+    k.FineMarkers = AddKeys(window, "FineMarkersKey", {Keys("T")});
     return k;
 }

@@ -30,6 +30,7 @@ struct KeyActions {
     QAction *SecondCount = nullptr;
     QAction *NextDisagreement = nullptr;
     QAction *PreviousDisagreement = nullptr;
+    QAction *FineMarkers = nullptr;
 };
 
 KeyActions BuildKeyActions(QWidget *window);

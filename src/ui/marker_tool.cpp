@@ -18,17 +18,18 @@ void MarkerTool::Image3MouseDown(Qt::MouseButton, int, int)
 
 void MarkerTool::Image3MouseMove(Qt::MouseButtons, int x, int y) { readout_.show(QPoint(x, y)); }
 
-void MarkerTool::Image3MouseUp(Qt::MouseButton button, int x, int y)
+bool MarkerTool::Image3MouseUp(Qt::MouseButton button, int x, int y)
 {
     // Only a release that follows a press on the layer acts, so the release
     // of a double click that closed a dialog places nothing.
     if (!ButtonDown)
-        return;
+        return false;
     ButtonDown = false;
     if (button == Qt::LeftButton) {
         // A full store refuses the marker and says so.
-        store_.AddMarker(CurrentClass, x, y);
-    } else if (button == Qt::RightButton) {
-        store_.RemoveLast();
+        return store_.AddMarker(CurrentClass, x, y);
     }
+    if (button == Qt::RightButton)
+        store_.RemoveLast();
+    return false;
 }

@@ -33,7 +33,8 @@ public:
 
     void Image3MouseDown(Qt::MouseButton button, int x, int y);
     void Image3MouseMove(Qt::MouseButtons buttons, int x, int y);
-    void Image3MouseUp(Qt::MouseButton button, int x, int y);
+    // Whether a marker was placed.
+    bool Image3MouseUp(Qt::MouseButton button, int x, int y);
 
 private:
     tallyra::MarkerStore &store_;

@@ -119,6 +119,24 @@ void PictureView::setSecondCount(const SecondCount *second)
     viewport()->update();
 }
 
+void PictureView::setFineMarkers(bool fine)
+{
+    scene_.markerLook = fine ? MarkerLook::Fine : MarkerLook::Figures;
+    measureExtent();
+    updateScrollRanges();
+    viewport()->update();
+    hoverWherePointerIs();
+}
+
+void PictureView::setMarksHidden(bool hidden)
+{
+    if (hidden == scene_.marksHidden)
+        return;
+    scene_.marksHidden = hidden;
+    viewport()->update();
+    hoverWherePointerIs();
+}
+
 void PictureView::centreOn(QPoint imagePos)
 {
     const QPoint view(ToInt(scale_.ToView(imagePos.x())), ToInt(scale_.ToView(imagePos.y())));
@@ -189,7 +207,7 @@ void PictureView::ScrollBox1MouseWheelDown() { setVerticalScroll(scrollPosition(
 
 std::optional<std::size_t> PictureView::markerAt(QPoint viewportPos) const
 {
-    if (!viewport()->rect().contains(viewportPos))
+    if (scene_.marksHidden || !viewport()->rect().contains(viewportPos))
         return std::nullopt;
     const QPoint v = viewportPos + origin();
     return drawnMarkers().TopmostAt(v.x(), v.y());
@@ -242,7 +260,7 @@ void PictureView::scrollContentsBy(int dx, int dy)
 void PictureView::widenExtent(const Marker &marker)
 {
     // Markers not drawn take up no room.
-    const IntRect box = DrawnMarkers::Box(marker, scale_);
+    const IntRect box = drawnMarkers().Box(marker);
     if (box.empty())
         return;
     markersRight_ = std::max<long long>(markersRight_, std::min<long long>(box.x1, kFarthestEdge));
@@ -251,7 +269,7 @@ void PictureView::widenExtent(const Marker &marker)
 
 bool PictureView::reachesExtent(const Marker &marker) const
 {
-    const IntRect box = DrawnMarkers::Box(marker, scale_);
+    const IntRect box = drawnMarkers().Box(marker);
     return !box.empty() && (box.x1 >= markersRight_ || box.y1 >= markersBottom_);
 }
 
@@ -311,7 +329,7 @@ void PictureView::updateScrollRanges()
 void PictureView::updateBox(const Marker &marker)
 {
     // Sizes typed for a moment beyond the figures' range have no pixels.
-    const IntRect drawn = DrawnMarkers::Box(marker, scale_);
+    const IntRect drawn = drawnMarkers().Box(marker);
     if (drawn.empty())
         return;
     viewport()->update(ToQRect(drawn).translated(-origin()));
@@ -403,7 +421,9 @@ void PictureView::mousePressEvent(QMouseEvent *event)
 void PictureView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // A double click is a second press, handled as a single one would be.
+    doubleClick_ = true;
     mousePressEvent(event);
+    doubleClick_ = false;
 }
 
 void PictureView::mouseMoveEvent(QMouseEvent *event)
@@ -434,8 +454,40 @@ void PictureView::mouseReleaseEvent(QMouseEvent *event)
     });
 }
 
+bool PictureView::hideKey(const QKeyEvent &event)
+{
+    if (event.key() != Qt::Key_D)
+        return false;
+    // A release with a modifier pressed meanwhile still ends the hiding.
+    if (event.type() == QEvent::KeyPress && event.modifiers() != Qt::NoModifier)
+        return false;
+    if (!event.isAutoRepeat())
+        setMarksHidden(event.type() == QEvent::KeyPress);
+    return true;
+}
+
+void PictureView::keyReleaseEvent(QKeyEvent *event)
+{
+    bool taken = false;
+    guard_.Run([&] { taken = hideKey(*event); });
+    if (!taken)
+        QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+void PictureView::focusOutEvent(QFocusEvent *event)
+{
+    // A release that goes to another control or window would leave the
+    // markers hidden.
+    guard_.RunReportingLater([this] { setMarksHidden(false); });
+    QAbstractScrollArea::focusOutEvent(event);
+}
+
 void PictureView::keyPressEvent(QKeyEvent *event)
 {
+    bool taken = false;
+    guard_.Run([&] { taken = hideKey(*event); });
+    if (taken)
+        return;
     // Arrows and Page Up/Down scroll as the bars do; Home and End go to the
     // top and the bottom.
     if (event->key() == Qt::Key_Home && event->modifiers() == Qt::NoModifier)

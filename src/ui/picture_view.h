@@ -26,6 +26,8 @@ class ZoomReadout;
 // scroll bars count screen pixels. The view alone scrolls: by its bars and
 // keys, by the wheel, by zooming and by panning for the hand tool.
 // Its read-out shows the scale after a zoom and the session's short notes.
+// Fine markers and marks hidden while D is held are looks of its own, which
+// no saved file shows.
 class PictureView : public QAbstractScrollArea, private tallyra::MarkerStoreListener {
     Q_OBJECT
 
@@ -65,6 +67,13 @@ public:
     void showNote(const QString &text);
     // Draws a second observer's count over the markers, or none.
     void setSecondCount(const tallyra::SecondCount *second);
+    // Fine markers: every marker a small dot, hit only where it is drawn.
+    bool fineMarkers() const { return scene_.markerLook == tallyra::MarkerLook::Fine; }
+    void setFineMarkers(bool fine);
+    // Everything over the photo and the grid left out, and the markers out
+    // of the pointer's reach: while D is held over the view.
+    bool marksHidden() const { return scene_.marksHidden; }
+    void setMarksHidden(bool hidden);
     // Scrolls the picture point `imagePos` to the viewport's centre, as far
     // as the picture lets it go, at the current scale.
     void centreOn(QPoint imagePos);
@@ -89,9 +98,16 @@ public:
     void grabForPan() { panGrab_ = pointer_ + origin(); }
     void panToPointer();
 
+    // The pointer of the event being handled, in view pixels: the viewport's
+    // plus the origin, so that it stays with the picture as the view scrolls.
+    QPoint pointerInView() const { return pointer_ + origin(); }
+    // Whether the press being handled is the second of a double click.
+    bool pressIsDoubleClick() const { return doubleClick_; }
+
     // The control a press at a point of the viewport reaches.
     PointerTarget targetAt(QPoint viewportPos) const;
-    // The topmost marker drawn at a point of the viewport, whatever lies over it.
+    // The topmost marker drawn at a point of the viewport, whatever lies over
+    // it; none while the marks are hidden.
     std::optional<std::size_t> markerAt(QPoint viewportPos) const;
     // The one place where viewport and picture coordinates meet, both ways,
     // for points and rectangles.
@@ -113,6 +129,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void MarkerAdded(std::size_t index) override;
@@ -122,7 +140,9 @@ private:
     void MarkerClassChanged(std::size_t index, tallyra::MarkerClass before) override;
 
     void paint(const QRect &area);
-    tallyra::DrawnMarkers drawnMarkers() const { return tallyra::DrawnMarkers(store_, scale_); }
+    tallyra::DrawnMarkers drawnMarkers() const { return tallyra::DrawnMarkers(store_, scale_, scene_.markerLook); }
+    // The D key: marks hidden while it is held, auto-repeat aside.
+    bool hideKey(const QKeyEvent &event);
     void updateBox(const tallyra::Marker &marker);
     // The right and bottom edges that drawn marker boxes reach, kept up to
     // date without a pass over every marker on each add or drag step.
@@ -159,6 +179,7 @@ private:
     std::optional<ZoomAim> aim_;
     // The pointer of the event being handled, in viewport pixels.
     QPoint pointer_;
+    bool doubleClick_ = false;
     QPoint panGrab_;
     int wheelTotal_ = 0;
     ZoomReadout *readout_;

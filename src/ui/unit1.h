@@ -82,6 +82,7 @@ public slots:
     void SecondCountExecute();
     void NextDisagreementExecute();
     void PreviousDisagreementExecute();
+    void FineMarkersExecute();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

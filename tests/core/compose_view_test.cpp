@@ -1,12 +1,14 @@
 #include "render/compose_view.h"
 
 #include "markers/drawn_markers.h"
+#include "markers/second_count.h"
 #include "layers/scaled_frame.h"
 #include "raster_compare.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 using namespace tallyra;
@@ -211,6 +213,7 @@ TEST_F(ComposeViewTest, StaticLayerFollowsThePhotoBelowHundred)
 struct MarkerCase {
     const char *name;
     ViewScale scale;
+    MarkerLook look = MarkerLook::Figures;
 };
 
 class ComposeViewMarkers : public ComposeViewTest, public ::testing::WithParamInterface<MarkerCase> {};
@@ -219,16 +222,19 @@ TEST_P(ComposeViewMarkers, AreTheFigureOfTheDrawnSizeOnTheirDrawnBoxNewestOnTop)
 {
     DressUp();
     const ViewScale scale = GetParam().scale;
+    const MarkerLook look = GetParam().look;
+    scene.markerLook = look;
+    const FigureShape shape = look == MarkerLook::Fine ? FigureShape::Dot : FigureShape::Disc;
     const IntRect whole = Around(scale, 40);
     const Raster view = View(scale, whole);
-    const DrawnMarkers drawn(store, scale);
+    const DrawnMarkers drawn(store, scale, look);
     for (int x = 0; x < view.width(); ++x) {
         for (int y = 0; y < view.height(); ++y) {
             const auto top = drawn.TopmostAt(x + whole.x0, y + whole.y0);
             if (!top)
                 continue;
             const IntRect box = drawn.Box(store.At(*top));
-            const MarkerFigure &figure = *figures.Get(std::int32_t(box.width()), store.At(*top).markerClass);
+            const MarkerFigure &figure = *figures.Get(std::int32_t(box.width()), store.At(*top).markerClass, shape);
             const int fx = int(x + whole.x0 - box.x0), fy = int(y + whole.y0 - box.y0);
             // The figure's see-through corners may show an older marker.
             if (figure.Opaque(fx, fy)) {
@@ -240,7 +246,10 @@ TEST_P(ComposeViewMarkers, AreTheFigureOfTheDrawnSizeOnTheirDrawnBoxNewestOnTop)
 
 INSTANTIATE_TEST_SUITE_P(, ComposeViewMarkers,
                          ::testing::Values(MarkerCase{"Eighth", ViewScale::Level(-9)}, MarkerCase{"Half", kHalf},
-                                           MarkerCase{"OneStepIn", ViewScale::Level(1)}, MarkerCase{"Four", kFour}),
+                                           MarkerCase{"OneStepIn", ViewScale::Level(1)}, MarkerCase{"Four", kFour},
+                                           MarkerCase{"FineEighth", ViewScale::Level(-9), MarkerLook::Fine},
+                                           MarkerCase{"FineHundred", ViewScale(), MarkerLook::Fine},
+                                           MarkerCase{"FineFour", kFour, MarkerLook::Fine}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ComposeViewTest, FarOutEveryMarkerStillShowsFivePixelsAcross)
@@ -258,6 +267,69 @@ TEST_F(ComposeViewTest, FarOutEveryMarkerStillShowsFivePixelsAcross)
         }
     }
     EXPECT_EQ(view.Pixel(8, 8), kOutside);
+}
+
+// A fine marker's dot is all that it draws: beside the dots the view is as
+// without markers.
+TEST_F(ComposeViewTest, FineMarkersDrawNothingBesideTheirDots)
+{
+    DressUp();
+    scene.markerLook = MarkerLook::Fine;
+    for (const ViewScale &scale : {ViewScale(), kFour}) {
+        const IntRect whole = Around(scale, 10);
+        const Raster fine = View(scale, whole);
+        MarkerStore none;
+        none.SetBounds(kWidth, kHeight);
+        Raster bare(int(whole.width()), int(whole.height()));
+        ComposeView(Scene{layers, none, figures}, scale, whole, kOutside, bare.Row(0), bare.stride());
+        const DrawnMarkers drawn(store, scale, MarkerLook::Fine);
+        int dotPixels = 0;
+        for (int y = 0; y < fine.height(); ++y) {
+            for (int x = 0; x < fine.width(); ++x) {
+                if (drawn.TopmostAt(x + whole.x0, y + whole.y0)) {
+                    ++dotPixels;
+                    continue;
+                }
+                ASSERT_EQ(fine.Pixel(x, y), bare.Pixel(x, y)) << x << "," << y;
+            }
+        }
+        // Six dots of 21 pixels, two of them overlapping at 100 %.
+        EXPECT_LE(dotPixels, 6 * 21);
+        EXPECT_GT(dotPixels, 4 * 21);
+    }
+}
+
+// Holding the marks back leaves the photo, the grid and the frame, as if
+// there were no static markers, no markers and no second count.
+TEST_F(ComposeViewTest, HiddenMarksLeaveThePhotoTheGridAndTheFrame)
+{
+    DressUp();
+    layers.Frame().SetShown(true);
+    SecondCount second({{MarkerClass::R, 30, 30}, {MarkerClass::G, 60, 42}});
+    second.Match(store);
+    scene.second = &second;
+    const std::vector<ViewScale> scales{ViewScale(), kHalf, kFour};
+    std::vector<Raster> hidden;
+    for (const MarkerLook look : {MarkerLook::Figures, MarkerLook::Fine}) {
+        scene.markerLook = look;
+        for (const ViewScale &scale : scales) {
+            const Raster shown = View(scale, Around(scale, 30));
+            scene.marksHidden = true;
+            hidden.push_back(View(scale, Around(scale, 30)));
+            scene.marksHidden = false;
+            bool differs = false;
+            for (int y = 0; y < shown.height(); ++y)
+                differs = differs || std::memcmp(shown.Row(y), hidden.back().Row(y), std::size_t(shown.width()) * 3);
+            EXPECT_TRUE(differs);
+        }
+    }
+    layers.ClearStatic();
+    store.ClearMarkers();
+    scene.second = nullptr;
+    for (std::size_t i = 0; i < hidden.size(); ++i) {
+        const ViewScale &scale = scales[i % scales.size()];
+        ExpectSamePixels(hidden[i], View(scale, Around(scale, 30)));
+    }
 }
 
 TEST_F(ComposeViewTest, MakesNoPyramidAtHundredOrAboveHalf)

@@ -1,7 +1,10 @@
 #include "markers/drawn_markers.h"
 
+#include "markers/marker_figure.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -180,6 +183,75 @@ INSTANTIATE_TEST_SUITE_P(, DrawnMarkersHits,
                                            HitCase{"Hundred", ViewScale()}, HitCase{"Two", kTwo},
                                            HitCase{"Four", kFour}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+struct FineCase {
+    const char *name;
+    std::int32_t size;
+    ViewScale scale;
+};
+
+class FineMarkers : public DrawnMarkersTest, public ::testing::WithParamInterface<FineCase> {};
+
+// Touching cells, centres 1 to 4 pixels apart: each fine marker is a dot of
+// kFineSize at every scale, hit only where the dot is drawn, newest on top,
+// and the picture between the dots is no marker's.
+TEST_P(FineMarkers, AreDotsOfFivePixelsHitWhereTheyAreDrawn)
+{
+    const ViewScale scale = GetParam().scale;
+    store.ResizeAll(GetParam().size);
+    for (auto [x, y] : {std::pair{200, 200}, {202, 200}, {205, 200}, {209, 200}, {200, 203}, {201, 204}})
+        store.AddMarker(MarkerClass::G, x, y);
+    const DrawnMarkers drawn(store, scale, MarkerLook::Fine);
+    EXPECT_EQ(DrawnMarkers::DrawnSize(store.PointSize(), scale, MarkerLook::Fine), DrawnMarkers::kFineSize);
+    // The dot's middle shows its centre's pixel, in the middle of the block
+    // that a magnified view draws it as.
+    for (const Marker &m : store.Markers()) {
+        const IntRect box = drawn.Box(m);
+        for (auto [first, centre] : {std::pair{box.x0, m.CentreX()}, {box.y0, m.CentreY()}}) {
+            const std::int64_t middle = first + DrawnMarkers::kFineSize / 2;
+            if (scale.Magnifies()) {
+                EXPECT_EQ(scale.ToPicture(middle), centre);
+                EXPECT_LE(std::abs(2 * middle + 1 - scale.ViewLength(centre) - scale.ViewLength(centre + 1)), 1);
+            } else {
+                EXPECT_EQ(middle, scale.ToView(centre));
+            }
+        }
+    }
+    std::int64_t hits = 0;
+    const IntRect around{scale.ToView(195), scale.ToView(195), scale.ToView(215), scale.ToView(210)};
+    for (std::int64_t y = around.y0; y < around.y1; ++y) {
+        for (std::int64_t x = around.x0; x < around.x1; ++x) {
+            std::optional<std::size_t> onDot;
+            for (std::size_t i = 0; i < store.MarkerCount(); ++i) {
+                const IntRect box = drawn.Box(store.At(i));
+                ASSERT_EQ(box.width(), DrawnMarkers::kFineSize);
+                if (MarkerFigure::InCircle(std::int32_t(box.width()), x - box.x0, y - box.y0))
+                    onDot = i;
+            }
+            ASSERT_EQ(drawn.TopmostAt(x, y), onDot) << x << "," << y;
+            hits += onDot.has_value();
+        }
+    }
+    // Six dots of 21 pixels, overlapping where centres are close.
+    EXPECT_GT(hits, 0);
+    EXPECT_LE(hits, 6 * 21);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FineMarkers,
+                         ::testing::Values(FineCase{"Hundred", 20, ViewScale()}, FineCase{"Four", 20, kFour},
+                                           FineCase{"Eighth", 20, kEighth}, FineCase{"SmallestSize", 8, kTwo},
+                                           FineCase{"OneStepIn", 20, ViewScale::Level(1)},
+                                           FineCase{"Largest", 100, ViewScale::Largest()}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DrawnMarkersTest, FineMarkersOfNoSizeAreNeitherDrawnNorHit)
+{
+    store.AddMarker(MarkerClass::R, 100, 100);
+    store.ResizeAll(0);
+    const DrawnMarkers drawn(store, ViewScale(), MarkerLook::Fine);
+    EXPECT_EQ(drawn.TopmostAt(100, 100), std::nullopt);
+    EXPECT_EQ(drawn.Extent(), IntRect{});
+}
 
 TEST_F(DrawnMarkersTest, MarkersOfNoSizeAreNeitherDrawnNorHit)
 {

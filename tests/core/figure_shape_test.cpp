@@ -98,6 +98,34 @@ TEST(CrossShape, FollowsBothDiagonalsAndLeavesTheMiddleOfEachSide)
     }
 }
 
+// The dot fills its whole circle: the class colour within a white ring one
+// pixel wide, so that it shows on dark and light photos alike.
+TEST(DotShape, IsTheClassColourInAOnePixelWhiteRing)
+{
+    for (int s : {5, 7}) {
+        for (MarkerClass c : kMarkerClasses) {
+            const MarkerFigure dot(s, c, FigureShape::Dot);
+            for (int y = 0; y < s; ++y) {
+                for (int x = 0; x < s; ++x) {
+                    ASSERT_EQ(dot.Opaque(x, y), MarkerFigure::InCircle(s, x, y)) << s << ": " << x << ", " << y;
+                    if (!dot.Opaque(x, y))
+                        continue;
+                    // The ring: a pixel that has a clear or outside 4-neighbour.
+                    const bool edge = !MarkerFigure::InCircle(s, x - 1, y) || !MarkerFigure::InCircle(s, x + 1, y)
+                                      || !MarkerFigure::InCircle(s, x, y - 1) || !MarkerFigure::InCircle(s, x, y + 1);
+                    ASSERT_EQ(dot.pixels().Pixel(x, y), edge ? kWhite : ClassColor(c)) << s << ": " << x << ", " << y;
+                }
+            }
+        }
+    }
+    // Five pixels: a 3 x 3 core, the ring round it without the corners.
+    const MarkerFigure five(5, MarkerClass::R, FigureShape::Dot);
+    EXPECT_FALSE(five.Opaque(0, 0));
+    EXPECT_EQ(five.pixels().Pixel(1, 1), ClassColor(MarkerClass::R));
+    EXPECT_EQ(five.pixels().Pixel(0, 1), kWhite);
+    EXPECT_EQ(five.pixels().Pixel(2, 0), kWhite);
+}
+
 TEST(FigureShapeCache, KeepsOneFigurePerShape)
 {
     MarkerFigureCache cache;
@@ -105,6 +133,7 @@ TEST(FigureShapeCache, KeepsOneFigurePerShape)
     EXPECT_EQ(ring, cache.Get(20, MarkerClass::R, FigureShape::Ring));
     EXPECT_NE(ring, cache.Get(20, MarkerClass::R));
     EXPECT_NE(ring, cache.Get(20, MarkerClass::R, FigureShape::Cross));
+    EXPECT_NE(ring, cache.Get(20, MarkerClass::R, FigureShape::Dot));
     EXPECT_EQ(cache.Get(0, MarkerClass::R, FigureShape::Cross), nullptr);
 }
 
