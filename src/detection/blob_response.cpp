@@ -1,5 +1,7 @@
 #include "detection/blob_response.h"
 
+#include "detection/luminance.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,10 +16,8 @@ namespace {
 constexpr double kFinestSigma = 3;
 // Kernels reach this many sigmas, where the Gaussian has fallen to 3e-4.
 constexpr double kKernelReach = 4;
-// ITU-R BT.601 luma weights.
-constexpr float kRedWeight = 0.299F;
-constexpr float kGreenWeight = 0.587F;
-constexpr float kBlueWeight = 0.114F;
+// Rows between two looks at the run.
+constexpr int kRowsBetweenReports = 64;
 
 // Mirrors an index into [0, n) as d c b a | a b c d | d c b a, as often as a
 // short picture needs.
@@ -91,7 +91,7 @@ void BlockRow(const Raster &photo, int step, int y, float *out, int width)
     if (step == 1) {
         const std::uint8_t *p = photo.Row(y);
         for (int x = 0; x < width; ++x, p += 3)
-            out[x] = kRedWeight * p[0] + kGreenWeight * p[1] + kBlueWeight * p[2];
+            out[x] = Luminance(p);
         return;
     }
     std::fill(out, out + width, 0.0F);
@@ -103,7 +103,7 @@ void BlockRow(const Raster &photo, int step, int y, float *out, int width)
             const int end = std::min(photo.width(), (x + 1) * step);
             float total = 0;
             for (int column = x * step; column < end; ++column, p += 3)
-                total += kRedWeight * p[0] + kGreenWeight * p[1] + kBlueWeight * p[2];
+                total += Luminance(p);
             out[x] += total;
         }
     }
@@ -116,7 +116,7 @@ void BlockRow(const Raster &photo, int step, int y, float *out, int width)
 
 } // namespace
 
-BlobResponse::BlobResponse(const Raster &photo, double sigma, bool dark)
+BlobResponse::BlobResponse(const Raster &photo, double sigma, bool dark, const DetectionRun &run)
     : step_(std::max(1, int(sigma / kFinestSigma))), width_((photo.width() + step_ - 1) / step_),
       height_((photo.height() + step_ - 1) / step_)
 {
@@ -171,6 +171,8 @@ BlobResponse::BlobResponse(const Raster &photo, double sigma, bool dark)
     // The 5-point Laplacian of the smoothed picture, whose edges mirror
     // its first and last samples as the picture's do.
     for (int y = 0; y < height_; ++y) {
+        if (y % kRowsBetweenReports == 0)
+            run.Report(double(y) / height_);
         while (rowsSmoothed < std::min(height_, y + 2))
             smoothNextRowDown();
         const float *up = smoothed[std::size_t(Mirror(y - 1, height_) % 3)].data();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/raster.h"
+#include "detection/detection_run.h"
 
 #include <cstddef>
 #include <vector>
@@ -20,10 +21,10 @@ namespace tallyra {
 // so that the filter always spans about the same number of samples: the
 // work per picture pixel falls as the scale grows. The filter runs over a
 // band of rows, so the memory beyond the picture is the response itself,
-// 4 / step^2 bytes a pixel.
+// 4 / step^2 bytes a pixel. The run hears the share of rows done.
 class BlobResponse {
 public:
-    BlobResponse(const Raster &photo, double sigma, bool dark);
+    BlobResponse(const Raster &photo, double sigma, bool dark, const DetectionRun &run = {});
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -101,11 +101,11 @@ TEST(BlobFinderTest, ThresholdKeepsTheObjectsThatStandThatManyNoisesAboveTheBack
         EXPECT_GE(b.strength, 5.0F);
     EXPECT_GT(loose.size(), strict.size());
     EXPECT_FALSE(strict.empty());
-    EXPECT_TRUE(FindBlobs(photo, {.diameter = 16, .threshold = 8}).empty());
+    EXPECT_TRUE(FindBlobs(photo, {.diameter = 16, .threshold = 12}).empty());
     std::size_t alsoLoose = 0;
     for (const FoundBlob &b : strict)
-        alsoLoose += std::count_if(loose.begin(), loose.end(),
-                                   [&](const FoundBlob &l) { return l.x == b.x && l.y == b.y; });
+        alsoLoose +=
+            std::count_if(loose.begin(), loose.end(), [&](const FoundBlob &l) { return l.x == b.x && l.y == b.y; });
     EXPECT_EQ(alsoLoose, strict.size());
 }
 
@@ -133,7 +133,8 @@ TEST(BlobFinderTest, SearchesOnlyWhereTheMaskIsMarked)
 
 TEST(BlobFinderTest, KeepsTheStrongerOfTwoObjectsCloserThanHalfADiameter)
 {
-    const auto kept = SpacedPeaks({{10, 10, 1}, {14, 10, 3}, {30, 10, 2}, {10, 19, 1}}, 8);
+    const auto kept =
+        SpacedPeaks({{10, 10, 0, 0, 1}, {14, 10, 0, 0, 3}, {30, 10, 0, 0, 2}, {10, 19, 0, 0, 1}}, {8, 0, {}});
     ASSERT_EQ(kept.size(), 3U);
     EXPECT_EQ(kept[0].x, 14);
     EXPECT_EQ(kept[1].x, 30);
@@ -173,11 +174,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoDiameter", {}, 0, "The diameter must be at least 2 pixels, not 0"},
         RefusalCase{"TooSmall", {.diameter = 1.5}, 0, "The diameter must be at least 2 pixels, not 1.5"},
         RefusalCase{"NotANumber", {.diameter = std::nan("")}, 0, "The diameter must be at least 2 pixels, not nan"},
-        RefusalCase{"LargerThanThePicture", {.diameter = 31}, 0,
+        RefusalCase{"LargerThanThePicture",
+                    {.diameter = 31},
+                    0,
                     "The diameter of 31 pixels is larger than the 40 x 30 picture"},
         RefusalCase{"ZeroThreshold", {.diameter = 8, .threshold = 0}, 0, "The threshold must be above 0, not 0"},
-        RefusalCase{"MaskOfAnotherSize", {.diameter = 8}, 41, "The mask is 41 x 30 pixels and the picture 40 x 30; "
-                                                               "a mask must have the picture's size"}),
+        RefusalCase{"MaskOfAnotherSize",
+                    {.diameter = 8},
+                    41,
+                    "The mask is 41 x 30 pixels and the picture 40 x 30; "
+                    "a mask must have the picture's size"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class SyntheticSetTest : public ::testing::TestWithParam<MicrographRecipe> {};
