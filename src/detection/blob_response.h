@@ -43,4 +43,11 @@ private:
     std::vector<float> values_;
 };
 
+// The response of BlobResponse at the sample holding the pixel (x, y),
+// worked out from the picture around it alone: for a few places at many
+// scales, such as the counter's markers. With more samples a sigma than
+// BlobResponse's 3, the blocks are smaller, for a response that follows
+// the scale more smoothly.
+double PointResponse(const Raster &photo, int x, int y, double sigma, bool dark, double samplesASigma = 3);
+
 } // namespace tallyra
