@@ -92,6 +92,7 @@ double LearnDiameter(const Raster &photo, std::span<const MarkedPlace> markers, 
     std::vector<double> median(std::size_t(scales), 0.0);
     for (int k = 0; k < scales; ++k) {
         std::vector<double> at;
+        at.reserve(responses.size());
         for (const std::vector<double> &curve : responses)
             at.push_back(curve[std::size_t(k)]);
         median[std::size_t(k)] = Median(at);
