@@ -1,10 +1,12 @@
 // The blob finder behind `tallyra-batch suggest`: its time on a 48 MP
 // picture, the heap it holds beyond the photo, and its F1 on the synthetic
-// sets at the right diameter and 25 % off. Run as
+// sets at the right diameter and 25 % off; and proposing from 40 of a
+// counter's markers on the 48 MP picture, learning included. Run as
 //   suggest_bench --write-sets DIR
 // it writes the sets and the 48 MP picture as PNG files with their true
 // centres as marker text files, for bench/suggest_anchors.py.
 #include "detection/blob_finder.h"
+#include "detection/blob_learning.h"
 #include "markers/marker_text_file.h"
 #include "microscope_files/picture_file_reader.h"
 #include "support/detection_score.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -91,6 +94,46 @@ BENCHMARK(BM_FindBlobs48MP)
     ->Arg(8)
     ->Arg(16)
     ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", Fastest)
+    ->ReportAggregatesOnly(true);
+
+// The counter's 40 markers: the true nuclei nearest the picture's middle.
+std::vector<MarkedPlace> MiddleClicks(const Micrograph &picture, std::size_t count)
+{
+    std::vector<MarkerLine> centres = picture.centres;
+    const auto away = [&](const MarkerLine &m) {
+        return std::hypot(m.x - picture.width / 2.0, m.y - picture.height / 2.0);
+    };
+    std::sort(centres.begin(), centres.end(), [&](const auto &a, const auto &b) { return away(a) < away(b); });
+    std::vector<MarkedPlace> clicks;
+    for (std::size_t i = 0; i < count; ++i)
+        clicks.push_back({centres[i].x, centres[i].y});
+    return clicks;
+}
+
+void BM_ProposeLike48MP(benchmark::State &state)
+{
+    const double diameter = double(state.range(0));
+    const Micrograph picture = MakeMicrograph(BigRecipe(diameter));
+    const Raster photo = picture.ToRaster();
+    const std::vector<MarkedPlace> clicks = MiddleClicks(picture, 40);
+    LearntProposals learnt;
+    long long most = 0;
+    for (auto _ : state) {
+        const long long before = heldBytes.load();
+        mostHeldBytes = before;
+        learnt = ProposeLike(photo, clicks, clicks, false);
+        most = std::max(most, mostHeldBytes.load() - before);
+    }
+    state.counters["proposed"] = double(learnt.proposals.size());
+    state.counters["diameter"] = learnt.search.diameter;
+    state.counters["heap_per_photo"] = double(most) / (double(photo.stride()) * photo.height());
+}
+BENCHMARK(BM_ProposeLike48MP)
+    ->Arg(16)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3)
