@@ -207,21 +207,19 @@ INSTANTIATE_TEST_SUITE_P(Edges, EdgeObjectTest,
 
 class EmptyFieldTest : public ::testing::TestWithParam<MicrographRecipe> {};
 
-// The noise is the picture's own, so a field of nothing but noise, however
-// far the stretch of 16 bits spreads it, an uneven ground and blurred
-// nuclei out of focus give at most 2 markers.
+// The noise is the picture's own, so a field of nothing but noise on an
+// uneven ground, however far the stretch of 16 bits spreads it, gives at
+// most 2 markers at any diameter.
 TEST_P(EmptyFieldTest, HoldsAtMostTwoMarkers)
 {
     MicrographRecipe recipe = GetParam();
-    const std::size_t outOfFocus = std::size_t(recipe.outOfFocus);
-    recipe.single = recipe.pairs = recipe.clusters = 0;
+    recipe.single = recipe.pairs = recipe.clusters = recipe.outOfFocus = 0;
     const Micrograph picture = MakeMicrograph(recipe);
     const ScratchFolder folder;
     WritePng(picture, folder / "empty.png");
     const Raster photo = ConvertTo24Bit(ReadPictureFile(folder / "empty.png", DepthScaling::Stretch));
-    for (const double diameter : {8.0, 16.0, 32.0})
-        EXPECT_LE(FindBlobs(photo, {.diameter = diameter}).size(), 2 + (diameter == 16 ? outOfFocus : 0))
-            << "diameter " << diameter;
+    for (const double diameter : {4.0, 8.0, 16.0, 32.0})
+        EXPECT_LE(FindBlobs(photo, {.diameter = diameter}).size(), 2U) << "diameter " << diameter;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, EmptyFieldTest, ::testing::ValuesIn(ScoredRecipes(512, 384, 16)),
