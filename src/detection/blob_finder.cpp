@@ -180,11 +180,11 @@ bool ReachesIn(const Raster &photo, const BlobResponse &response, int column, in
 {
     const int length = int(std::ceil(diameter));
     const int least = int(std::ceil(kLeastReach * diameter));
-    const auto short_of = [&](bool across, int sample, int samples, int beside) {
+    const auto shortOf = [&](bool across, int sample, int samples, int beside) {
         return (sample == 0 || sample == samples - 1)
                && ReachIn(photo, across, sample == 0, beside, length, dark) < least;
     };
-    return !short_of(true, column, response.width(), y) && !short_of(false, row, response.height(), x);
+    return !shortOf(true, column, response.width(), y) && !shortOf(false, row, response.height(), x);
 }
 
 // The response at a point between samples, from the four around it.
@@ -287,6 +287,7 @@ std::vector<FoundBlob> BlobDetector::Find(double threshold, const SearchArea *ar
 std::vector<FoundBlob> FindBlobs(const Raster &photo, const BlobSearch &search, const SearchArea *area,
                                  const DetectionRun &run)
 {
+    // Every refusal comes before the response is worked out.
     CheckedDiameter(photo, search.diameter);
     CheckFind(photo, search.threshold, area);
     const BlobDetector detector(photo, search.diameter, search.dark, run.Stage(0, kResponseShare));
