@@ -1,7 +1,8 @@
 // The blob finder behind `tallyra-batch suggest`: its time on a 48 MP
 // picture, the heap it holds beyond the photo and the most memory resident
 // beyond it, and its F1 on the synthetic sets at the right diameter and
-// 25 % off. Run as
+// 25 % off; and proposing from 40 of a counter's markers on the 48 MP
+// picture, learning included. Run as
 //   suggest_bench --write-sets DIR
 // it writes the sets and the 48 MP picture as PNG files with their true
 // centres as marker text files, for bench/suggest_anchors.py and
@@ -9,6 +10,7 @@
 #include "microscope_files/picture_file_reader.h"
 #include "markers/marker_text_file.h"
 #include "detection/blob_finder.h"
+#include "detection/blob_learning.h"
 #include "support/detection_score.h"
 #include "support/synthetic_micrograph.h"
 #include "support/test_support.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -118,6 +121,40 @@ void BM_FindBlobs48MP(benchmark::State &state)
     state.counters["photo_MB"] = photoBytes / 1e6;
 }
 BENCHMARK(BM_FindBlobs48MP)->Arg(8)->Arg(16)->Arg(32)->Apply(Runs<3>);
+
+// The counter's 40 markers: the true nuclei nearest the picture's middle.
+std::vector<MarkedPlace> MiddleClicks(const Micrograph &picture, std::size_t count)
+{
+    std::vector<MarkerLine> centres = picture.centres;
+    const auto away = [&](const MarkerLine &m) {
+        return std::hypot(m.x - picture.width / 2.0, m.y - picture.height / 2.0);
+    };
+    std::sort(centres.begin(), centres.end(), [&](const auto &a, const auto &b) { return away(a) < away(b); });
+    std::vector<MarkedPlace> clicks;
+    for (std::size_t i = 0; i < count; ++i)
+        clicks.push_back({centres[i].x, centres[i].y});
+    return clicks;
+}
+
+void BM_ProposeLike48MP(benchmark::State &state)
+{
+    const double diameter = double(state.range(0));
+    const Micrograph picture = MakeMicrograph(BigRecipe(diameter));
+    const Raster photo = picture.ToRaster();
+    const std::vector<MarkedPlace> clicks = MiddleClicks(picture, 40);
+    LearntProposals learnt;
+    long long most = 0;
+    for (auto _ : state) {
+        const long long before = heldBytes.load();
+        mostHeldBytes = before;
+        learnt = ProposeLike(photo, clicks, clicks, false);
+        most = std::max(most, mostHeldBytes.load() - before);
+    }
+    state.counters["proposed"] = double(learnt.proposals.size());
+    state.counters["diameter"] = learnt.search.diameter;
+    state.counters["heap_per_photo"] = double(most) / (double(photo.stride()) * photo.height());
+}
+BENCHMARK(BM_ProposeLike48MP)->Arg(16)->Apply(Runs<3>);
 
 void BM_SyntheticSetF1(benchmark::State &state)
 {

@@ -1,5 +1,7 @@
 #include "detection/blob_response.h"
 
+#include "detection/luminance.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,10 +16,8 @@ namespace {
 constexpr double kFinestSigma = 3;
 // Kernels reach this many sigmas, where the Gaussian has fallen to 3e-4.
 constexpr double kKernelReach = 4;
-// ITU-R BT.601 luma weights.
-constexpr float kRedWeight = 0.299F;
-constexpr float kGreenWeight = 0.587F;
-constexpr float kBlueWeight = 0.114F;
+// Rows between two looks at the run.
+constexpr int kRowsBetweenReports = 64;
 
 // Mirrors an index into [0, n) as d c b a | a b c d | d c b a, as often as a
 // short picture needs.
@@ -91,7 +91,7 @@ void BlockRow(const Raster &photo, int step, int y, float *out, int width)
     if (step == 1) {
         const std::uint8_t *p = photo.Row(y);
         for (int x = 0; x < width; ++x, p += 3)
-            out[x] = kRedWeight * p[0] + kGreenWeight * p[1] + kBlueWeight * p[2];
+            out[x] = Luminance(p);
         return;
     }
     std::fill(out, out + width, 0.0F);
@@ -103,7 +103,7 @@ void BlockRow(const Raster &photo, int step, int y, float *out, int width)
             const int end = std::min(photo.width(), (x + 1) * step);
             float total = 0;
             for (int column = x * step; column < end; ++column, p += 3)
-                total += kRedWeight * p[0] + kGreenWeight * p[1] + kBlueWeight * p[2];
+                total += Luminance(p);
             out[x] += total;
         }
     }
@@ -114,14 +114,77 @@ void BlockRow(const Raster &photo, int step, int y, float *out, int width)
     }
 }
 
+int StepFor(double sigma, double samplesASigma) { return std::max(1, int(sigma / samplesASigma)); }
+
+// The Gaussian's sigma in blocks of `step` pixels: a block average of
+// `step` samples spreads a point by (step^2 - 1) / 12.
+double BlockSigma(double sigma, int step) { return std::sqrt(sigma * sigma - (step * step - 1) / 12.0) / step; }
+
+// The block averages of the picture's luminance from block (x0, y0) on, of
+// a picture mirrored beyond its edges as BlobResponse mirrors it, `size`
+// blocks square, row by row.
+std::vector<float> BlockPatch(const Raster &photo, int step, int x0, int y0, int size)
+{
+    const int columns = (photo.width() + step - 1) / step;
+    const int rows = (photo.height() + step - 1) / step;
+    std::vector<float> patch;
+    patch.reserve(std::size_t(size) * std::size_t(size));
+    for (int j = 0; j < size; ++j) {
+        const int by = Mirror(y0 + j, rows);
+        const int bottom = std::min(photo.height(), (by + 1) * step);
+        for (int i = 0; i < size; ++i) {
+            const int bx = Mirror(x0 + i, columns);
+            const int right = std::min(photo.width(), (bx + 1) * step);
+            float total = 0;
+            for (int row = by * step; row < bottom; ++row) {
+                const std::uint8_t *p = photo.Row(row) + std::size_t(bx * step) * 3;
+                for (int column = bx * step; column < right; ++column, p += 3)
+                    total += Luminance(p);
+            }
+            patch.push_back(total / float((bottom - by * step) * (right - bx * step)));
+        }
+    }
+    return patch;
+}
+
 } // namespace
 
-BlobResponse::BlobResponse(const Raster &photo, double sigma, bool dark)
-    : step_(std::max(1, int(sigma / kFinestSigma))), width_((photo.width() + step_ - 1) / step_),
+double PointResponse(const Raster &photo, int x, int y, double sigma, bool dark, double samplesASigma)
+{
+    const int step = StepFor(sigma, samplesASigma);
+    const double blockSigma = BlockSigma(sigma, step);
+    const std::vector<float> gaussian = GaussianHalf(blockSigma);
+    const int reach = int(gaussian.size()) - 1;
+    // The blocks within reach + 1 of the one holding the pixel, which is at
+    // (middle, middle) of the patch.
+    const int middle = reach + 1;
+    const int size = 2 * middle + 1;
+    const std::vector<float> patch = BlockPatch(photo, step, x / step - middle, y / step - middle, size);
+    const auto block = [&](int i, int j) { return double(patch[std::size_t(j) * std::size_t(size) + std::size_t(i)]); };
+    // The patch's rows smoothed across at the middle column and the ones
+    // beside it.
+    const auto across = [&](int i, int j) {
+        double total = gaussian[0] * block(i, j);
+        for (int k = 1; k <= reach; ++k)
+            total += gaussian[std::size_t(k)] * (block(i - k, j) + block(i + k, j));
+        return total;
+    };
+    const auto smoothed = [&](int i, int j) {
+        double total = gaussian[0] * across(i, j);
+        for (int k = 1; k <= reach; ++k)
+            total += gaussian[std::size_t(k)] * (across(i, j - k) + across(i, j + k));
+        return total;
+    };
+    const double laplacian = smoothed(middle, middle - 1) + smoothed(middle, middle + 1) + smoothed(middle - 1, middle)
+                             + smoothed(middle + 1, middle) - 4 * smoothed(middle, middle);
+    return blockSigma * blockSigma * (dark ? laplacian : -laplacian);
+}
+
+BlobResponse::BlobResponse(const Raster &photo, double sigma, bool dark, const DetectionRun &run)
+    : step_(StepFor(sigma, kFinestSigma)), width_((photo.width() + step_ - 1) / step_),
       height_((photo.height() + step_ - 1) / step_)
 {
-    // A block average of `step` samples spreads a point by (step^2 - 1) / 12.
-    const double blockSigma = std::sqrt(sigma * sigma - (step_ * step_ - 1) / 12.0) / step_;
+    const double blockSigma = BlockSigma(sigma, step_);
     const std::vector<float> gaussian = GaussianHalf(blockSigma);
     const int reach = int(gaussian.size()) - 1;
     const int band = 2 * reach + 1;
@@ -171,6 +234,8 @@ BlobResponse::BlobResponse(const Raster &photo, double sigma, bool dark)
     // The 5-point Laplacian of the smoothed picture, whose edges mirror
     // its first and last samples as the picture's do.
     for (int y = 0; y < height_; ++y) {
+        if (y % kRowsBetweenReports == 0)
+            run.Report(double(y) / height_);
         while (rowsSmoothed < std::min(height_, y + 2))
             smoothNextRowDown();
         const float *up = smoothed[std::size_t(Mirror(y - 1, height_) % 3)].data();

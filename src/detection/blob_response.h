@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/raster.h"
+#include "detection/detection_run.h"
 
 #include <cstddef>
 #include <vector>
@@ -20,10 +21,10 @@ namespace tallyra {
 // so that the filter always spans about the same number of samples: the
 // work per picture pixel falls as the scale grows. The filter runs over a
 // band of rows, so the memory beyond the picture is the response itself,
-// 4 / step^2 bytes a pixel.
+// 4 / step^2 bytes a pixel. The run hears the share of rows done.
 class BlobResponse {
 public:
-    BlobResponse(const Raster &photo, double sigma, bool dark);
+    BlobResponse(const Raster &photo, double sigma, bool dark, const DetectionRun &run = {});
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -41,5 +42,12 @@ private:
     double noiseGain_ = 0;
     std::vector<float> values_;
 };
+
+// The response of BlobResponse at the sample holding the pixel (x, y),
+// worked out from the picture around it alone: for a few places at many
+// scales, such as the counter's markers. With more samples a sigma than
+// BlobResponse's 3, the blocks are smaller, for a response that follows
+// the scale more smoothly.
+double PointResponse(const Raster &photo, int x, int y, double sigma, bool dark, double samplesASigma = 3);
 
 } // namespace tallyra

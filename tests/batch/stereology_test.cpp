@@ -1,5 +1,6 @@
 #include "markers/marker_text_file.h"
 #include "batch_support.h"
+#include "support/class_letters.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@ using namespace tallyra;
 using namespace tallyra::testing;
 
 namespace {
-
-constexpr MarkerClass R = MarkerClass::R;
-constexpr MarkerClass G = MarkerClass::G;
-constexpr MarkerClass B = MarkerClass::B;
-constexpr MarkerClass K = MarkerClass::K;
 
 // Fields of 20 over 40 x 40 with frames of 10 x 10: the frame of the field
 // at row r and column c spans x 20c + 5 ... 20c + 15 and y 20r + 5 ... 20r + 15.

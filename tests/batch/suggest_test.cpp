@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,101 @@ TEST_F(SuggestTest, DarkFindsStainedNucleiOnABrightField)
     const Micrograph picture = MakeMicrograph(recipe);
     EXPECT_GE(Score(Suggest(picture, {"--dark"}), picture.centres, kDiameter).F1(), 0.95);
     EXPECT_LE(Score(Suggest(picture, {}), picture.centres, kDiameter).F1(), 0.2);
+}
+
+// The counter's clicks: the first `count` nuclei of the picture as R
+// markers, and a G marker on the next one.
+std::vector<MarkerLine> Clicks(const Micrograph &picture, std::size_t count)
+{
+    std::vector<MarkerLine> clicks(picture.centres.begin(), picture.centres.begin() + std::ptrdiff_t(count));
+    MarkerLine other = picture.centres[count];
+    other.markerClass = MarkerClass::G;
+    clicks.push_back(other);
+    return clicks;
+}
+
+class SuggestLearnTest : public SuggestTest {
+protected:
+    // Runs suggest on cells.png with `args` after the picture; gives the
+    // markers written.
+    std::vector<MarkerLine> Run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"suggest", "cells.png", "-o", "out.txt"});
+        outcome_ = RunBatch(args, folder_, captures_);
+        EXPECT_EQ(outcome_.status, 0) << outcome_.err;
+        EXPECT_EQ(outcome_.err, "");
+        return std::filesystem::exists(folder_ / "out.txt") ? ReadMarkerLines(folder_ / "out.txt")
+                                                            : std::vector<MarkerLine>();
+    }
+
+    Micrograph picture_ = MakeMicrograph(ScoredRecipes(320, 256, kDiameter)[2]);
+};
+
+// The numbers printed are the ones used: given again, they find the same
+// objects, of which --learn leaves out those within D / 2 of a click of any
+// class, and finds the rest of the nuclei.
+TEST_F(SuggestLearnTest, PrintsTheNumbersItUsesAndLeavesOutTheClickedObjects)
+{
+    WritePng(picture_, folder_ / "cells.png");
+    const std::vector<MarkerLine> clicks = Clicks(picture_, 8);
+    folder_.Write("clicks.txt", MarkerFileText("cells.png", clicks));
+    const std::vector<MarkerLine> learnt = Run({"--learn", "clicks.txt"});
+    std::smatch printed;
+    ASSERT_TRUE(std::regex_match(
+        outcome_.out, printed,
+        std::regex(R"(learnt from 8 markers: diameter ([0-9]+\.[0-9]) px, threshold ([0-9]+\.[0-9])\n)")))
+        << outcome_.out;
+    const double diameter = std::stod(printed[1]);
+    EXPECT_NEAR(diameter, kDiameter, 0.2 * kDiameter);
+
+    const std::vector<MarkerLine> all = Run({"--diameter", printed[1], "--threshold", printed[2]});
+    EXPECT_EQ(outcome_.out, "");
+    std::vector<MarkerLine> apart;
+    for (const MarkerLine &m : all)
+        if (std::none_of(clicks.begin(), clicks.end(), [&](const MarkerLine &c) {
+                return std::hypot(double(c.x) - m.x, double(c.y) - m.y) < diameter / 2;
+            }))
+            apart.push_back(m);
+    EXPECT_LT(apart.size(), all.size() - 8);
+    EXPECT_EQ(learnt, apart);
+
+    const std::vector<MarkerLine> rest(picture_.centres.begin() + 9, picture_.centres.end());
+    const DetectionScore score = Score(learnt, rest, kDiameter);
+    EXPECT_GE(score.F1(), 0.85) << score.matched << " matched of " << score.found << " found, " << score.truth
+                                << " true";
+}
+
+// Any marker file the program reads will do; --class picks the markers
+// learnt from, and a number given is not learnt.
+TEST_F(SuggestLearnTest, LearnsFromAnyMarkerFormatAndOnlyWhatIsNotGiven)
+{
+    WritePng(picture_, folder_ / "cells.png");
+    std::vector<MarkerLine> clicks = Clicks(picture_, 6);
+    folder_.Write("clicks.txt", MarkerFileText("cells.png", clicks));
+    const std::vector<MarkerLine> fromText = Run({"--learn", "clicks.txt"});
+    const std::string printed = outcome_.out;
+    ASSERT_EQ(RunBatch({"markers", "clicks.txt", "-o", "clicks.xml"}, folder_, captures_).status, 0);
+    EXPECT_EQ(Run({"--learn", "clicks.xml"}), fromText);
+    EXPECT_EQ(outcome_.out, printed);
+
+    for (MarkerLine &m : clicks)
+        m.markerClass = m.markerClass == MarkerClass::R ? MarkerClass::B : MarkerClass::R;
+    folder_.Write("blue.txt", MarkerFileText("cells.png", clicks));
+    std::vector<MarkerLine> blue = fromText;
+    for (MarkerLine &m : blue)
+        m.markerClass = MarkerClass::B;
+    EXPECT_EQ(Run({"--learn", "blue.txt", "--class", "B"}), blue);
+    EXPECT_EQ(outcome_.out, printed);
+
+    Run({"--learn", "clicks.txt", "--diameter", "16"});
+    EXPECT_TRUE(std::regex_match(outcome_.out, std::regex(R"(learnt from 6 markers: threshold [0-9]+\.[0-9]\n)")))
+        << outcome_.out;
+    Run({"--learn", "clicks.txt", "--threshold", "12"});
+    EXPECT_TRUE(std::regex_match(outcome_.out, std::regex(R"(learnt from 6 markers: diameter [0-9]+\.[0-9] px\n)")))
+        << outcome_.out;
+    const std::vector<MarkerLine> given = Run({"--learn", "clicks.txt", "--diameter", "16", "--threshold", "12"});
+    EXPECT_EQ(outcome_.out, "");
+    EXPECT_FALSE(given.empty());
 }
 
 class SuggestSetTest : public SuggestTest, public ::testing::WithParamInterface<MicrographRecipe> {};

@@ -4,6 +4,7 @@
 #include "detection/noise_level.h"
 #include "detection/search_area.h"
 #include "detection/spaced_peaks.h"
+#include "support/blob_pictures.h"
 #include "support/detection_score.h"
 #include "support/synthetic_micrograph.h"
 #include "support/test_support.h"
@@ -19,25 +20,6 @@ using namespace tallyra;
 using namespace tallyra::testing;
 
 namespace {
-
-// A grey picture with soft-edged discs of `diameter` at `centres`,
-// `contrast` above (or, dark, below) a level field, without noise.
-Raster Discs(int width, int height, double diameter, const std::vector<std::pair<double, double>> &centres,
-             double contrast = 120, bool dark = false)
-{
-    Raster raster(width, height);
-    const double field = dark ? 220 : 30;
-    const double radius = diameter / 2;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            double v = 0;
-            for (const auto &[cx, cy] : centres)
-                v += 0.5 * std::erfc((std::hypot(x - cx, y - cy) - radius) / (std::numbers::sqrt2 * radius / 4));
-            const auto level = std::uint8_t(std::lround(field + (dark ? -contrast : contrast) * v));
-            raster.SetPixel(x, y, {level, level, level});
-        }
-    return raster;
-}
 
 std::vector<std::pair<int, int>> Places(const std::vector<FoundBlob> &found)
 {
@@ -102,7 +84,7 @@ TEST(BlobFinderTest, ThresholdKeepsTheObjectsThatStandThatManyNoisesAboveTheBack
         EXPECT_GE(b.strength, 5.0F);
     EXPECT_GT(loose.size(), strict.size());
     EXPECT_FALSE(strict.empty());
-    EXPECT_TRUE(FindBlobs(photo, {.diameter = 16, .threshold = 8}).empty());
+    EXPECT_TRUE(FindBlobs(photo, {.diameter = 16, .threshold = 12}).empty());
     std::size_t alsoLoose = 0;
     for (const FoundBlob &b : strict)
         alsoLoose +=
@@ -134,7 +116,8 @@ TEST(BlobFinderTest, SearchesOnlyWhereTheMaskIsMarked)
 
 TEST(BlobFinderTest, KeepsTheStrongerOfTwoObjectsCloserThanHalfADiameter)
 {
-    const auto kept = SpacedPeaks({{10, 10, 1}, {14, 10, 3}, {30, 10, 2}, {10, 19, 1}}, 8);
+    const auto kept =
+        SpacedPeaks({{10, 10, 0, 0, 1}, {14, 10, 0, 0, 3}, {30, 10, 0, 0, 2}, {10, 19, 0, 0, 1}}, {8, 0, {}});
     ASSERT_EQ(kept.size(), 3U);
     EXPECT_EQ(kept[0].x, 14);
     EXPECT_EQ(kept[1].x, 30);
@@ -149,6 +132,135 @@ TEST(BlobFinderTest, NoiseIsTheSpreadOfTheMiddleValues)
     EXPECT_NEAR(RobustSpread({-0.6745F, 0, 0.6745F, 1000, -1000}), 1, 1e-4);
     EXPECT_NEAR(RobustSpread({-0.6745F, 0, 0.6745F, 1e30F, -1e30F}), 1, 1e-4);
     EXPECT_EQ(RobustSpread({0, 0, 0, 5}), 0);
+}
+
+struct CrowdCase {
+    const char *name;
+    std::vector<std::pair<double, double>> centres;
+    DiscLight light = DiscLight::Abutting;
+};
+
+class TouchingDiscsTest : public ::testing::TestWithParam<CrowdCase> {};
+
+// Touching nuclei each keep their own marker, as do cells a diameter
+// apart whose light adds up where they overlap.
+TEST_P(TouchingDiscsTest, KeepsEveryDisc)
+{
+    const std::vector<std::pair<double, double>> &centres = GetParam().centres;
+    const auto found = FindBlobs(Discs(120, 90, 16, centres, 120, false, GetParam().light), {.diameter = 16});
+    std::vector<MarkerLine> truth;
+    for (const auto &[x, y] : centres)
+        truth.push_back({MarkerClass::R, int(std::lround(x)), int(std::lround(y))});
+    const DetectionScore score = Score(AsMarkers(found), truth, 16);
+    EXPECT_EQ(score.found, centres.size());
+    EXPECT_EQ(score.matched, centres.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crowds, TouchingDiscsTest,
+    ::testing::Values(CrowdCase{"PairADiameterApart", {{50, 45}, {66, 45}}},
+                      CrowdCase{"PairOverlappingByAFifth", {{50, 45}, {62.8, 45}}},
+                      CrowdCase{"SlantedPair", {{50, 40}, {60, 50}}},
+                      CrowdCase{"RowOfThree", {{40, 45}, {54, 45}, {68, 45}}},
+                      CrowdCase{"Triangle", {{50, 40}, {64, 40}, {57, 52}}},
+                      CrowdCase{"LightAddingPairADiameterApart", {{50, 45}, {66, 45}}, DiscLight::Adds},
+                      CrowdCase{"LightAddingRowOfThree", {{40, 45}, {55, 45}, {70, 45}}, DiscLight::Adds}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The ends of one long nucleus peak apart at the finer scale, without the
+// dip between two.
+TEST(BlobFinderTest, FindsALongNucleusOnce)
+{
+    for (const Ellipse &nucleus : {Ellipse{60, 45, 14, 8}, Ellipse{60, 45, 8, 13}, Ellipse{60, 45, 12, 9}}) {
+        const auto found = FindBlobs(Ellipses(120, 90, {nucleus}), {.diameter = 18});
+        ASSERT_EQ(found.size(), 1U) << nucleus.across << " x " << nucleus.down;
+        EXPECT_LE(std::hypot(found[0].x - 60, found[0].y - 45), 2);
+    }
+}
+
+struct EdgeCase {
+    const char *name;
+    double x; // the disc's centre; the picture starts at 0
+    bool found;
+};
+
+class EdgeObjectTest : public ::testing::TestWithParam<EdgeCase> {};
+
+// The mirrored edge makes a whole disc of any part of one cut by it; only
+// those that reach in are objects of the picture.
+TEST_P(EdgeObjectTest, FindsAnObjectCutByTheEdgeOnlyWhenItReachesIn)
+{
+    const EdgeCase c = GetParam();
+    for (const bool left : {true, false}) {
+        const double x = left ? c.x : 99 - c.x;
+        const auto found = FindBlobs(Discs(100, 60, 20, {{x, 30}}), {.diameter = 20});
+        EXPECT_EQ(found.size(), c.found ? 1U : 0U) << (left ? "left" : "right");
+        const auto across = FindBlobs(Discs(60, 100, 20, {{30, x}}), {.diameter = 20});
+        EXPECT_EQ(across.size(), c.found ? 1U : 0U) << (left ? "top" : "bottom");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, EdgeObjectTest,
+                         ::testing::Values(EdgeCase{"Inside", 6, true}, EdgeCase{"OnTheEdge", 0, true},
+                                           EdgeCase{"ThirdBeyond", -4, true}, EdgeCase{"SliverBeyond", -10, false},
+                                           EdgeCase{"FarBeyond", -12, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+class EmptyFieldTest : public ::testing::TestWithParam<MicrographRecipe> {};
+
+// The noise is the picture's own, so a field of nothing but noise on an
+// uneven ground, however far the stretch of 16 bits spreads it, gives at
+// most 2 markers at any diameter.
+TEST_P(EmptyFieldTest, HoldsAtMostTwoMarkers)
+{
+    MicrographRecipe recipe = GetParam();
+    recipe.single = recipe.pairs = recipe.clusters = recipe.outOfFocus = 0;
+    const Micrograph picture = MakeMicrograph(recipe);
+    const ScratchFolder folder;
+    WritePng(picture, folder / "empty.png");
+    const Raster photo = ConvertTo24Bit(ReadPictureFile(folder / "empty.png", DepthScaling::Stretch));
+    for (const double diameter : {4.0, 8.0, 16.0, 32.0})
+        EXPECT_LE(FindBlobs(photo, {.diameter = diameter}).size(), 2U) << "diameter " << diameter;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, EmptyFieldTest, ::testing::ValuesIn(ScoredRecipes(512, 384, 16)),
+                         [](const auto &info) {
+                             std::string name = info.param.name;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+TEST(BlobFinderTest, FinestScaleNoiseIsThePicturesOwnNotTheObjects)
+{
+    // Crowded discs with noise of deviation 5 added, and a steep slope.
+    std::vector<std::pair<double, double>> centres;
+    for (int y = 10; y < 200; y += 13)
+        for (int x = 10; x < 260; x += 13)
+            centres.emplace_back(x, y);
+    const Raster discs = Discs(260, 200, 12, centres, 90);
+    synthetic::Random random(7);
+    Raster noisy(260, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 260; ++x) {
+            const double v = discs.Pixel(x, y).r + 0.3 * x + 5 * random.Normal();
+            const auto level = std::uint8_t(std::clamp(std::lround(v), 0L, 255L));
+            noisy.SetPixel(x, y, {level, level, level});
+        }
+    EXPECT_NEAR(FinestScaleNoise(noisy), 5, 0.5);
+    EXPECT_LT(FinestScaleNoise(discs), 0.5);
+    EXPECT_EQ(FinestScaleNoise(Raster(2, 40)), 0);
+}
+
+TEST(BlobFinderTest, KeepsAWeakerPeakWithinTheSpacingOnlyWhereTheyAreSeparated)
+{
+    const std::vector<Peak> peaks{{10, 10, 0, 0, 3}, {20, 10, 0, 0, 2}, {10, 22, 0, 0, 1}};
+    const auto apart = [](const Peak &weaker, const Peak &) { return weaker.strength == 2; };
+    const auto kept = SpacedPeaks(peaks, {5, 15, apart});
+    ASSERT_EQ(kept.size(), 2U);
+    EXPECT_EQ(kept[0].strength, 3);
+    EXPECT_EQ(kept[1].strength, 2);
+    EXPECT_EQ(SpacedPeaks(peaks, {5, 15, {}}).size(), 1U);
+    EXPECT_EQ(SpacedPeaks(peaks, {11, 0, {}}).size(), 2U);
 }
 
 struct RefusalCase {

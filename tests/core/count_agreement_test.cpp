@@ -1,5 +1,7 @@
 #include "markers/count_agreement.h"
 
+#include "support/class_letters.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <vector>
 
 using namespace tallyra;
+using namespace tallyra::testing;
 
 namespace {
 
@@ -56,11 +59,6 @@ TEST_P(CountAgreements, CountEachPairOnce)
     }
     EXPECT_EQ(confusion, c.confusion);
 }
-
-constexpr MarkerClass R = MarkerClass::R;
-constexpr MarkerClass G = MarkerClass::G;
-constexpr MarkerClass B = MarkerClass::B;
-constexpr MarkerClass K = MarkerClass::K;
 
 const AgreementCase kAgreementCases[] = {
     {"NoMarkersNoDice",

@@ -2,6 +2,7 @@
 
 #include "stereology/fractionator_estimate.h"
 #include "stereology/frame_tally.h"
+#include "support/class_letters.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 using namespace tallyra;
+using namespace tallyra::testing;
 using tallyra::testing::MessageOf;
 using Place = CountingFrame::Place;
 
@@ -185,10 +187,6 @@ std::string Describe(const FrameTally &tally)
     });
     return out.str();
 }
-
-constexpr MarkerClass R = MarkerClass::R;
-constexpr MarkerClass G = MarkerClass::G;
-constexpr MarkerClass K = MarkerClass::K;
 
 // Frames 10 x 8 in fields of 20 over 40 x 30: the first row's frames span
 // x 5 ... 15 and 25 ... 35, y 6 ... 14; the second row's y 26 ... 34, cut

@@ -1,5 +1,6 @@
 #include "markers/field_tally.h"
 
+#include "support/class_letters.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 using namespace tallyra;
+using namespace tallyra::testing;
 using tallyra::testing::MessageOf;
 
 namespace {
@@ -44,11 +46,6 @@ TEST_P(FieldTallies, CountEachMarkerInItsField)
     const auto &c = GetParam();
     EXPECT_EQ(Describe(FieldTally(c.spacing, c.width, c.height, c.markers)), c.fields);
 }
-
-constexpr MarkerClass R = MarkerClass::R;
-constexpr MarkerClass G = MarkerClass::G;
-constexpr MarkerClass B = MarkerClass::B;
-constexpr MarkerClass K = MarkerClass::K;
 
 const TallyCase kTallyCases[] = {
     {"NoMarkers", 10, 20, 10, {}, "0,0 0,0 10x10 0 0 0 0;0,1 10,0 10x10 0 0 0 0;"},

@@ -1,6 +1,7 @@
 #include "markers/marker_matching.h"
 
 #include "markers/matching_budget.h"
+#include "support/class_letters.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 using namespace tallyra;
+using namespace tallyra::testing;
 using tallyra::testing::MessageOf;
 
 namespace {
@@ -33,10 +35,6 @@ TEST_P(Matching, PairsAsManyAsCanBeThenOfOneClassThenNearest)
     const auto &c = GetParam();
     EXPECT_EQ(MatchMarkers(c.first, c.second, c.radius), c.pairs);
 }
-
-constexpr MarkerClass R = MarkerClass::R;
-constexpr MarkerClass G = MarkerClass::G;
-constexpr MarkerClass K = MarkerClass::K;
 
 const MatchCase kMatchCases[] = {
     {"BothEmpty", {}, {}, 10, {}},

@@ -1,17 +1,15 @@
 #include "markers/merged_count.h"
 
+#include "support/class_letters.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace tallyra;
+using namespace tallyra::testing;
 
 namespace {
-
-constexpr MarkerClass R = MarkerClass::R;
-constexpr MarkerClass G = MarkerClass::G;
-constexpr MarkerClass B = MarkerClass::B;
-constexpr MarkerClass K = MarkerClass::K;
 
 // A: R agreed, G against B's B, K alone. B: R and B paired, R alone.
 const std::vector<MarkerLine> kA{{R, 10, 10}, {G, 50, 50}, {K, 300, 300}};
