@@ -42,10 +42,13 @@ start_display() {
     export DISPLAY=":$display"
 }
 
+# The journals of the program's counts go here, not to the user's own.
+export XDG_STATE_HOME="$work/state"
+
 # Starts PROGRAM with its ARGUMENTS on the display with settings of its own,
-# output in program.log.
+# output in program.log. Started again, it finds its journals as they were.
 start_program() {
-    mkdir -m 700 "$work/runtime"
+    mkdir -p -m 700 "$work/runtime"
     XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
         QT_QPA_PLATFORM=xcb "$@" >"$work/program.log" 2>&1 &
     program_pid=$!
