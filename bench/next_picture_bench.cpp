@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -160,6 +162,16 @@ public:
     {
         error = QStringLiteral("asked about unexported markers");
         return UnexportedAnswer::Cancel;
+    }
+    RestoreAnswer AskRestore(QWidget *, const QString &, const QString &) override
+    {
+        error = QStringLiteral("asked to restore an unfinished count");
+        return RestoreAnswer::Discard;
+    }
+    std::optional<int> ChooseFromList(QWidget *, const QString &, const QString &, const QStringList &) override
+    {
+        error = QStringLiteral("offered the unfinished counts");
+        return std::nullopt;
     }
 
     QString error;
@@ -326,6 +338,10 @@ int main(int argc, char **argv)
     // Offscreen unless told otherwise: the frame is painted all the same.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window journals its counts as it does for a user, in a state
+    // folder of the benchmark's own.
+    const QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
