@@ -407,6 +407,7 @@ bool CountingSession::OfferUnfinishedCounts()
     if (counts.empty())
         return false;
     std::vector<std::string> lines;
+    lines.reserve(counts.size());
     for (const UnfinishedCount &count : counts)
         lines.push_back(UnfinishedCountLine(count.content, countsHidden_));
     const auto chosen = prompts_.ChooseUnfinishedCount(lines);

@@ -119,10 +119,9 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
     ScrollBox1->setPointerTool(tools_.get());
     session_.AddListener(this);
     // A journal's trouble is heard on its writer's thread and told on this one.
-    session_.OnJournalTrouble([this] {
-        QMetaObject::invokeMethod(
-            this, [this] { session_.TellJournalTrouble(); }, Qt::QueuedConnection);
-    });
+    connect(
+        this, &TForm1::journalTroubleWaiting, this, [this] { session_.TellJournalTrouble(); }, Qt::QueuedConnection);
+    session_.OnJournalTrouble([this] { emit journalTroubleWaiting(); });
     second_ = new SecondObserver(session_, this);
     connect(second_, &SecondObserver::matched, ScrollBox1->viewport(), qOverload<>(&QWidget::update));
     Panel1->chainTabOrder(ScrollBox1);

@@ -83,6 +83,10 @@ public slots:
     void NextDisagreementExecute();
     void PreviousDisagreementExecute();
 
+signals:
+    // Raised on the journal's writer thread.
+    void journalTroubleWaiting();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
