@@ -107,6 +107,27 @@ row() {
 }
 # ratio_row OPERATION OURS OURS_MAX REFERENCE REFERENCE_MAX LIMIT
 ratio_row() { row "$@" "" "" ""; }
+# part_row OPERATION OURS OURS_MAX REFERENCE REFERENCE_MAX PART PART_MAX EMPTY_MAX MEDIAN_LIMIT MAX_LIMIT
+# UNIT: ours beside the reference, and the limits kept by the part of ours
+# that the reference lacks, timed on its own, by its median and its
+# slowest; EMPTY_MAX is the slowest of the same timing around nothing, what
+# the machine itself adds.
+part_row() {
+    rows+=("$(awk -v op="$1" -v ours="$2" -v ours_max="$3" -v ref="$4" -v ref_max="$5" -v part="$6" \
+        -v part_max="$7" -v empty_max="$8" -v median_limit="$9" -v max_limit="${10}" -v unit="${11}" '
+        function shown(v) { return v == "" ? "-" : sprintf("%.4g", v) }
+        BEGIN {
+            if (ours == "" || ref == "" || part == "" || part_max == "") {
+                printf "%-66s no figure: a benchmark failed", op
+                exit
+            }
+            ok = part <= median_limit && part_max <= max_limit
+            printf "%-66s %9s %9s %9s %9s %7.3g  %s (own part %.3g, slowest %.3g, around nothing %.3g; " \
+                "limit %s, slowest %s %s)", op, shown(ours), shown(ours_max), shown(ref), shown(ref_max),
+                (ref > 0 ? ours / ref : 0), ok ? "ok" : "OVER", part, part_max, empty_max, median_limit,
+                max_limit, unit
+        }')")
+}
 # felt_row OPERATION OURS OURS_MAX REFERENCE REFERENCE_MAX LIMIT: the user
 # waits for each run, so the slowest keeps the limit too.
 felt_row() { row "$@" 1 "" ""; }
@@ -312,4 +333,47 @@ bound_row "next disagreement, ms (ref: shown)" \
 bound_row "1000x700 view with the overlay, ms (ref: without)" \
     "$(second ComposeWithOverlay/1 - median_ms)" "$(second ComposeWithOverlay/1 - max_ms)" \
     "$(second ComposeWithOverlay/0 - median_ms)" "$(second ComposeWithOverlay/0 - max_ms)" 16 ms
+print_rows
+
+# ---- The journal -------------------------------------------------------------
+# Each change alone on a store of 65,534 or 65,535 markers, with the journal
+# beside the same change without it, by the median and the slowest of
+# 20,000 back to back and 3,000 paced a millisecond apart as clicks come;
+# the journal's own part of each on the window's thread (the store telling
+# it, and the hand-over at a drag's end), timed between the listeners told
+# just before and after it, against 5 µs at the median and 50 µs at the
+# slowest, with the slowest of that timing around nothing beside it (a
+# machine that stalls its threads for longer shows it there). Replaying the journal of 65,535 changes (appends only, and a
+# day's mix) against 100 ms, beside making the same changes on a store; a
+# clear of the full store and its undo, which the journal records whole,
+# against a 16 ms frame.
+# The CSV report takes one set of counters per run: the three kinds run
+# apart.
+journal_bench=$build/bench/journal_bench
+journal_csv=""
+for filter in '^(Paced)?ChangeFullStore' '^ReplaySession' '^(SessionOnTheStore|ClearAndRestoreFullStore)'; do
+    journal_csv+="$("$journal_bench" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null)"$'\n'
+done
+journal() { figure "$journal_csv" "$1" - "$2"; }
+for run in ChangeFullStore PacedChangeFullStore; do
+    for change in 0:"add or remove the last" 1:"drag step" 2:relabel 3:"remove or insert at the middle" \
+        4:"drag of 5 steps"; do
+        with="$run/change:${change%%:*}/journal:1"
+        without="$run/change:${change%%:*}/journal:0"
+        [ -n "$(journal "$with" median_us)" ] || continue
+        part_row "$([ $run = PacedChangeFullStore ] && echo "paced ")${change#*:} on 65,535, µs (ref: no journal)" \
+            "$(journal "$with" median_us)" "$(journal "$with" max_us)" \
+            "$(journal "$without" median_us)" "$(journal "$without" max_us)" \
+            "$(journal "$with" journal_median_us)" "$(journal "$with" journal_max_us)" \
+            "$(journal "$without" journal_max_us)" 5 50 µs
+    done
+done
+for mixed in 0:"65,535 appends" 1:"65,535 mixed changes"; do
+    bound_row "replay of ${mixed#*:}, ms (ref: the changes on a store)" \
+        "$(journal "ReplaySession/mixed:${mixed%%:*}" real_time)" "" \
+        "$(journal "SessionOnTheStore/mixed:${mixed%%:*}" real_time)" "" 100 ms
+done
+bound_row "clear and restore of 65,535 markers, ms (ref: no journal)" \
+    "$(journal "ClearAndRestoreFullStore/journal:1" real_time)" "" \
+    "$(journal "ClearAndRestoreFullStore/journal:0" real_time)" "" 16 ms
 print_rows

@@ -18,11 +18,13 @@
 #include "ui/spin_edit.h"
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
+#include "no_dialogs.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
 #include <QStyleHints>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,21 +39,6 @@
 namespace {
 
 using namespace tallyra;
-
-class NoDialogs : public Dialogs {
-public:
-    std::optional<QString> RunFileDialog(QWidget *, FileDialogSettings &) override { return std::nullopt; }
-    void ShowError(QWidget *, const QString &, const QString &message) override
-    {
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-        std::exit(1);
-    }
-    void ShowMessage(QWidget *, const QString &, const QString &) override {}
-    UnexportedAnswer AskExport(QWidget *, const QString &, const QString &) override
-    {
-        return UnexportedAnswer::Discard;
-    }
-};
 
 std::vector<QPoint> ReadCentres(const std::string &path, const std::string &image)
 {
@@ -124,6 +111,9 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::vector<QPoint> centres = ReadCentres(argv[2], argv[3]);
+    // The clicks' journals go to a folder of the run's own, never the user's.
+    const QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
     NoDialogs dialogs;
     TForm1 form(QStringLiteral("Tallyra"), dialogs);
     form.show();
@@ -146,6 +136,10 @@ int main(int argc, char **argv)
                 }
             }
         }
+    }
+    if (!dialogs.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", dialogs.error.toLocal8Bit().constData());
+        return 1;
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -54,12 +55,73 @@ void Fill(MarkerStore &store, std::size_t count)
         store.AddMarker(kMarkerClasses[i % 4], int(i * 7919 % 8000), int(i * 104729 % 6000));
 }
 
+// The journal's own part of the changes on the caller's thread: a listener
+// told just before the journal and one told just after it bracket every call
+// of the store to it, and the gesture's calls are timed as they are made.
+class JournalClock {
+public:
+    explicit JournalClock(MarkerStore &store) : store_(store), before_(*this, true), after_(*this, false) {}
+    ~JournalClock()
+    {
+        store_.RemoveListener(&before_);
+        store_.RemoveListener(&after_);
+    }
+    JournalClock(const JournalClock &) = delete;
+    JournalClock &operator=(const JournalClock &) = delete;
+
+    // Around the journal's own listening, which it begins as it is made.
+    void Before() { store_.AddListener(&before_); }
+    void After() { store_.AddListener(&after_); }
+
+    template <typename Call>
+    void Time(Call call)
+    {
+        const Clock::time_point start = Clock::now();
+        call();
+        spent_ += Clock::now() - start;
+    }
+    // The time spent in the journal since the last call.
+    Clock::duration Take() { return std::exchange(spent_, Clock::duration::zero()); }
+
+private:
+    class Edge : public MarkerStoreListener {
+    public:
+        Edge(JournalClock &clock, bool opens) : clock_(clock), opens_(opens) {}
+        void MarkerAdded(std::size_t) override { Tick(); }
+        void MarkerRemoved(std::size_t, const Marker &) override { Tick(); }
+        void MarkerMoved(std::size_t, const Marker &) override { Tick(); }
+        void MarkerClassChanged(std::size_t, MarkerClass) override { Tick(); }
+        void MarkersReplaced(std::size_t, const std::vector<Marker> &) override { Tick(); }
+        void AllMarkersChanged() override { Tick(); }
+        void CountChanged(MarkerClass) override { Tick(); }
+        void StoreFull() override { Tick(); }
+
+    private:
+        void Tick()
+        {
+            const Clock::time_point now = Clock::now();
+            if (opens_)
+                clock_.opened_ = now;
+            else
+                clock_.spent_ += now - clock_.opened_;
+        }
+        JournalClock &clock_;
+        bool opens_;
+    };
+
+    MarkerStore &store_;
+    Clock::time_point opened_;
+    Clock::duration spent_{};
+    Edge before_;
+    Edge after_;
+};
+
 enum Change : int { kAddOrRemoveLast, kDrag, kRelabel, kRemoveOrInsertInside, kDragGesture };
 
 std::size_t Spread(std::uint32_t i, std::size_t count) { return std::size_t(i * 2654435761U) % count; }
 
 // Change `i` of its kind on a store of 65,534 or 65,535 markers.
-void MakeChange(MarkerStore &store, Journal *journal, Change change, std::uint32_t i)
+void MakeChange(MarkerStore &store, Journal *journal, JournalClock &clock, Change change, std::uint32_t i)
 {
     const std::size_t index = Spread(i, store.MarkerCount());
     switch (change) {
@@ -84,20 +146,21 @@ void MakeChange(MarkerStore &store, Journal *journal, Change change, std::uint32
     case kDragGesture:
         // Five pointer steps of one drag, handed to the writer at its end.
         if (journal)
-            journal->BeginGesture();
+            clock.Time([journal] { journal->BeginGesture(); });
         for (int step = 0; step < 5; ++step)
             store.DragMarker(index, int(i % 8000) + step, int(i % 6000) + step, 10, 10);
         if (journal)
-            journal->EndGesture();
+            clock.Time([journal] { journal->EndGesture(); });
         break;
     }
 }
 
 // Times each change alone on a store of 65,534 or 65,535 markers, with the
 // journal listening or not, so that the median and the worst change are
-// known. The writer thread writes meanwhile, as it does in the program.
-// Back to back, the changes find the writer at work; paced a millisecond
-// apart, as a counter's clicks come, each finds it asleep and wakes it.
+// known, and the journal's own part of each. The writer thread writes
+// meanwhile, as it does in the program. Back to back, the changes find the
+// writer at work; paced a millisecond apart, as a counter's clicks come,
+// each finds it asleep and wakes it.
 void TimeChanges(benchmark::State &state, bool paced)
 {
     const auto change = Change(state.range(0));
@@ -105,33 +168,49 @@ void TimeChanges(benchmark::State &state, bool paced)
     const Scratch scratch;
     MarkerStore store;
     Fill(store, MarkerStore::kCapacity - 1);
+    // Listening either way, so that both runs tell as many listeners.
+    JournalClock clock(store);
+    clock.Before();
     std::optional<Journal> journal;
     if (journalled) {
         journal.emplace(store, scratch.State(), nullptr);
         journal->Begin(IdentifyPicture(scratch.Picture()));
+    }
+    clock.After();
+    if (journal) {
         // The file starts with the whole store, at the first change.
-        MakeChange(store, &*journal, kRelabel, 0);
+        MakeChange(store, &*journal, clock, kRelabel, 0);
         journal->Settle();
+        clock.Take();
     }
     std::vector<double> micros;
+    std::vector<double> journalMicros;
     micros.reserve(std::size_t(state.max_iterations));
+    journalMicros.reserve(std::size_t(state.max_iterations));
     std::uint32_t i = 0;
     for (auto _ : state) {
         if (paced)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const Clock::time_point start = Clock::now();
-        MakeChange(store, journal ? &*journal : nullptr, change, i++);
+        MakeChange(store, journal ? &*journal : nullptr, clock, change, i++);
         const std::chrono::duration<double> took = Clock::now() - start;
         state.SetIterationTime(took.count());
         micros.push_back(took.count() * 1e6);
+        journalMicros.push_back(std::chrono::duration<double, std::micro>(clock.Take()).count());
     }
     if (journal)
         journal->Settle();
     std::sort(micros.begin(), micros.end());
+    std::sort(journalMicros.begin(), journalMicros.end());
     state.counters["median_us"] = micros[micros.size() / 2];
     state.counters["p99.9_us"] = micros[micros.size() * 999 / 1000];
     state.counters["max_us"] = micros.back();
     state.counters["over_50us"] = double(micros.end() - std::upper_bound(micros.begin(), micros.end(), 50.0));
+    // Zero without the journal.
+    state.counters["journal_median_us"] = journalMicros[journalMicros.size() / 2];
+    state.counters["journal_max_us"] = journalMicros.back();
+    state.counters["journal_over_50us"] =
+        double(journalMicros.end() - std::upper_bound(journalMicros.begin(), journalMicros.end(), 50.0));
 }
 
 void ChangeFullStore(benchmark::State &state) { TimeChanges(state, false); }

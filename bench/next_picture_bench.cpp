@@ -13,14 +13,16 @@
 #include "microscope_files/picture_file_reader.h"
 #include "render/row_source.h"
 #include "export/jpeg_writer.h"
-#include "ui/dialogs.h"
 #include "ui/picture_view.h"
 #include "ui/unit1.h"
+#include "no_dialogs.h"
 #include "timing.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -148,22 +150,6 @@ const Fixtures &Pictures()
     }();
     return fixtures;
 }
-
-// No dialog should open: a move without markers asks nothing. An error box
-// keeps its message for the benchmark to report.
-class NoDialogs : public Dialogs {
-public:
-    std::optional<QString> RunFileDialog(QWidget *, FileDialogSettings &) override { return std::nullopt; }
-    void ShowError(QWidget *, const QString &, const QString &message) override { error = message; }
-    void ShowMessage(QWidget *, const QString &, const QString &) override {}
-    UnexportedAnswer AskExport(QWidget *, const QString &, const QString &) override
-    {
-        error = QStringLiteral("asked about unexported markers");
-        return UnexportedAnswer::Cancel;
-    }
-
-    QString error;
-};
 
 // Counts the frames the view paints.
 class PaintCounter : public QObject {
@@ -326,6 +312,10 @@ int main(int argc, char **argv)
     // Offscreen unless told otherwise: the frame is painted all the same.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window journals its counts as it does for a user, in a state
+    // folder of the benchmark's own.
+    const QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

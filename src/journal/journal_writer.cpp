@@ -51,7 +51,15 @@ std::string WriteFailure(const std::filesystem::path &file, int errorNumber)
 
 } // namespace
 
-JournalWriter::JournalWriter(TroubleHandler onTrouble) : onTrouble_(std::move(onTrouble)), thread_([this] { Run(); }) {}
+JournalWriter::JournalWriter(TroubleHandler onTrouble) : onTrouble_(std::move(onTrouble))
+{
+    // Grown under the lock, a buffer would copy what it holds, a whole
+    // store's worth after an undo of a clear: hundreds of microseconds on
+    // the caller's thread. Pages not written stay unused.
+    bytes_.reserve(kReservedBytes);
+    takenBytes_.reserve(kReservedBytes);
+    thread_ = std::thread([this] { Run(); });
+}
 
 JournalWriter::~JournalWriter()
 {

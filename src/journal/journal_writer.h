@@ -19,8 +19,8 @@ namespace tallyra {
 // Writes journal files on a thread of its own, so that the thread that
 // hands bytes over never waits for the disk, nor for memory, nor for the
 // system: the bytes are copied into a buffer that the two threads swap and
-// reuse, so a hand-over neither allocates nor frees once the buffers have
-// grown to their work and holds the lock only for the copy; and while
+// reuse, each with room for its work from the start, so a hand-over neither
+// allocates nor frees and holds the lock only for the copy; and while
 // changes keep coming the thread looks for them every poll interval on its
 // own, so that appending wakes it (a system call) only after a pause.
 //
@@ -44,6 +44,10 @@ public:
     static constexpr Clock::duration kPollInterval = std::chrono::milliseconds(20);
     // How long after its last task the thread keeps looking for more.
     static constexpr Clock::duration kPollFor = std::chrono::seconds(5);
+    // Room in each buffer for a whole store's start or replacement, twice,
+    // and for what changes made as fast as a store takes them leave in a
+    // poll interval.
+    static constexpr std::size_t kReservedBytes = std::size_t(2) << 20;
 
     explicit JournalWriter(TroubleHandler onTrouble);
     // Writes and makes durable everything handed over, then ends the thread.

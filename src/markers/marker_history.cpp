@@ -77,6 +77,8 @@ void MarkerHistory::Clear()
 
 void MarkerHistory::MarkClean() { clean_ = done_; }
 
+void MarkerHistory::MarkUnexported() { clean_ = kNoMark; }
+
 bool MarkerHistory::IsDirty() const { return done_ != clean_ || !open_.empty(); }
 
 void MarkerHistory::MarkerAdded(std::size_t index)

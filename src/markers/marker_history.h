@@ -52,6 +52,9 @@ public:
     // step is clean again; once the marked step has been dropped by a new
     // change after an undo, the list stays changed until the next mark.
     void MarkClean();
+    // Takes the list as it is as not exported, as a count restored after a
+    // crash is, until the next MarkClean.
+    void MarkUnexported();
     bool IsDirty() const;
 
 private:

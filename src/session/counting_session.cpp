@@ -8,8 +8,13 @@
 #include "layers/picture_commands.h"
 #include "export/save_commands.h"
 #include "session/readout_numbers.h"
+#include "journal/journal_folder.h"
+#include "journal/journal_reader.h"
+#include "journal/unfinished_counts.h"
 
 #include <algorithm>
+#include <cctype>
+#include <system_error>
 #include <utility>
 
 namespace tallyra {
@@ -24,13 +29,88 @@ std::string SeriesNote(std::size_t index, const PictureSeries &series, const std
            + series.at(index).filename().string() + " · " + state;
 }
 
+std::string MarkersNamed(std::size_t markers)
+{
+    return GroupedNumber(std::uint64_t(markers)) + (markers == 1 ? " marker" : " markers");
+}
+
+// The question asked of an unfinished count that a journal holds.
+std::string RestoreQuestion(const JournalContent &content, bool countsHidden)
+{
+    std::string question = "This picture has an unfinished count";
+    if (!countsHidden)
+        question += " of " + MarkersNamed(content.markers.size());
+    question += " from " + JournalDate(content.written) + " that was never exported. Restore it?";
+    if (PictureStateNow(content.picture) == PictureState::Changed)
+        question += " The picture has changed since it was counted.";
+    if (std::string damage = DamageNote(content); !damage.empty()) {
+        damage[0] = char(std::toupper(static_cast<unsigned char>(damage[0])));
+        question += " " + damage + ".";
+    }
+    return question;
+}
+
+// An unfinished count as the list of them shows it, one line.
+std::string UnfinishedCountLine(const JournalContent &content, bool countsHidden)
+{
+    std::string line = content.picture.path;
+    if (!countsHidden)
+        line += " · " + MarkersNamed(content.markers.size());
+    line += " · " + JournalDate(content.written);
+    switch (PictureStateNow(content.picture)) {
+    case PictureState::Unchanged:
+        break;
+    case PictureState::Changed:
+        line += " · the picture has changed since";
+        break;
+    case PictureState::Missing:
+        line += " · the picture is no longer there";
+        break;
+    }
+    return line;
+}
+
+// The changes of a command that makes several go to the journal together.
+class JournalGesture {
+public:
+    explicit JournalGesture(Journal *journal) : journal_(journal)
+    {
+        if (journal_)
+            journal_->BeginGesture();
+    }
+    ~JournalGesture()
+    {
+        if (journal_)
+            journal_->EndGesture();
+    }
+    JournalGesture(const JournalGesture &) = delete;
+    JournalGesture &operator=(const JournalGesture &) = delete;
+
+private:
+    Journal *journal_;
+};
+
 } // namespace
 
-CountingSession::CountingSession(SessionPrompts &prompts)
+std::optional<std::filesystem::path> UserJournalFolder()
+{
+    try {
+        return JournalFolder();
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+}
+
+CountingSession::CountingSession(SessionPrompts &prompts, std::optional<std::filesystem::path> journalFolder)
     : prompts_(prompts), layers_(GridSpacingValues::kStart), history_(store_)
 {
     store_.SetBounds(layers_.width(), layers_.height());
     store_.AddListener(this);
+    if (journalFolder) {
+        journalFolder_ = std::move(*journalFolder);
+        journal_ = std::make_unique<Journal>(store_, journalFolder_,
+                                             [this](const std::string &message) { JournalTrouble(message); });
+    }
 }
 
 CountingSession::~CountingSession() { store_.RemoveListener(this); }
@@ -84,23 +164,43 @@ void CountingSession::OpenImage()
 {
     if (!MayDiscardMarkers())
         return;
-    const auto path = prompts_.ChooseFile(FileQuestion::Picture);
-    if (!path)
-        return;
-    LoadPicture(*path, Arrival::ByName);
-    seriesPlace_ = *path;
+    if (const auto path = prompts_.ChooseFile(FileQuestion::Picture))
+        OpenNamedPicture(*path);
+}
+
+void CountingSession::OpenNamedPicture(const std::string &path)
+{
+    LoadPicture(path, Arrival::ByName);
+    seriesPlace_ = path;
     // The folder of the picture opened last is the series that the series
     // keys go through; one that cannot be listed leaves none.
     try {
-        series_ = PictureSeries::OfFolder(std::filesystem::path(*path).parent_path());
+        series_ = PictureSeries::OfFolder(std::filesystem::path(path).parent_path());
     } catch (const Error &) {
         series_ = PictureSeries();
+    }
+    if (BeginCount()) {
+        const std::string note =
+            countsHidden_ ? "The count is restored" : MarkersNamed(store_.MarkerCount()) + " restored";
+        TellListeners([&note](auto &l) { l.Note(note); });
     }
 }
 
 void CountingSession::LoadPicture(const std::string &path, Arrival arrival)
 {
-    OpenPicture(path, gridSpacing_, layers_, store_);
+    // The journal lets go before the store empties: the count shown was
+    // exported or let go by now, and its journal went with it.
+    if (journal_)
+        journal_->End();
+    try {
+        OpenPicture(path, gridSpacing_, layers_, store_);
+    } catch (...) {
+        // The picture shown stays, and its count goes on being journalled.
+        if (journal_ && journalled_)
+            journal_->Begin(*journalled_);
+        throw;
+    }
+    journalled_.reset();
     // Named only once loaded, so that a failed open leaves the exported
     // marker files naming the picture that is shown.
     imageFileName_ = path;
@@ -122,6 +222,8 @@ void CountingSession::OpenSeries(const std::vector<std::string> &arguments)
 void CountingSession::MoveInSeries(int step)
 {
     if (series_.empty()) {
+        if (step > 0 && imageFileName_.empty() && OfferUnfinishedCounts())
+            return;
         TellListeners([](auto &l) { l.Note("No series: open a picture first"); });
         return;
     }
@@ -151,15 +253,14 @@ void CountingSession::OpenSeriesPicture(std::size_t index, Arrival arrival)
         // to undo; one that did not fit the picture stays to be exported.
         if (ImportMarkers(count.path.string(), store_))
             history_.Clear();
-        const int markers = store_.MarkerCount();
         const std::string countName = count.path.filename().string();
-        state = countsHidden_ ? "counted in " + countName
-                              : GroupedNumber(std::uint64_t(markers)) + (markers == 1 ? " marker" : " markers")
-                                    + " from " + countName;
+        state = countsHidden_ ? "counted in " + countName : MarkersNamed(store_.MarkerCount()) + " from " + countName;
     } else if (!count.passedOver.empty()) {
         // A notes file, or the count of another picture of the same name.
         state = count.passedOver.filename().string() + " beside the picture is not its count: left alone";
     }
+    if (BeginCount())
+        state = countsHidden_ ? "its count restored" : MarkersNamed(store_.MarkerCount()) + " restored";
     const std::string note = SeriesNote(index, series_, state);
     TellListeners([&note](auto &l) { l.Note(note); });
 }
@@ -178,8 +279,10 @@ void CountingSession::ImportMarkersFromText()
         return;
     // Yesterday's export read back into an empty store holds nothing that
     // its file does not keep.
-    if (ImportMarkers(*path, store_))
+    if (ImportMarkers(*path, store_)) {
         history_.MarkClean();
+        DropJournal();
+    }
 }
 
 std::string CountingSession::ProposedExport() const
@@ -200,24 +303,122 @@ bool CountingSession::ExportMarkersToText()
         return false;
     ExportMarkers(*path, imageFileName_, store_);
     history_.MarkClean();
+    DropJournal();
     return true;
 }
 
 bool CountingSession::MayDiscardMarkers()
 {
-    if (!history_.IsDirty())
-        return true;
-    switch (prompts_.AskExport("The markers have not been exported. Export them now?")) {
-    case UnexportedAnswer::Export:
-        // A failed export raises its error past here: the command asking
-        // ends, and the markers stay.
-        return ExportMarkersToText();
-    case UnexportedAnswer::Discard:
-        return true;
-    case UnexportedAnswer::Cancel:
-        break;
+    if (history_.IsDirty()) {
+        // The question may be the program's last: a desktop that ends the
+        // session under it must leave the count journalled.
+        if (journal_)
+            journal_->MakeDurable();
+        switch (prompts_.AskExport("The markers have not been exported. Export them now?")) {
+        case UnexportedAnswer::Export:
+            // A failed export raises its error past here: the command asking
+            // ends, and the markers stay.
+            return ExportMarkersToText();
+        case UnexportedAnswer::Discard:
+            break;
+        case UnexportedAnswer::Cancel:
+            return false;
+        }
     }
-    return false;
+    DropJournal();
+    return true;
+}
+
+void CountingSession::DropJournal()
+{
+    if (journal_)
+        journal_->Remove();
+}
+
+bool CountingSession::BeginCount()
+{
+    if (!journal_)
+        return false;
+    PictureIdentity picture;
+    try {
+        picture = IdentifyPicture(imageFileName_);
+    } catch (const Error &) {
+        // Gone as it was read: there is nothing to journal the count by.
+        return false;
+    }
+    const Offered offered = OfferRestore(picture.path);
+    // A journal that does not read is kept for tallyra-batch recover to
+    // look at: the count goes unjournalled rather than write over it.
+    if (offered == Offered::Unreadable)
+        return false;
+    journal_->Begin(picture);
+    journalled_ = picture;
+    if (offered == Offered::Discarded)
+        journal_->Remove();
+    return offered == Offered::Restored;
+}
+
+CountingSession::Offered CountingSession::OfferRestore(const std::string &keyPath)
+{
+    const std::filesystem::path file = JournalFileOf(journalFolder_, keyPath);
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+        return Offered::NoJournal;
+    // The writer may be removing it yet, when the picture just left is
+    // opened again.
+    journal_->Settle();
+    if (!std::filesystem::exists(file, error))
+        return Offered::NoJournal;
+    JournalContent content;
+    try {
+        content = ReadJournal(file);
+    } catch (const Error &e) {
+        const std::string note = file.string() + ": " + e.what() + "; this count is not journalled while it is there";
+        TellListeners([&note](auto &l) { l.Note(note); });
+        return Offered::Unreadable;
+    }
+    // A journal of another path of the same name is not this picture's.
+    if (content.picture.path != keyPath)
+        return Offered::NoJournal;
+    if (prompts_.AskRestore(RestoreQuestion(content, countsHidden_)) == RestoreAnswer::Discard)
+        return Offered::Discarded;
+    RestoreJournal(content, store_);
+    // The steps before were of the picture's opening; the count that came
+    // back was never exported.
+    history_.Clear();
+    history_.MarkUnexported();
+    TellListeners([](auto &l) { l.CountRestored(); });
+    return Offered::Restored;
+}
+
+bool CountingSession::OfferUnfinishedCounts()
+{
+    if (!journal_)
+        return false;
+    journal_->Settle();
+    std::vector<UnfinishedCount> counts;
+    try {
+        counts = UnfinishedCounts(journalFolder_);
+    } catch (const Error &) {
+        return false;
+    }
+    // One that does not read names no picture to open.
+    std::erase_if(counts, [](const UnfinishedCount &count) { return count.content.picture.path.empty(); });
+    if (counts.empty())
+        return false;
+    std::vector<std::string> lines;
+    lines.reserve(counts.size());
+    for (const UnfinishedCount &count : counts)
+        lines.push_back(UnfinishedCountLine(count.content, countsHidden_));
+    const auto chosen = prompts_.ChooseUnfinishedCount(lines);
+    if (!chosen || *chosen >= counts.size())
+        return true;
+    const PictureIdentity &picture = counts[*chosen].content.picture;
+    if (PictureStateNow(picture) == PictureState::Missing)
+        throw Error(picture.path + " is no longer there; tallyra-batch recover writes its count to a marker file");
+    if (MayDiscardMarkers())
+        OpenNamedPicture(picture.path);
+    return true;
 }
 
 void CountingSession::SavePicture()
@@ -252,9 +453,31 @@ void CountingSession::ClearStaticMarkers()
 
 void CountingSession::ClearDynamicMarkers() { store_.ClearMarkers(); }
 
-void CountingSession::Undo() { history_.Undo(); }
+void CountingSession::Undo()
+{
+    const JournalGesture gesture(journal_.get());
+    history_.Undo();
+}
 
-void CountingSession::Redo() { history_.Redo(); }
+void CountingSession::Redo()
+{
+    const JournalGesture gesture(journal_.get());
+    history_.Redo();
+}
+
+void CountingSession::BeginStep()
+{
+    history_.BeginStep();
+    if (journal_)
+        journal_->BeginGesture();
+}
+
+void CountingSession::EndStep()
+{
+    if (journal_)
+        journal_->EndGesture();
+    history_.EndStep();
+}
 
 void CountingSession::GiveClass(std::size_t marker, MarkerClass markerClass)
 {
@@ -395,6 +618,41 @@ void CountingSession::SettleSecondCount()
     secondEdited_ = false;
     second_->CatchUp();
     TellListeners([](auto &l) { l.SecondCountMatched(); });
+}
+
+void CountingSession::OnJournalTrouble(std::function<void()> waiting)
+{
+    const std::lock_guard lock(troubleMutex_);
+    troubleWaiting_ = std::move(waiting);
+}
+
+void CountingSession::JournalTrouble(const std::string &message)
+{
+    std::function<void()> waiting;
+    {
+        const std::lock_guard lock(troubleMutex_);
+        troubles_.push_back(message);
+        waiting = troubleWaiting_;
+    }
+    if (waiting)
+        waiting();
+}
+
+void CountingSession::TellJournalTrouble()
+{
+    std::vector<std::string> troubles;
+    {
+        const std::lock_guard lock(troubleMutex_);
+        troubles.swap(troubles_);
+    }
+    for (const std::string &trouble : troubles)
+        TellListeners([&trouble](auto &l) { l.Note(trouble); });
+}
+
+void CountingSession::SettleJournal() const
+{
+    if (journal_)
+        journal_->Settle();
 }
 
 } // namespace tallyra

@@ -9,10 +9,15 @@
 #include "render/compose_view.h"
 #include "session/session_prompts.h"
 #include "session/shown_second_count.h"
+#include "journal/journal.h"
+#include "journal/picture_identity.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,7 +57,14 @@ public:
     virtual void PlaceStepped(std::int32_t /*x*/, std::int32_t /*y*/) {}
     // A short text for the read-out over the view.
     virtual void Note(const std::string & /*text*/) {}
+    // An unfinished count came back from its journal, with the point size
+    // it was counted at.
+    virtual void CountRestored() {}
 };
+
+// Where the user's journals lie (JournalFolder); none without a home folder,
+// and the counts then go unjournalled.
+std::optional<std::filesystem::path> UserJournalFolder();
 
 // One counting session: the picture's layers, the marker store with its
 // history, the series being counted and the place in it, the names of the
@@ -61,10 +73,17 @@ public:
 // events into these calls and shows what the listeners are told; what the
 // user is asked goes through the prompts. Errors are raised for the caller
 // to show; what a command changed before its error stays changed.
+//
+// While a picture is shown its count is journalled (Journal), so that a
+// crash loses none of it: the journal begins as the picture opens, goes
+// once the count is exported or let go, and offers its count back when the
+// picture opens again.
 class CountingSession : private MarkerStoreListener {
 public:
-    // The prompts must outlive the session.
-    explicit CountingSession(SessionPrompts &prompts);
+    // The prompts must outlive the session. The journals lie in
+    // `journalFolder`; with none, nothing is journalled.
+    explicit CountingSession(SessionPrompts &prompts,
+                             std::optional<std::filesystem::path> journalFolder = UserJournalFolder());
     ~CountingSession() override;
     CountingSession(const CountingSession &) = delete;
     CountingSession &operator=(const CountingSession &) = delete;
@@ -100,7 +119,8 @@ public:
     // count; from then on the counts go beside the pictures.
     void OpenSeries(const std::vector<std::string> &arguments);
     // Goes `step` pictures along the series, asking first for markers not
-    // exported, and brings the count beside the new picture with it.
+    // exported, and brings the count beside the new picture with it. With
+    // no picture shown, a step on offers the unfinished counts instead.
     void MoveInSeries(int step);
     void OpenMaskBitmap();
     void ImportMarkersFromText();
@@ -109,12 +129,17 @@ public:
     void SavePicture();
     void SaveMarkerMask();
     // Whether markers not exported since the last export may go: asks when
-    // there are such markers, and exports them if the user says so.
+    // there are such markers, and exports them if the user says so. When
+    // they may, their journal goes.
     bool MayDiscardMarkers();
     void ClearStaticMarkers();
     void ClearDynamicMarkers();
     void Undo();
     void Redo();
+    // The changes from BeginStep to the matching EndStep (a drag from press
+    // to release) are one undo step and reach the journal together.
+    void BeginStep();
+    void EndStep();
     void GiveClass(std::size_t marker, MarkerClass markerClass);
 
     // Blind counting hides every count the window shows, so that an
@@ -133,6 +158,15 @@ public:
     // Matches the shown second count again after the edits it was told of.
     void SettleSecondCount();
 
+    // `waiting` is called on the journal's writer thread when a trouble of
+    // the journal waits to be told; the window then calls TellJournalTrouble
+    // on its own thread.
+    void OnJournalTrouble(std::function<void()> waiting);
+    // Tells the listeners, as a note, of the troubles that waited.
+    void TellJournalTrouble();
+    // Waits until the journal is written and durable.
+    void SettleJournal() const;
+
 private:
     void MarkerAdded(std::size_t) override { SecondCountEdited(); }
     void MarkerRemoved(std::size_t, const Marker &) override { SecondCountEdited(); }
@@ -144,6 +178,8 @@ private:
     template <typename Tell>
     void TellListeners(Tell tell);
     void SecondCountEdited();
+    // Opens the picture at `path` as OpenImage does once it is chosen.
+    void OpenNamedPicture(const std::string &path);
     // Makes the picture at `path` the photo, as the open command does.
     void LoadPicture(const std::string &path, Arrival arrival);
     void OpenSeriesPicture(std::size_t index, Arrival arrival);
@@ -153,6 +189,19 @@ private:
     void ShowGrid(bool shown);
     void TellFrameNote();
     void HideSecondCount();
+    // What became of the journal left of a picture's count.
+    enum class Offered { NoJournal, Restored, Discarded, Unreadable };
+
+    // Begins the journal of the picture just opened, first offering back an
+    // unfinished count that its journal holds. Whether the count came back.
+    bool BeginCount();
+    Offered OfferRestore(const std::string &keyPath);
+    // Whether there were unfinished counts to offer.
+    bool OfferUnfinishedCounts();
+    // The count was exported or let go: its journal goes.
+    void DropJournal();
+    // On the writer's thread.
+    void JournalTrouble(const std::string &message);
     Scene SavedScene() { return Scene{layers_, store_, figures_}; }
 
     SessionPrompts &prompts_;
@@ -178,6 +227,15 @@ private:
     std::unique_ptr<ShownSecondCount> second_;
     // Whether the store changed since the second count was last matched.
     bool secondEdited_ = false;
+
+    std::mutex troubleMutex_;
+    std::vector<std::string> troubles_;
+    std::function<void()> troubleWaiting_;
+    std::filesystem::path journalFolder_;
+    // The picture whose count is journalled.
+    std::optional<PictureIdentity> journalled_;
+    // Last, so that its writer thread ends before what it tells goes.
+    std::unique_ptr<Journal> journal_;
 };
 
 } // namespace tallyra

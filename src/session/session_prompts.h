@@ -1,12 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tallyra {
 
 // The answers to the question asked before unexported markers are thrown away.
 enum class UnexportedAnswer { Export, Discard, Cancel };
+
+// The answers to the question whether an unfinished count that a crash left
+// comes back.
+enum class RestoreAnswer { Restore, Discard };
 
 // The files a command of the session asks the user for, each through a
 // dialog of its own title and filter.
@@ -34,6 +40,11 @@ public:
     virtual UnexportedAnswer AskExport(const std::string &question) = 0;
     // A message with one OK button, not an error.
     virtual void Tell(const std::string &message) = 0;
+    // Restore, the default answer, or Discard.
+    virtual RestoreAnswer AskRestore(const std::string &question) = 0;
+    // One of the unfinished counts, one line each, by its place in the
+    // list; nothing when cancelled.
+    virtual std::optional<std::size_t> ChooseUnfinishedCount(const std::vector<std::string> &counts) = 0;
 };
 
 } // namespace tallyra

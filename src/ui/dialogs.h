@@ -3,6 +3,7 @@
 #include "session/session_prompts.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,6 +24,7 @@ struct FileDialogSettings {
 };
 
 using UnexportedAnswer = tallyra::UnexportedAnswer;
+using RestoreAnswer = tallyra::RestoreAnswer;
 
 // The modal dialogs that the main window runs, behind one seam so that tests
 // can answer them without a real dialog.
@@ -40,4 +42,11 @@ public:
     virtual void ShowMessage(QWidget *parent, const QString &caption, const QString &message) = 0;
     // A question with the buttons Export, Discard and Cancel; Escape cancels.
     virtual UnexportedAnswer AskExport(QWidget *parent, const QString &caption, const QString &question) = 0;
+    // A question with the buttons Restore, the default, and Discard; Escape
+    // answers neither.
+    virtual RestoreAnswer AskRestore(QWidget *parent, const QString &caption, const QString &question) = 0;
+    // A list to choose one entry from, under `label`; the place of the entry
+    // chosen, or nothing when cancelled.
+    virtual std::optional<int> ChooseFromList(QWidget *parent, const QString &caption, const QString &label,
+                                              const QStringList &entries) = 0;
 };

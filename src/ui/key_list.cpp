@@ -9,7 +9,8 @@ const std::vector<std::pair<QString, QString>> &KeyTable()
     static const std::vector<std::pair<QString, QString>> table{
         {QStringLiteral("Ctrl+O"), QStringLiteral("Open image")},
         {QStringLiteral("Ctrl+I"), QStringLiteral("Import markers from text")},
-        {QStringLiteral("Ctrl+Page Down"), QStringLiteral("Next picture of the series, with its count")},
+        {QStringLiteral("Ctrl+Page Down"),
+         QStringLiteral("Next picture of the series, with its count; with no picture open, the unfinished counts")},
         {QStringLiteral("Ctrl+Page Up"), QStringLiteral("Previous picture of the series, with its count")},
         {QStringLiteral("Ctrl+S"), QStringLiteral("Save image")},
         {QStringLiteral("Ctrl+E"), QStringLiteral("Export markers to text")},

@@ -6,8 +6,8 @@
 
 using namespace tallyra;
 
-MarkerDrag::MarkerDrag(MarkerStore &store, MarkerHistory &history, QWidget &view, PixelReadout &readout)
-    : store_(store), history_(history), view_(view), readout_(readout)
+MarkerDrag::MarkerDrag(MarkerStore &store, CountingSession &session, QWidget &view, PixelReadout &readout)
+    : store_(store), session_(session), view_(view), readout_(readout)
 {}
 
 void MarkerDrag::ShapeMouseDown(std::size_t position, Qt::MouseButton button, int x, int y)
@@ -19,14 +19,14 @@ void MarkerDrag::ShapeMouseDown(std::size_t position, Qt::MouseButton button, in
     GrabOffset = QPoint(x - m.left, y - m.top);
     // A press whose release went elsewhere left its drag open.
     endDrag();
-    history_.BeginStep();
+    session_.BeginStep();
     dragStepOpen_ = true;
 }
 
 void MarkerDrag::endDrag()
 {
     if (dragStepOpen_)
-        history_.EndStep();
+        session_.EndStep();
     dragStepOpen_ = false;
 }
 

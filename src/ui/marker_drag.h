@@ -1,7 +1,7 @@
 #pragma once
 
-#include "markers/marker_history.h"
 #include "markers/marker_store.h"
+#include "session/counting_session.h"
 #include "ui/pointer_tool.h"
 
 #include <QPoint>
@@ -14,7 +14,7 @@ class QWidget;
 // picture pixels, not positions inside the marker's box.
 class MarkerDrag : public PointerTool {
 public:
-    MarkerDrag(tallyra::MarkerStore &store, tallyra::MarkerHistory &history, QWidget &view, PixelReadout &readout);
+    MarkerDrag(tallyra::MarkerStore &store, tallyra::CountingSession &session, QWidget &view, PixelReadout &readout);
 
     void press(const PointerTarget &target, Qt::MouseButton button, QPoint picture) override
     {
@@ -37,11 +37,12 @@ public:
 
 private:
     tallyra::MarkerStore &store_;
-    tallyra::MarkerHistory &history_;
+    tallyra::CountingSession &session_;
     QWidget &view_;
     PixelReadout &readout_;
     // Where the marker was grabbed, inside its box.
     QPoint GrabOffset;
-    // A drag is one undo step from press to release.
+    // A drag is one step of the session from press to release: one undo
+    // step, handed to the journal whole.
     bool dragStepOpen_ = false;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "markers/marker_history.h"
 #include "markers/marker_store.h"
 #include "layers/layer_stack.h"
+#include "session/counting_session.h"
 #include "ui/hand_tool.h"
 #include "ui/marker_drag.h"
 #include "ui/marker_tool.h"
@@ -24,7 +24,7 @@ class PictureView;
 // placed a marker places nothing. Right and middle buttons act as ever.
 class PointerTools : public PointerTool {
 public:
-    PointerTools(const tallyra::LayerStack &layers, tallyra::MarkerStore &store, tallyra::MarkerHistory &history,
+    PointerTools(const tallyra::LayerStack &layers, tallyra::MarkerStore &store, tallyra::CountingSession &session,
                  PictureView &view);
 
     void press(const PointerTarget &target, Qt::MouseButton button, QPoint picture) override;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -193,4 +194,30 @@ UnexportedAnswer QtDialogs::AskExport(QWidget *parent, const QString &caption, c
     if (box.clickedButton() == discardButton)
         return UnexportedAnswer::Discard;
     return UnexportedAnswer::Cancel;
+}
+
+RestoreAnswer QtDialogs::AskRestore(QWidget *parent, const QString &caption, const QString &question)
+{
+    // No button takes the reject role: Escape and the title bar's close
+    // answer nothing, so that a count is let go only by its button.
+    QMessageBox box(QMessageBox::Question, caption, question, QMessageBox::NoButton, parent);
+    QPushButton *restoreButton = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+    QPushButton *discardButton = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(restoreButton);
+    box.exec();
+    return box.clickedButton() == discardButton ? RestoreAnswer::Discard : RestoreAnswer::Restore;
+}
+
+std::optional<int> QtDialogs::ChooseFromList(QWidget *parent, const QString &caption, const QString &label,
+                                             const QStringList &entries)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(label);
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog.setComboBoxItems(entries);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const qsizetype chosen = entries.indexOf(dialog.textValue());
+    return chosen < 0 ? std::nullopt : std::optional<int>(int(chosen));
 }

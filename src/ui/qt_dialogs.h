@@ -11,6 +11,9 @@ public:
     void ShowError(QWidget *parent, const QString &caption, const QString &message) override;
     void ShowMessage(QWidget *parent, const QString &caption, const QString &message) override;
     UnexportedAnswer AskExport(QWidget *parent, const QString &caption, const QString &question) override;
+    RestoreAnswer AskRestore(QWidget *parent, const QString &caption, const QString &question) override;
+    std::optional<int> ChooseFromList(QWidget *parent, const QString &caption, const QString &label,
+                                      const QStringList &entries) override;
 };
 
 // The program's filter text as Qt name filters, one per description. The

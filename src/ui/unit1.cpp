@@ -115,9 +115,13 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
     StatusBar = new StatusPanels(this);
     setStatusBar(StatusBar);
     hints_ = new MenuHints(menuBar(), StatusBar);
-    tools_ = std::make_unique<PointerTools>(session_.layers(), session_.store(), session_.history(), *ScrollBox1);
+    tools_ = std::make_unique<PointerTools>(session_.layers(), session_.store(), session_, *ScrollBox1);
     ScrollBox1->setPointerTool(tools_.get());
     session_.AddListener(this);
+    // A journal's trouble is heard on its writer's thread and told on this one.
+    connect(
+        this, &TForm1::journalTroubleWaiting, this, [this] { session_.TellJournalTrouble(); }, Qt::QueuedConnection);
+    session_.OnJournalTrouble([this] { emit journalTroubleWaiting(); });
     second_ = new SecondObserver(session_, this);
     connect(second_, &SecondObserver::matched, ScrollBox1->viewport(), qOverload<>(&QWidget::update));
     Panel1->chainTabOrder(ScrollBox1);
@@ -271,6 +275,23 @@ void TForm1::Tell(const std::string &message)
     dialogs_.ShowMessage(this, applicationTitle_, QString::fromLocal8Bit(message));
 }
 
+RestoreAnswer TForm1::AskRestore(const std::string &question)
+{
+    return dialogs_.AskRestore(this, applicationTitle_, QString::fromLocal8Bit(question));
+}
+
+std::optional<std::size_t> TForm1::ChooseUnfinishedCount(const std::vector<std::string> &counts)
+{
+    QStringList entries;
+    for (const std::string &count : counts)
+        entries.append(QString::fromLocal8Bit(count));
+    const auto chosen = dialogs_.ChooseFromList(this, QStringLiteral("Unfinished counts"),
+                                                QStringLiteral("Counts that were never exported:"), entries);
+    if (!chosen)
+        return std::nullopt;
+    return std::size_t(*chosen);
+}
+
 void TForm1::PictureOpened(Arrival arrival)
 {
     // A picture opened by name comes at 100 %; the next of a series at the
@@ -300,6 +321,8 @@ void TForm1::SecondCountChanged() { ScrollBox1->setSecondCount(session_.ShownSec
 void TForm1::PlaceStepped(std::int32_t x, std::int32_t y) { ScrollBox1->centreOn(QPoint(x, y)); }
 
 void TForm1::Note(const std::string &text) { ScrollBox1->showNote(QString::fromLocal8Bit(text)); }
+
+void TForm1::CountRestored() { Panel1->SizeSpinEdit->setValue(session_.store().PointSize()); }
 
 void TForm1::FileOpen1Execute() { session_.OpenImage(); }
 

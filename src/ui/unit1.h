@@ -84,6 +84,10 @@ public slots:
     void PreviousDisagreementExecute();
     void FineMarkersExecute();
 
+signals:
+    // Raised on the journal's writer thread.
+    void journalTroubleWaiting();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -93,6 +97,8 @@ private:
     std::optional<std::string> ChooseFile(tallyra::FileQuestion question, const std::string &proposed) override;
     tallyra::UnexportedAnswer AskExport(const std::string &question) override;
     void Tell(const std::string &message) override;
+    tallyra::RestoreAnswer AskRestore(const std::string &question) override;
+    std::optional<std::size_t> ChooseUnfinishedCount(const std::vector<std::string> &counts) override;
 
     void PictureOpened(tallyra::Arrival arrival) override;
     void LayersChanged() override;
@@ -101,6 +107,7 @@ private:
     void SecondCountChanged() override;
     void PlaceStepped(std::int32_t x, std::int32_t y) override;
     void Note(const std::string &text) override;
+    void CountRestored() override;
 
     void FormCreate();
     void FormResize();

@@ -4,11 +4,15 @@
 #include <QPropertyAnimation>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int kHoldMilliseconds = 800;
+// A longer note, such as a journal that cannot be written, stays long
+// enough to be read.
+constexpr int kHoldMillisecondsPerCharacter = 50;
 constexpr int kFadeMilliseconds = 400;
 constexpr int kMargin = 6;
 
@@ -35,7 +39,6 @@ ZoomReadout::ZoomReadout(QWidget *view)
     fade_->setEndValue(0.0);
     connect(fade_, &QPropertyAnimation::finished, this, &QWidget::hide);
     hold_->setSingleShot(true);
-    hold_->setInterval(kHoldMilliseconds);
     connect(hold_, &QTimer::timeout, fade_, [this] { fade_->start(); });
     hide();
 }
@@ -51,5 +54,5 @@ void ZoomReadout::show(const QString &text)
     opacity_->setOpacity(1.0);
     raise();
     QLabel::show();
-    hold_->start();
+    hold_->start(std::max(kHoldMilliseconds, kHoldMillisecondsPerCharacter * int(text.size())));
 }

@@ -2,11 +2,11 @@
 
 #include "render/row_source.h"
 #include "export/bmp_writer.h"
+#include "core/session_support.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,72 +16,12 @@ namespace tallyra {
 namespace {
 
 using testing::MessageOf;
+using testing::Notices;
 using testing::ScratchFolder;
+using testing::ScriptedPrompts;
 using testing::Slurp;
 
 const std::string kExportQuestion = "The markers have not been exported. Export them now?";
-
-// Answers the session's questions from a script, as the user would, and
-// keeps what it was asked.
-class ScriptedPrompts : public SessionPrompts {
-public:
-    struct Asked {
-        FileQuestion question;
-        std::string proposed;
-    };
-
-    std::optional<std::string> ChooseFile(FileQuestion question, const std::string &proposed) override
-    {
-        asked.push_back({question, proposed});
-        if (files.empty())
-            return std::nullopt;
-        std::optional<std::string> answer = files.front();
-        files.pop_front();
-        return answer;
-    }
-    UnexportedAnswer AskExport(const std::string &question) override
-    {
-        questions.push_back(question);
-        if (answers.empty())
-            return UnexportedAnswer::Cancel;
-        const UnexportedAnswer answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    void Tell(const std::string &message) override { told.push_back(message); }
-
-    // Nothing in place of a path: the dialog is cancelled.
-    std::deque<std::optional<std::string>> files;
-    // None left: the question is cancelled.
-    std::deque<UnexportedAnswer> answers;
-    std::vector<Asked> asked;
-    std::vector<std::string> questions;
-    std::vector<std::string> told;
-};
-
-// What the session told its listener.
-class Notices : public CountingSessionListener {
-public:
-    void PictureOpened(Arrival arrival) override { arrivals.push_back(arrival); }
-    void GridShownChanged(bool shown) override { gridShown.push_back(shown); }
-    void CountsHiddenChanged(bool hidden) override { countsHidden.push_back(hidden); }
-    void SecondCountChanged() override { ++secondChanged; }
-    void SecondCountEdited() override { ++secondEdited; }
-    void SecondCountMatched() override { ++secondMatched; }
-    void PlaceStepped(std::int32_t x, std::int32_t y) override { places.emplace_back(x, y); }
-    void Note(const std::string &text) override { notes.push_back(text); }
-
-    std::string LastNote() const { return notes.empty() ? std::string() : notes.back(); }
-
-    std::vector<Arrival> arrivals;
-    std::vector<bool> gridShown;
-    std::vector<bool> countsHidden;
-    int secondChanged = 0;
-    int secondEdited = 0;
-    int secondMatched = 0;
-    std::vector<std::pair<std::int32_t, std::int32_t>> places;
-    std::vector<std::string> notes;
-};
 
 // A folder of three pictures (widths tell them apart; cells10 sorts after
 // cells2) and the count of the second beside it.
@@ -107,7 +47,7 @@ protected:
 
     ScratchFolder folder;
     ScriptedPrompts prompts;
-    CountingSession session{prompts};
+    CountingSession session{prompts, folder.path() / "state"};
     Notices notices;
 };
 

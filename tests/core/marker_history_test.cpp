@@ -368,6 +368,11 @@ Action Export()
     return [](Editing &e) { e.history.MarkClean(); };
 }
 
+Action Unexported()
+{
+    return [](Editing &e) { e.history.MarkUnexported(); };
+}
+
 struct FlagStep {
     Action action;
     Flags after;
@@ -428,7 +433,16 @@ INSTANTIATE_TEST_SUITE_P(Marks, UnexportedChanges,
                                                          {Undo(), {false, false, true}},
                                                          {Place(MarkerClass::G, 1, 1), {true, true, false}},
                                                          {OpenPicture(), {false, false, false}},
-                                                         {Place(MarkerClass::B, 1, 1), {true, true, false}}}}),
+                                                         {Place(MarkerClass::B, 1, 1), {true, true, false}}}},
+                                           // A count restored after a crash: no step undoes it into an
+                                           // exported one.
+                                           FlagSequence{"RestoredUntilExported",
+                                                        {{OpenPicture(), {false, false, false}},
+                                                         {Unexported(), {true, false, false}},
+                                                         {Place(MarkerClass::R, 1, 1), {true, true, false}},
+                                                         {Undo(), {true, false, true}},
+                                                         {Export(), {false, false, true}},
+                                                         {Redo(), {true, true, false}}}}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The largest list there can be, with markers dragged past the picture's

@@ -36,24 +36,6 @@ start_program "$program"
 
 main=$(window_named '^\[Empty\] - ') || fail "the main window did not show"
 
-# Types a path into the file dialog of that title and accepts it. A path
-# typed into Qt's dialog may raise its completion list, which takes the
-# first Enter; the dialog is gone once the path has been taken.
-answer_file_dialog() {
-    local title=$1 path=$2 dialog
-    dialog=$(window_named "^$title\$") || fail "the \"$title\" dialog did not show"
-    focus "$dialog"
-    xdotool type --delay 5 "$path"
-    for _ in 1 2 3; do
-        xdotool key Return
-        if retry 3 bash -c "! xdotool search --onlyvisible --name '^$title\$'"; then
-            focus "$main"
-            return
-        fi
-    done
-    fail "the \"$title\" dialog did not take $path"
-}
-
 focus "$main"
 xdotool key ctrl+o
 answer_file_dialog 'Open image' "$picture"

@@ -42,10 +42,13 @@ start_display() {
     export DISPLAY=":$display"
 }
 
+# The journals of the program's counts go here, not to the user's own.
+export XDG_STATE_HOME="$work/state"
+
 # Starts PROGRAM with its ARGUMENTS on the display with settings of its own,
-# output in program.log.
+# output in program.log. Started again, it finds its journals as they were.
 start_program() {
-    mkdir -m 700 "$work/runtime"
+    mkdir -p -m 700 "$work/runtime"
     XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
         QT_QPA_PLATFORM=xcb "$@" >"$work/program.log" 2>&1 &
     program_pid=$!
@@ -62,9 +65,35 @@ retry() {
     done
 }
 
-# The window whose name matches, once it is shown.
+# The window whose name matches, once it is shown. A window that goes while
+# xdotool looks at it (a dialog closing) fails that search: it looks again.
 window_named() {
-    timeout "${2:-10}" xdotool search --sync --onlyvisible --name "$1" | head -n 1
+    local deadline=$((SECONDS + ${2:-10})) found
+    until found=$(timeout "${2:-10}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) &&
+        [ -n "$found" ]; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+    echo "$found"
 }
 
 focus() { timeout 5 xdotool windowfocus --sync "$1" || xdotool windowfocus "$1"; }
+
+# Types a path into the file dialog of that title and accepts it, then
+# gives the focus back to the window $main. A path typed into Qt's dialog
+# may raise its completion list, which takes the first Enter; the dialog is
+# gone once the path has been taken.
+answer_file_dialog() {
+    local title=$1 path=$2 dialog
+    dialog=$(window_named "^$title\$") || fail "the \"$title\" dialog did not show"
+    focus "$dialog"
+    xdotool type --delay 5 "$path"
+    for _ in 1 2 3; do
+        xdotool key Return
+        if retry 3 bash -c "! xdotool search --onlyvisible --name '^$title\$'"; then
+            focus "$main"
+            return
+        fi
+    done
+    fail "the \"$title\" dialog did not take $path"
+}

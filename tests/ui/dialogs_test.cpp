@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -82,6 +85,10 @@ private slots:
     void previewOfALargeBitmapIsItsSize();
     void errorBox();
     void messageBoxCentredOnScreen();
+    void restoreQuestion_data();
+    void restoreQuestion();
+    void listGivesThePlaceChosen_data();
+    void listGivesThePlaceChosen();
 
     void scriptedDialogsAnswerInOrder();
 
@@ -361,6 +368,79 @@ void DialogsTest::messageBoxCentredOnScreen()
     const QPoint screenCentre = window.screen()->availableGeometry().center();
     QVERIFY2((centre - screenCentre).manhattanLength() <= 2,
              qPrintable(QStringLiteral("box centre %1,%2").arg(centre.x()).arg(centre.y())));
+}
+
+void DialogsTest::restoreQuestion_data()
+{
+    QTest::addColumn<bool>("escapeFirst");
+    QTest::addColumn<bool>("discard");
+    QTest::addColumn<RestoreAnswer>("answer");
+    QTest::newRow("Enter restores") << false << false << RestoreAnswer::Restore;
+    QTest::newRow("Discard") << false << true << RestoreAnswer::Discard;
+    QTest::newRow("Escape answers nothing") << true << false << RestoreAnswer::Restore;
+}
+
+void DialogsTest::restoreQuestion()
+{
+    QFETCH(bool, escapeFirst);
+    QFETCH(bool, discard);
+    QFETCH(RestoreAnswer, answer);
+    QStringList buttons;
+    QString text;
+    bool shownAfterEscape = true;
+    WhenShown<QMessageBox>([&](QMessageBox *box) {
+        for (QAbstractButton *button : box->buttons())
+            buttons << button->text();
+        text = box->text();
+        if (escapeFirst) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            shownAfterEscape = box->isVisible();
+        }
+        if (discard)
+            box->buttons().at(buttons.indexOf(QStringLiteral("Discard")))->click();
+        else
+            QTest::keyClick(box, Qt::Key_Return);
+    });
+    QtDialogs dialogs;
+    QCOMPARE(dialogs.AskRestore(nullptr, QStringLiteral("Tallyra"), QStringLiteral("Restore it?")), answer);
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Discard"), QStringLiteral("Restore")}));
+    QCOMPARE(text, QStringLiteral("Restore it?"));
+    QVERIFY(shownAfterEscape);
+}
+
+void DialogsTest::listGivesThePlaceChosen_data()
+{
+    QTest::addColumn<int>("row"); // -1: cancelled
+    QTest::addColumn<std::optional<int>>("chosen");
+    QTest::newRow("the first, as shown") << 0 << std::optional<int>(0);
+    QTest::newRow("the last") << 2 << std::optional<int>(2);
+    QTest::newRow("cancelled") << -1 << std::optional<int>();
+}
+
+void DialogsTest::listGivesThePlaceChosen()
+{
+    QFETCH(int, row);
+    QFETCH(std::optional<int>, chosen);
+    QString caption, label;
+    WhenShown<QInputDialog>([&](QInputDialog *dialog) {
+        caption = dialog->windowTitle();
+        label = dialog->labelText();
+        auto *list = dialog->findChild<QListView *>();
+        if (row < 0 || !list) {
+            dialog->reject();
+            return;
+        }
+        list->setCurrentIndex(list->model()->index(row, 0));
+        dialog->accept();
+    });
+    QtDialogs dialogs;
+    const QStringList entries{QStringLiteral("/a.jpg · 3 markers"), QStringLiteral("/b.jpg · 1 marker"),
+                              QStringLiteral("/c.jpg · 9 markers")};
+    QCOMPARE(dialogs.ChooseFromList(nullptr, QStringLiteral("Unfinished counts"), QStringLiteral("Counts:"), entries),
+             chosen);
+    QCOMPARE(caption, QStringLiteral("Unfinished counts"));
+    QCOMPARE(label, QStringLiteral("Counts:"));
 }
 
 void DialogsTest::scriptedDialogsAnswerInOrder()

@@ -62,6 +62,33 @@ public:
         return answer;
     }
 
+    RestoreAnswer AskRestore(QWidget *, const QString &caption, const QString &question) override
+    {
+        restoreQuestions.append({Message::Kind::Message, caption, question});
+        if (restoreAnswers.empty())
+            return RestoreAnswer::Restore;
+        const RestoreAnswer answer = restoreAnswers.front();
+        restoreAnswers.pop_front();
+        return answer;
+    }
+
+    std::optional<int> ChooseFromList(QWidget *, const QString &caption, const QString &label,
+                                      const QStringList &entries) override
+    {
+        lists.append({caption, label, entries});
+        if (listAnswers.empty())
+            return std::nullopt;
+        const std::optional<int> answer = listAnswers.front();
+        listAnswers.pop_front();
+        return answer;
+    }
+
+    struct List {
+        QString caption;
+        QString label;
+        QStringList entries;
+    };
+
     std::deque<FileAnswer> fileAnswers;
     // Answers to the question before unexported markers go; none left cancels.
     std::deque<UnexportedAnswer> exportAnswers;
@@ -70,6 +97,13 @@ public:
     QList<Message> messages;
     // The questions asked before unexported markers go.
     QList<Message> questions;
+    // Answers to the question whether an unfinished count comes back; none
+    // left restores it, as the default button does.
+    std::deque<RestoreAnswer> restoreAnswers;
+    QList<Message> restoreQuestions;
+    // The places chosen in the lists shown; nothing, or none left, cancels.
+    std::deque<std::optional<int>> listAnswers;
+    QList<List> lists;
     // File dialogs run with no answer left; they were cancelled.
     int unanswered = 0;
 };

@@ -8,6 +8,7 @@
 #include "ui/unit1.h"
 #include "active_window.h"
 #include "scripted_dialogs.h"
+#include "support/state_folder.h"
 
 #include <QFile>
 #include <QLabel>
@@ -55,6 +56,8 @@ private:
     QString shownPicture() const;
 
     std::unique_ptr<QTemporaryDir> dir;
+    // Each case sees only the journals it left.
+    std::unique_ptr<testing::StateFolder> state;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<TForm1> form;
 };
@@ -68,6 +71,7 @@ void SeriesTest::init()
     writePicture("cells10.bmp", 60);
     writeText("cells2.txt", "; cells2.bmp\r\nR 5 5\r\nG 10 10\r\n");
     writeText("notes.txt", "not a picture");
+    state = std::make_unique<testing::StateFolder>();
     dialogs = std::make_unique<ScriptedDialogs>();
     form = std::make_unique<TForm1>(QStringLiteral("Tallyra"), *dialogs);
     QVERIFY(ShowActive(form.get()));
@@ -78,6 +82,7 @@ void SeriesTest::cleanup()
 {
     form.reset();
     dialogs.reset();
+    state.reset();
     dir.reset();
 }
 

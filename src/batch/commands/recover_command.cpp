@@ -8,10 +8,9 @@
 #include "journal/journal_folder.h"
 #include "journal/journal_reader.h"
 #include "journal/picture_identity.h"
+#include "journal/unfinished_counts.h"
 
-#include <algorithm>
 #include <array>
-#include <ctime>
 #include <filesystem>
 #include <iostream>
 
@@ -61,15 +60,6 @@ Options:
   -h, --help        show this help
 )";
 
-std::string LocalTime(std::chrono::system_clock::time_point when)
-{
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
-    char text[32];
-    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local));
-}
-
 std::string StateName(PictureState state)
 {
     switch (state) {
@@ -83,40 +73,21 @@ std::string StateName(PictureState state)
     return "missing";
 }
 
-struct Listed {
-    std::filesystem::path file;
-    JournalContent content;
-    std::string error;
-};
-
 int List(const Arguments &arguments)
 {
     arguments.RefuseOperands();
-    std::vector<Listed> listed;
-    for (const std::filesystem::path &file : JournalFiles(JournalFolder())) {
-        Listed entry{file, {}, {}};
-        try {
-            entry.content = ReadJournal(file);
-            entry.error = DamageNote(entry.content);
-        } catch (const Error &e) {
-            entry.error = e.what();
-        }
-        listed.push_back(std::move(entry));
-    }
-    std::sort(listed.begin(), listed.end(), [](const Listed &a, const Listed &b) {
-        return a.content.written != b.content.written ? a.content.written > b.content.written : a.file < b.file;
-    });
+    const std::vector<UnfinishedCount> listed = UnfinishedCounts(JournalFolder());
     TableWriter table(std::cout, TableFormatFrom(arguments));
     table.Row({"picture", "markers", "date", "picture_state", "error"});
     bool failed = false;
-    for (const Listed &entry : listed) {
+    for (const UnfinishedCount &entry : listed) {
         if (entry.content.picture.path.empty()) {
             table.Row({entry.file.string(), "", "", "", entry.error});
             failed = true;
             continue;
         }
         const JournalContent &content = entry.content;
-        table.Row({content.picture.path, std::to_string(content.markers.size()), LocalTime(content.written),
+        table.Row({content.picture.path, std::to_string(content.markers.size()), JournalDate(content.written),
                    StateName(PictureStateNow(content.picture)), entry.error});
     }
     return failed ? kInputFailed : kDone;

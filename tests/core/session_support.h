@@ -1,0 +1,104 @@
+#pragma once
+
+#include "session/counting_session.h"
+#include "session/session_prompts.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tallyra::testing {
+
+// Answers the session's questions from a script, as the user would, and
+// keeps what it was asked.
+class ScriptedPrompts : public SessionPrompts {
+public:
+    struct Asked {
+        FileQuestion question;
+        std::string proposed;
+    };
+
+    std::optional<std::string> ChooseFile(FileQuestion question, const std::string &proposed) override
+    {
+        asked.push_back({question, proposed});
+        if (files.empty())
+            return std::nullopt;
+        std::optional<std::string> answer = files.front();
+        files.pop_front();
+        return answer;
+    }
+    UnexportedAnswer AskExport(const std::string &question) override
+    {
+        questions.push_back(question);
+        if (answers.empty())
+            return UnexportedAnswer::Cancel;
+        const UnexportedAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void Tell(const std::string &message) override { told.push_back(message); }
+    RestoreAnswer AskRestore(const std::string &question) override
+    {
+        restoreQuestions.push_back(question);
+        if (restoreAnswers.empty())
+            return RestoreAnswer::Restore;
+        const RestoreAnswer answer = restoreAnswers.front();
+        restoreAnswers.pop_front();
+        return answer;
+    }
+    std::optional<std::size_t> ChooseUnfinishedCount(const std::vector<std::string> &counts) override
+    {
+        lists.push_back(counts);
+        if (chosen.empty())
+            return std::nullopt;
+        const std::optional<std::size_t> answer = chosen.front();
+        chosen.pop_front();
+        return answer;
+    }
+
+    // Nothing in place of a path: the dialog is cancelled.
+    std::deque<std::optional<std::string>> files;
+    // None left: the question is cancelled.
+    std::deque<UnexportedAnswer> answers;
+    std::vector<Asked> asked;
+    std::vector<std::string> questions;
+    std::vector<std::string> told;
+    // None left: the count comes back, as the default button has it.
+    std::deque<RestoreAnswer> restoreAnswers;
+    std::vector<std::string> restoreQuestions;
+    // Nothing, or none left: the list is cancelled.
+    std::deque<std::optional<std::size_t>> chosen;
+    std::vector<std::vector<std::string>> lists;
+};
+
+// What the session told its listener.
+class Notices : public CountingSessionListener {
+public:
+    void PictureOpened(Arrival arrival) override { arrivals.push_back(arrival); }
+    void GridShownChanged(bool shown) override { gridShown.push_back(shown); }
+    void CountsHiddenChanged(bool hidden) override { countsHidden.push_back(hidden); }
+    void SecondCountChanged() override { ++secondChanged; }
+    void SecondCountEdited() override { ++secondEdited; }
+    void SecondCountMatched() override { ++secondMatched; }
+    void PlaceStepped(std::int32_t x, std::int32_t y) override { places.emplace_back(x, y); }
+    void Note(const std::string &text) override { notes.push_back(text); }
+    void CountRestored() override { ++restored; }
+
+    std::string LastNote() const { return notes.empty() ? std::string() : notes.back(); }
+
+    std::vector<Arrival> arrivals;
+    std::vector<bool> gridShown;
+    std::vector<bool> countsHidden;
+    int secondChanged = 0;
+    int secondEdited = 0;
+    int secondMatched = 0;
+    std::vector<std::pair<std::int32_t, std::int32_t>> places;
+    std::vector<std::string> notes;
+    int restored = 0;
+};
+
+} // namespace tallyra::testing
