@@ -25,6 +25,8 @@ public:
     void Convert(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample, const FloatScale &scale,
                  std::uint8_t *rgb) const;
     // Hands a run's colour samples to `count`.
+    static float HalfToFloat(std::uint16_t half);
+
     template <typename Count>
     void Visit(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample, Count &&take) const
     {
@@ -45,7 +47,6 @@ private:
         std::memcpy(&value, samples + index * 4, 4);
         return value;
     }
-    static float HalfToFloat(std::uint16_t half);
 
     static constexpr int kHalfBits = 16;
 

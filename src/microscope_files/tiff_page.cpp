@@ -40,9 +40,8 @@ std::optional<std::uint64_t> MaxDecodedPerByte(std::uint16_t compression)
     }
 }
 
-// Refuses, before anything of the picture's size is allocated, a picture
-// that the data of its colour planes cannot decode to. For compressions of
-// no known bound the buffers grow only as far as the data decodes.
+// For compressions of no known bound the buffers grow only as far as the
+// data decodes.
 void RefuseMissingImageData(const TiffHandle &tiff, const TiffLayout &g)
 {
     TIFF *t = tiff.get();
@@ -108,91 +107,105 @@ void VisitSamples(const TiffHandle &tiff, const TiffLayout &g, Visit &&visit)
     }
 }
 
-// Writes every run through `convert(samples, count, perPixel, firstSample,
-// rgb)` onto the picture's pixels.
-template <typename Convert>
-void Decode(const TiffHandle &tiff, const TiffLayout &g, Raster &raster, Convert &&convert)
-{
-    VisitSamples(tiff, g,
-                 [&](std::uint32_t y, std::uint32_t x, std::uint32_t count, int firstSample, int perPixel,
-                     const std::uint8_t *samples) {
-                     convert(samples, int(count), perPixel, firstSample, raster.Row(int(y)) + std::size_t(x) * 3);
-                 });
-}
-
 SampleConverter::Layout IntegerLayout(const TiffLayout &g)
 {
     return {g.colourSamples(), g.bitsPerSample, g.minIsWhite};
 }
 
-SampleScale ScaleFor(const TiffHandle &tiff, const TiffLayout &g, DepthScaling scaling)
+FloatConverter::Layout FloatLayout(const TiffLayout &g) { return {g.colourSamples(), g.bitsPerSample, g.minIsWhite}; }
+
+} // namespace
+
+TiffPageData::TiffPageData(const TiffHandle &tiff, const TiffLayout &layout) : tiff_(tiff), layout_(layout)
 {
-    if (g.bitsPerSample <= kEightBits || scaling != DepthScaling::Stretch)
-        return SampleScale::FullRange(g.bitsPerSample);
-    const SampleScale unused = SampleScale::FullRange(g.bitsPerSample);
-    const SampleConverter counter(IntegerLayout(g), unused);
+    RefuseMissingImageData(tiff, layout);
+}
+
+SampleHistogram TiffPageData::CountIntegers() const
+{
+    const SampleScale unused = SampleScale::FullRange(layout_.bitsPerSample);
+    const SampleConverter counter(IntegerLayout(layout_), unused);
     SampleHistogram histogram;
     VisitSamples(
-        tiff, g,
+        tiff_, layout_,
         [&](std::uint32_t, std::uint32_t, std::uint32_t count, int firstSample, int perPixel,
             const std::uint8_t *samples) { counter.Count(samples, int(count), perPixel, firstSample, histogram); });
-    return SampleScale::Stretched(histogram, g.bitsPerSample);
+    return histogram;
 }
 
-void DecodeIntegers(const TiffHandle &tiff, const TiffLayout &g, DepthScaling scaling, Raster &raster)
+AutomaticRange TiffPageData::StretchFloats() const
 {
-    const SampleScale scale = ScaleFor(tiff, g, scaling);
-    const SampleConverter converter(IntegerLayout(g), scale);
-    Decode(tiff, g, raster, [&](const std::uint8_t *samples, int count, int perPixel, int first, std::uint8_t *rgb) {
-        converter.Convert(samples, count, perPixel, first, rgb);
-    });
-}
-
-void DecodePalette(const TiffHandle &tiff, const TiffLayout &g, Raster &raster)
-{
-    std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
-    if (!TIFFGetField(tiff.get(), TIFFTAG_COLORMAP, &red, &green, &blue))
-        tiff.Fail();
-    const PaletteConverter converter(g.bitsPerSample, red, green, blue);
-    Decode(tiff, g, raster, [&](const std::uint8_t *samples, int count, int perPixel, int first, std::uint8_t *rgb) {
-        converter.Convert(samples, count, perPixel, first, rgb);
-    });
-}
-
-// Three passes over the data: two to find the percentiles, one to convert.
-void DecodeFloats(const TiffHandle &tiff, const TiffLayout &g, Raster &raster)
-{
-    const FloatConverter converter({g.colourSamples(), g.bitsPerSample, g.minIsWhite});
+    const FloatConverter converter(FloatLayout(layout_));
     FloatStretch stretch;
     const auto countWith = [&](auto &&take) {
         VisitSamples(
-            tiff, g,
+            tiff_, layout_,
             [&](std::uint32_t, std::uint32_t, std::uint32_t count, int firstSample, int perPixel,
                 const std::uint8_t *samples) { converter.Visit(samples, int(count), perPixel, firstSample, take); });
     };
     countWith([&](float sample) { stretch.CountFirstPass(sample); });
     stretch.FindBins();
     countWith([&](float sample) { stretch.CountSecondPass(sample); });
-    const FloatScale scale = stretch.Scale();
-    Decode(tiff, g, raster, [&](const std::uint8_t *samples, int count, int perPixel, int first, std::uint8_t *rgb) {
-        converter.Convert(samples, count, perPixel, first, scale, rgb);
-    });
+    return {stretch.Range(), stretch.Extent()};
 }
 
-} // namespace
+std::optional<AutomaticRange> TiffPageData::Automatic(DepthScaling scaling) const
+{
+    if (layout_.samples == TiffLayout::Samples::Float)
+        return StretchFloats();
+    if (layout_.colour == TiffLayout::Colour::Palette)
+        return std::nullopt;
+    const SampleRange full = FullSampleRange(layout_.bitsPerSample);
+    if (layout_.bitsPerSample <= kEightBits || scaling != DepthScaling::Stretch)
+        return AutomaticRange{full, full};
+    return AutomaticRange{StretchedSampleRange(CountIntegers(), layout_.bitsPerSample), full};
+}
+
+void TiffPageData::Decode(const SampleRange &range, RgbRuns &runs) const
+{
+    const TiffLayout &g = layout_;
+    // Colour stored plane by plane comes one component at a time.
+    const bool onePlaneAtATime = g.planar && g.colourSamples() > 1;
+    const auto each = [&](auto &&convert) {
+        VisitSamples(tiff_, g,
+                     [&](std::uint32_t y, std::uint32_t x, std::uint32_t count, int firstSample, int perPixel,
+                         const std::uint8_t *samples) {
+                         convert(samples, int(count), perPixel, firstSample, runs.Start(y, x, count));
+                         runs.Finish(y, x, count, onePlaneAtATime ? firstSample : 0, onePlaneAtATime ? 1 : 3);
+                     });
+    };
+    if (g.samples == TiffLayout::Samples::Float) {
+        const FloatConverter converter(FloatLayout(g));
+        const FloatScale scale(range);
+        each([&](const std::uint8_t *samples, int count, int perPixel, int first, std::uint8_t *rgb) {
+            converter.Convert(samples, count, perPixel, first, scale, rgb);
+        });
+    } else if (g.colour == TiffLayout::Colour::Palette) {
+        std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+        if (!TIFFGetField(tiff_.get(), TIFFTAG_COLORMAP, &red, &green, &blue))
+            tiff_.Fail();
+        const PaletteConverter converter(g.bitsPerSample, red, green, blue);
+        each([&](const std::uint8_t *samples, int count, int perPixel, int first, std::uint8_t *rgb) {
+            converter.Convert(samples, count, perPixel, first, rgb);
+        });
+    } else {
+        const SampleScale scale(range);
+        const SampleConverter converter(IntegerLayout(g), scale);
+        each([&](const std::uint8_t *samples, int count, int perPixel, int first, std::uint8_t *rgb) {
+            converter.Convert(samples, count, perPixel, first, rgb);
+        });
+    }
+}
 
 Picture ReadTiffPage(const TiffHandle &tiff, const TiffLayout &g, DepthScaling scaling)
 {
-    RefuseMissingImageData(tiff, g);
+    const TiffPageData data(tiff, g);
     Picture picture{Raster(int(g.width), int(g.height), kBlack), g.bitsPerSample * g.samplesPerPixel};
-    if (g.samples == TiffLayout::Samples::Float) {
-        DecodeFloats(tiff, g, picture.pixels);
-    } else if (g.colour == TiffLayout::Colour::Palette) {
-        DecodePalette(tiff, g, picture.pixels);
-    } else {
-        picture.sixteenBitSamples = g.bitsPerSample == kSixteenBits;
-        DecodeIntegers(tiff, g, scaling, picture.pixels);
-    }
+    picture.sixteenBitSamples = g.samples == TiffLayout::Samples::Unsigned && g.colour != TiffLayout::Colour::Palette
+                                && g.bitsPerSample == kSixteenBits;
+    const std::optional<AutomaticRange> automatic = data.Automatic(scaling);
+    RasterRuns runs(picture.pixels);
+    data.Decode(automatic ? automatic->range : SampleRange{}, runs);
     return picture;
 }
 
