@@ -51,7 +51,6 @@ TiffMetadata ReadTiffMetadata(const TiffHandle &tiff)
         metadata.description = description;
     metadata.imagejData = UnknownTag<std::uint8_t>(t, kImageJMetadata);
     metadata.imagejByteCounts = UnknownTag<std::uint32_t>(t, kImageJByteCounts);
-    metadata.bigEndian = TIFFIsBigEndian(t) != 0;
     metadata.resolution = ReadResolution(t);
     return metadata;
 }

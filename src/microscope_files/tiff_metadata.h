@@ -25,10 +25,9 @@ struct TiffMetadata {
     bool reducedResolution = false;
     std::string description;
     // ImageJ's tags 50839 and 50838: the data, and the byte counts of its
-    // blocks, in the file's byte order.
+    // blocks.
     std::vector<std::uint8_t> imagejData;
     std::vector<std::uint32_t> imagejByteCounts;
-    bool bigEndian = false;
     std::optional<Resolution> resolution;
 };
 

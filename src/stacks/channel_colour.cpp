@@ -1,0 +1,44 @@
+#include "stacks/channel_colour.h"
+
+namespace tallyra {
+
+namespace {
+
+constexpr int kLargest = 255;
+
+ChannelColour::Table Ramp(Rgb colour)
+{
+    ChannelColour::Table table;
+    for (int value = 0; value <= kLargest; ++value)
+        table[std::size_t(value)] = {std::uint8_t(value * colour.r / kLargest),
+                                     std::uint8_t(value * colour.g / kLargest),
+                                     std::uint8_t(value * colour.b / kLargest)};
+    return table;
+}
+
+constexpr std::array<Rgb, 7> kDefaultColours{{
+    {0, 255, 0},     // green
+    {255, 0, 255},   // magenta
+    {0, 255, 255},   // cyan
+    {255, 255, 0},   // yellow
+    {255, 0, 0},     // red
+    {0, 0, 255},     // blue
+    {255, 255, 255}, // grey
+}};
+
+} // namespace
+
+ChannelColour::ChannelColour() : table_(Ramp(kWhite)) {}
+
+ChannelColour::ChannelColour(const Table &table) : table_(table), grey_(table == Ramp(kWhite)) {}
+
+ChannelColour ChannelColour::Of(Rgb colour) { return ChannelColour(Ramp(colour)); }
+
+ChannelColour ChannelColour::Default(int channel, int channels)
+{
+    if (channels <= 1)
+        return ChannelColour();
+    return Of(kDefaultColours[std::size_t(channel) % kDefaultColours.size()]);
+}
+
+} // namespace tallyra
