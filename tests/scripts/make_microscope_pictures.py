@@ -623,3 +623,12 @@ for name, options in [
 
 # Fifty planes, to see that a plane shown reads only its own pages.
 tifffile.imwrite(folder / "stack_50_planes.tif", noise((50, 64, 64), np.uint16, high=4095), photometric="minisblack")
+# An ImageJ description whose counts do not multiply to its images: a plain
+# stack of them, as ImageJ opens it.
+disagreeing = noise((4, 5, 6), np.uint8)
+tifffile.imwrite(folder / "imagej_counts_disagree.tif", disagreeing, photometric="minisblack", metadata=None,
+                 description="ImageJ=1.54f\nimages=4\nchannels=3\nslices=2\n")
+stack_expected("imagej_counts_disagree.tif", {(z, 0, 0): z for z in range(4)}, (4, 1, 1), defaults(1), 8)
+# A PNG whose resolution (pHYs, in pixels per metre) Pillow writes from dots
+# per inch: no pixel size.
+Image.fromarray(size_page, "L").save(folder / "size_png_phys.png", dpi=(2540, 2540))
