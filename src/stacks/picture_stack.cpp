@@ -1,7 +1,7 @@
 #include "stacks/picture_stack.h"
 
-#include "base/error.h"
 #include "microscope_files/picture_file_reader.h"
+#include "microscope_files/picture_refusal.h"
 #include "microscope_files/tiff_handle.h"
 #include "microscope_files/tiff_layout.h"
 #include "stacks/channel_mixer.h"
@@ -43,8 +43,10 @@ int PictureStack::PageOf(PlanePosition at, int channel) const
         throw std::out_of_range("no such plane or channel in the stack");
     const int page = layout_.pages.Page(at, channel);
     if (page == PageTable::kNoPage)
-        throw Error(path_ + ": no page of the file holds z " + std::to_string(at.z + 1) + ", c "
-                    + std::to_string(channel + 1) + ", t " + std::to_string(at.t + 1));
+        throw PictureRefusal(path_,
+                             "z " + std::to_string(at.z + 1) + ", c " + std::to_string(channel + 1) + ", t "
+                                 + std::to_string(at.t + 1),
+                             "on no page of the file");
     return page;
 }
 
@@ -54,8 +56,8 @@ const TiffLayout &PictureStack::Select(int page)
     tiff_->SelectPage(page);
     page_ = ReadTiffLayout(*tiff_, path_);
     if (page_.width != layout_.width || page_.height != layout_.height)
-        throw Error(path_ + ": page " + std::to_string(page + 1) + " is " + Size(page_.width, page_.height)
-                    + ", not the " + Size(layout_.width, layout_.height) + " of the first page");
+        throw PictureRefusal(path_, "page " + std::to_string(page + 1) + " of " + Size(page_.width, page_.height),
+                             "not the first page's " + Size(layout_.width, layout_.height));
     return page_;
 }
 

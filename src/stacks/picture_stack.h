@@ -52,10 +52,10 @@ public:
     // automatic ranges as `scaling` says (see TiffPageData::Automatic), in
     // their colours. A stack of one page gives the pixels that
     // ReadTiffFile gives, its colour given by the file aside. Raises a
-    // PictureRefusal naming the file for a page of a kind not shown, an
-    // Error naming it for a page of another size than the first or a plane
-    // the file holds no page for, and what decoding a page raises;
-    // std::out_of_range for a plane beyond the stack's shape.
+    // PictureRefusal naming the file for a page of a kind not shown or of
+    // another size than the first and for a plane on no page of the file
+    // ("cells.tif: z 3, c 2, t 1: on no page of the file"), what decoding a
+    // page raises, and std::out_of_range for a plane beyond the shape.
     ShownPlane Show(PlanePosition at, ChannelView view, const DisplayRanges &ranges,
                     DepthScaling scaling = DepthScaling::Stretch);
     // The samples of `channel` at (x, y) of the plane at `at`, as the file

@@ -168,8 +168,8 @@ TEST(StackPlanes, NameAPlaneOnNoPage)
     EXPECT_EQ(MessageOf([&] {
                   stack.Show({2, 0}, ChannelView::Composite(), automatic);
               }),
-              path + ": no page of the file holds z 3, c 2, t 1");
-    EXPECT_EQ(MessageOf([&] { stack.SamplesAt({0, 0}, 1, 0, 0); }), path + ": no page of the file holds z 1, c 2, t 1");
+              path + ": z 3, c 2, t 1: on no page of the file");
+    EXPECT_EQ(MessageOf([&] { stack.SamplesAt({0, 0}, 1, 0, 0); }), path + ": z 1, c 2, t 1: on no page of the file");
     ExpectSamePixels(stack.Show({2, 0}, ChannelView::Alone(0), automatic).pixels,
                      Pictures().Expected("ome_tiffdata.ome.tif.2.0.c1"));
     EXPECT_THROW(stack.Show({3, 0}, ChannelView::Composite(), automatic), std::out_of_range);
