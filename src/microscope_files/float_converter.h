@@ -1,6 +1,7 @@
 #pragma once
 
 #include "microscope_files/float_stretch.h"
+#include "microscope_files/sample_converter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,9 +22,9 @@ public:
 
     explicit FloatConverter(Layout layout) : layout_(layout) {}
 
-    // As SampleConverter::Convert, through `scale`.
+    // As SampleConverter::Convert, through `scale`, grey as `shade` says.
     void Convert(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample, const FloatScale &scale,
-                 std::uint8_t *rgb) const;
+                 std::uint8_t *rgb, GreyShade shade = {}) const;
     // Hands a run's colour samples to `count`.
     static float HalfToFloat(std::uint16_t half);
 

@@ -16,12 +16,59 @@ std::uint8_t SampleConverter::Eight(std::uint16_t sample) const
     return layout_.bitsPerSample == 8 ? std::uint8_t(sample) : scale_(sample);
 }
 
+// The common depths have loops of their own, which leave the depth's and
+// MinIsWhite's tests out of the loop.
+template <typename Put>
+void SampleConverter::EachGrey(const std::uint8_t *samples, int count, int samplesPerPixel, Put &&put) const
+{
+    const auto step = std::size_t(samplesPerPixel);
+    if (layout_.bitsPerSample == 16 && !layout_.minIsWhite) {
+        for (int x = 0; x < count; ++x) {
+            std::uint16_t value = 0;
+            std::memcpy(&value, samples + std::size_t(x) * step * 2, 2);
+            put(x, scale_(value));
+        }
+    } else if (layout_.bitsPerSample == 8 && !layout_.minIsWhite) {
+        for (int x = 0; x < count; ++x)
+            put(x, samples[std::size_t(x) * step]);
+    } else {
+        for (int x = 0; x < count; ++x)
+            put(x, Eight(Sample(samples, std::size_t(x) * step)));
+    }
+}
+
 void SampleConverter::Convert(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample,
                               std::uint8_t *rgb) const
 {
     if (layout_.bitsPerSample == 8 && !layout_.minIsWhite && layout_.colourSamples == 3 && samplesPerPixel == 3
         && firstSample == 0) {
         std::memcpy(rgb, samples, std::size_t(count) * 3);
+        return;
+    }
+    if (layout_.colourSamples == 1 && firstSample == 0) {
+        if (!shade_.colours) {
+            EachGrey(samples, count, samplesPerPixel, [rgb](int x, std::uint8_t value) {
+                std::uint8_t *pixel = rgb + std::size_t(x) * 3;
+                pixel[0] = pixel[1] = pixel[2] = value;
+            });
+        } else if (shade_.components && shade_.add) {
+            // Nothing is added where the colour has no part.
+            const std::array<bool, 3> on = *shade_.components;
+            EachGrey(samples, count, samplesPerPixel, [rgb, on](int x, std::uint8_t value) {
+                std::uint8_t *pixel = rgb + std::size_t(x) * 3;
+                for (std::size_t k = 0; k < 3; ++k)
+                    if (on[k])
+                        pixel[k] = SaturatingSum(pixel[k], value);
+            });
+        } else if (!shade_.add) {
+            EachGrey(samples, count, samplesPerPixel, [rgb, &colours = *shade_.colours](int x, std::uint8_t value) {
+                StorePixel(rgb + std::size_t(x) * 3, colours[value]);
+            });
+        } else {
+            EachGrey(samples, count, samplesPerPixel, [rgb, &colours = *shade_.colours](int x, std::uint8_t value) {
+                ShadePixel(rgb + std::size_t(x) * 3, colours[value], true);
+            });
+        }
         return;
     }
     for (int k = 0; k < samplesPerPixel; ++k) {

@@ -3,7 +3,6 @@
 #include "base/error.h"
 #include "base/pixel_buffer.h"
 #include "microscope_files/float_converter.h"
-#include "microscope_files/palette_converter.h"
 #include "microscope_files/sample_converter.h"
 
 #include <algorithm>
@@ -73,34 +72,36 @@ PixelBuffer Buffer(std::uint64_t bytes)
     }
 }
 
-// Hands every run of decoded samples to `visit(y, x, count, firstSample,
-// samplesPerPixel, samples)`, row by row for strips, tile by tile for tiles;
-// each run starts a row of a strip or a tile. Planes that hold no colour
-// are not decoded.
+// Hands every run of decoded samples of `rows` to `visit(y, x, count,
+// firstSample, samplesPerPixel, samples)`, row by row for strips, tile by
+// tile for tiles; each run starts a row of a strip or a tile. Planes that
+// hold no colour are not decoded.
 template <typename Visit>
-void VisitSamples(const TiffHandle &tiff, const TiffLayout &g, Visit &&visit)
+void VisitSamples(const TiffHandle &tiff, const TiffLayout &g, Visit &&visit, RowSpan rows = {})
 {
     TIFF *t = tiff.get();
     const int planes = g.planar ? g.samplesPerPixel : 1;
     const int perPixel = g.planar ? 1 : g.samplesPerPixel;
+    const std::uint32_t end = std::min(rows.end, g.height);
     PixelBuffer buffer = Buffer(g.tiled ? TIFFTileSize64(t) : TIFFScanlineSize64(t));
     const std::uint64_t tileRowBytes = g.tiled ? TIFFTileRowSize64(t) : 0;
     for (int plane = 0; plane < planes && plane < g.colourSamples(); ++plane) {
         if (!g.tiled) {
-            for (std::uint32_t y = 0; y < g.height; ++y) {
+            for (std::uint32_t y = rows.first; y < end; ++y) {
                 if (TIFFReadScanline(t, buffer.data(), y, std::uint16_t(plane)) < 0)
                     tiff.Fail();
                 visit(y, 0u, g.width, plane, perPixel, buffer.data());
             }
             continue;
         }
-        for (std::uint32_t top = 0; top < g.height; top += g.tileHeight) {
+        for (std::uint32_t top = rows.first / g.tileHeight * g.tileHeight; top < end; top += g.tileHeight) {
             for (std::uint32_t left = 0; left < g.width; left += g.tileWidth) {
                 if (TIFFReadTile(t, buffer.data(), left, top, 0, std::uint16_t(plane)) < 0)
                     tiff.Fail();
-                const std::uint32_t rows = std::min(g.tileHeight, g.height - top);
+                const std::uint32_t from = std::max(top, rows.first) - top;
+                const std::uint32_t to = std::min(top + g.tileHeight, end) - top;
                 const std::uint32_t columns = std::min(g.tileWidth, g.width - left);
-                for (std::uint32_t r = 0; r < rows; ++r)
+                for (std::uint32_t r = from; r < to; ++r)
                     visit(top + r, left, columns, plane, perPixel, buffer.data() + r * tileRowBytes);
             }
         }
@@ -161,38 +162,50 @@ std::optional<AutomaticRange> TiffPageData::Automatic(DepthScaling scaling) cons
     return AutomaticRange{StretchedSampleRange(CountIntegers(), layout_.bitsPerSample), full};
 }
 
-void TiffPageData::Decode(const SampleRange &range, RgbRuns &runs) const
+TiffPageDecoder::TiffPageDecoder(const TiffHandle &tiff, const TiffLayout &layout, const SampleRange &range,
+                                 GreyShade shade)
+    : tiff_(tiff), layout_(layout), shade_(shade), floats_(range)
+{
+    if (layout.samples == TiffLayout::Samples::Float)
+        return;
+    if (layout.colour != TiffLayout::Colour::Palette) {
+        integers_.emplace(range);
+        return;
+    }
+    std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+    if (!TIFFGetField(tiff.get(), TIFFTAG_COLORMAP, &red, &green, &blue))
+        tiff.Fail();
+    palette_.emplace(layout.bitsPerSample, red, green, blue);
+}
+
+void TiffPageDecoder::Decode(RgbRuns &runs, RowSpan rows) const
 {
     const TiffLayout &g = layout_;
     // Colour stored plane by plane comes one component at a time.
     const bool onePlaneAtATime = g.planar && g.colourSamples() > 1;
     const auto each = [&](auto &&convert) {
-        VisitSamples(tiff_, g,
-                     [&](std::uint32_t y, std::uint32_t x, std::uint32_t count, int firstSample, int perPixel,
-                         const std::uint8_t *samples) {
-                         convert(samples, int(count), perPixel, firstSample, runs.Start(y, x, count));
-                         runs.Finish(y, x, count, onePlaneAtATime ? firstSample : 0, onePlaneAtATime ? 1 : 3);
-                     });
+        VisitSamples(
+            tiff_, g,
+            [&](std::uint32_t y, std::uint32_t x, std::uint32_t count, int firstSample, int perPixel,
+                const std::uint8_t *samples) {
+                convert(samples, int(count), perPixel, firstSample, runs.Start(y, x, count));
+                runs.Finish(y, x, count, onePlaneAtATime ? firstSample : 0, onePlaneAtATime ? 1 : 3);
+            },
+            rows);
     };
-    if (g.samples == TiffLayout::Samples::Float) {
-        const FloatConverter converter(FloatLayout(g));
-        const FloatScale scale(range);
+    if (palette_) {
         each([&](const std::uint8_t *samples, int count, int perPixel, int first, std::uint8_t *rgb) {
-            converter.Convert(samples, count, perPixel, first, scale, rgb);
+            palette_->Convert(samples, count, perPixel, first, rgb);
         });
-    } else if (g.colour == TiffLayout::Colour::Palette) {
-        std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
-        if (!TIFFGetField(tiff_.get(), TIFFTAG_COLORMAP, &red, &green, &blue))
-            tiff_.Fail();
-        const PaletteConverter converter(g.bitsPerSample, red, green, blue);
+    } else if (integers_) {
+        const SampleConverter converter(IntegerLayout(g), *integers_, shade_);
         each([&](const std::uint8_t *samples, int count, int perPixel, int first, std::uint8_t *rgb) {
             converter.Convert(samples, count, perPixel, first, rgb);
         });
     } else {
-        const SampleScale scale(range);
-        const SampleConverter converter(IntegerLayout(g), scale);
+        const FloatConverter converter(FloatLayout(g));
         each([&](const std::uint8_t *samples, int count, int perPixel, int first, std::uint8_t *rgb) {
-            converter.Convert(samples, count, perPixel, first, rgb);
+            converter.Convert(samples, count, perPixel, first, floats_, rgb, shade_);
         });
     }
 }
@@ -205,7 +218,7 @@ Picture ReadTiffPage(const TiffHandle &tiff, const TiffLayout &g, DepthScaling s
                                 && g.bitsPerSample == kSixteenBits;
     const std::optional<AutomaticRange> automatic = data.Automatic(scaling);
     RasterRuns runs(picture.pixels);
-    data.Decode(automatic ? automatic->range : SampleRange{}, runs);
+    TiffPageDecoder(tiff, g, automatic ? automatic->range : SampleRange{}).Decode(runs);
     return picture;
 }
 

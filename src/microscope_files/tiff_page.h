@@ -1,12 +1,16 @@
 #pragma once
 
 #include "microscope_files/depth_scaling.h"
+#include "microscope_files/float_stretch.h"
+#include "microscope_files/palette_converter.h"
+#include "microscope_files/sample_converter.h"
 #include "microscope_files/sample_histogram.h"
 #include "microscope_files/sample_scale.h"
 #include "microscope_files/tiff_handle.h"
 #include "microscope_files/tiff_layout.h"
 #include "picture_files/picture.h"
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 
@@ -39,6 +43,12 @@ private:
     Raster &raster_;
 };
 
+// Rows `first` to `end` - 1 of a page.
+struct RowSpan {
+    std::uint32_t first = 0;
+    std::uint32_t end = UINT32_MAX;
+};
+
 // The range a page is shown through unless the viewer chooses one, and the
 // range a chosen one may reach.
 struct AutomaticRange {
@@ -48,7 +58,7 @@ struct AutomaticRange {
 
 // The data of the page that a TiffHandle is on, of `layout`, read pass by
 // pass: each pass decodes it again, so that nothing of the picture's size is
-// held but the pixels it is decoded to.
+// held but the pixels it is decoded to. Refuses a page before any pass.
 class TiffPageData {
 public:
     // Raises "TIFF error: not enough image data" before anything of the
@@ -61,11 +71,6 @@ public:
     // pages, which show their table's colours. Reads the data once, twice
     // for floats, or not at all.
     std::optional<AutomaticRange> Automatic(DepthScaling scaling) const;
-    // Decodes every pixel onto `runs`: grey spread over red, green and blue,
-    // palette indices through the colour table, other samples through
-    // `range`. Raises what TiffHandle::Fail raises for data libtiff cannot
-    // decode.
-    void Decode(const SampleRange &range, RgbRuns &runs) const;
 
 private:
     SampleHistogram CountIntegers() const;
@@ -73,6 +78,29 @@ private:
 
     const TiffHandle &tiff_;
     const TiffLayout &layout_;
+};
+
+// Decodes the pixels of the page that `tiff` is on, of `layout`, once its
+// TiffPageData has been made: grey spread over red, green and blue or shown
+// as `shade` says, palette indices through the colour table, other samples
+// through `range`. Raises what TiffHandle::Fail raises for data libtiff
+// cannot decode.
+class TiffPageDecoder {
+public:
+    TiffPageDecoder(const TiffHandle &tiff, const TiffLayout &layout, const SampleRange &range, GreyShade shade = {});
+
+    // The pixels of `rows` onto `runs`. Rows taken in order, span after
+    // span, decode as fast as all at once where the spans hold whole strips
+    // or tiles (see TiffLayout::pieceRows).
+    void Decode(RgbRuns &runs, RowSpan rows = {}) const;
+
+private:
+    const TiffHandle &tiff_;
+    const TiffLayout &layout_;
+    GreyShade shade_;
+    FloatScale floats_;
+    std::optional<SampleScale> integers_;
+    std::optional<PaletteConverter> palette_;
 };
 
 // Decodes the page that `tiff` is on, of `layout`, to 24-bit RGB through its

@@ -26,11 +26,29 @@ constexpr std::array<Rgb, 7> kDefaultColours{{
     {255, 255, 255}, // grey
 }};
 
+std::optional<std::array<bool, 3>> Components(const ChannelColour::Table &table)
+{
+    std::array<bool, 3> shown{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto part = [&](std::size_t value) {
+            const Rgb &c = table[value];
+            return k == 0 ? c.r : k == 1 ? c.g : c.b;
+        };
+        shown[k] = part(kLargest) != 0;
+        for (std::size_t value = 0; value <= kLargest; ++value)
+            if (part(value) != (shown[k] ? value : 0))
+                return std::nullopt;
+    }
+    return shown;
+}
+
 } // namespace
 
-ChannelColour::ChannelColour() : table_(Ramp(kWhite)) {}
+ChannelColour::ChannelColour() : ChannelColour(Ramp(kWhite)) {}
 
-ChannelColour::ChannelColour(const Table &table) : table_(table), grey_(table == Ramp(kWhite)) {}
+ChannelColour::ChannelColour(const Table &table)
+    : table_(table), grey_(table == Ramp(kWhite)), components_(Components(table))
+{}
 
 ChannelColour ChannelColour::Of(Rgb colour) { return ChannelColour(Ramp(colour)); }
 

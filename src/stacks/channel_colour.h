@@ -1,9 +1,11 @@
 #pragma once
 
 #include "base/rgb.h"
+#include "microscope_files/sample_converter.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace tallyra {
 
@@ -11,7 +13,7 @@ namespace tallyra {
 // lookup tables are.
 class ChannelColour {
 public:
-    using Table = std::array<Rgb, 256>;
+    using Table = GreyColours;
 
     // Each value v as (v, v, v).
     ChannelColour();
@@ -25,8 +27,12 @@ public:
     static ChannelColour Default(int channel, int channels);
 
     const Rgb &operator[](std::uint8_t value) const { return table_[value]; }
+    const Table &table() const { return table_; }
     // Each value v as (v, v, v).
     bool grey() const { return grey_; }
+    // Which of red, green and blue show the value, where each shows it or
+    // 0: the tables of green, magenta and the like.
+    const std::optional<std::array<bool, 3>> &components() const { return components_; }
     // The colour of 255, which names the table.
     Rgb brightest() const { return table_.back(); }
 
@@ -35,6 +41,7 @@ public:
 private:
     Table table_;
     bool grey_ = true;
+    std::optional<std::array<bool, 3>> components_;
 };
 
 } // namespace tallyra

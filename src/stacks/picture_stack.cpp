@@ -27,14 +27,23 @@ bool OwnColours(const TiffLayout &page)
 
 } // namespace
 
-PictureStack::PictureStack(const std::string &path)
-    : path_(path), tiff_(std::make_unique<TiffHandle>(path)), layout_(ReadStackLayout(*tiff_, path)),
-      readers_(std::size_t(layout_.pages.shape().c))
-{}
+PictureStack::PictureStack(const std::string &path) : path_(path)
+{
+    auto first = std::make_unique<TiffHandle>(path);
+    layout_ = ReadStackLayout(*first, path);
+    channels_.resize(std::size_t(layout_.pages.shape().c));
+    channels_.front().tiff = std::move(first);
+}
 
 PictureStack::~PictureStack() = default;
 
-std::uint64_t PictureStack::bytesRead() const { return tiff_->bytesRead(); }
+std::uint64_t PictureStack::bytesRead() const
+{
+    std::uint64_t bytes = 0;
+    for (const ChannelFile &channel : channels_)
+        bytes += channel.tiff ? channel.tiff->bytesRead() : 0;
+    return bytes;
+}
 
 int PictureStack::PageOf(PlanePosition at, int channel) const
 {
@@ -50,15 +59,19 @@ int PictureStack::PageOf(PlanePosition at, int channel) const
     return page;
 }
 
-const TiffLayout &PictureStack::Select(int page)
+PictureStack::ChannelFile &PictureStack::Select(int channel, int page)
 {
-    tiff_->ForgetErrors();
-    tiff_->SelectPage(page);
-    page_ = ReadTiffLayout(*tiff_, path_);
-    if (page_.width != layout_.width || page_.height != layout_.height)
-        throw PictureRefusal(path_, "page " + std::to_string(page + 1) + " of " + Size(page_.width, page_.height),
+    ChannelFile &file = channels_[std::size_t(channel)];
+    if (!file.tiff)
+        file.tiff = std::make_unique<TiffHandle>(path_);
+    file.tiff->ForgetErrors();
+    file.tiff->SelectPage(page);
+    file.page = ReadTiffLayout(*file.tiff, path_);
+    if (file.page.width != layout_.width || file.page.height != layout_.height)
+        throw PictureRefusal(path_,
+                             "page " + std::to_string(page + 1) + " of " + Size(file.page.width, file.page.height),
                              "not the first page's " + Size(layout_.width, layout_.height));
-    return page_;
+    return file;
 }
 
 AutomaticRange PictureStack::Automatic(PlanePosition at, int channel, DepthScaling scaling, const TiffPageData &data)
@@ -74,22 +87,46 @@ AutomaticRange PictureStack::Automatic(PlanePosition at, int channel, DepthScali
     return range;
 }
 
-ShownPlane PictureStack::Show(PlanePosition at, ChannelView view, const DisplayRanges &ranges, DepthScaling scaling)
+namespace {
+
+// A channel shown, as its page is decoded.
+struct ChannelShown {
+    const TiffLayout &page;
+    bool addsItself;
+    std::optional<TiffPageDecoder> decoder;
+};
+
+// Rows enough for the raster's share to stay in the cache while every
+// channel adds to it, in whole strips or tiles so that none decodes twice.
+constexpr std::size_t kBandBytes = std::size_t(256) << 10;
+
+std::uint32_t BandRows(const std::vector<ChannelShown> &shown, std::uint32_t width)
+{
+    std::uint32_t piece = 1;
+    for (const ChannelShown &channel : shown)
+        piece = std::max(piece, channel.page.pieceRows());
+    const auto rows = std::uint32_t(std::max<std::size_t>(1, kBandBytes / (std::size_t(width) * 3)));
+    return (rows + piece - 1) / piece * piece;
+}
+
+} // namespace
+
+ShownPlane PictureStack::Show(PlanePosition at, ChannelView view, const DisplayRanges &ranges, DepthScaling scaling,
+                              Raster recycled)
 {
     const int channels = shape().c;
     std::vector<int> pages;
     for (int channel = 0; channel < channels; ++channel)
         pages.push_back(view.Shows(channel) ? PageOf(at, channel) : PageTable::kNoPage);
     ShownPlane shown{Raster(), ShownRanges(std::size_t(channels)), false};
-    ChannelMixer mixer(shown.pixels);
+    std::vector<ChannelShown> decoded;
+    decoded.reserve(std::size_t(channels));
     for (int channel = 0; channel < channels; ++channel) {
         if (pages[std::size_t(channel)] == PageTable::kNoPage)
             continue;
-        const TiffLayout &page = Select(pages[std::size_t(channel)]);
-        const TiffPageData data(*tiff_, page);
-        // Only once the first page is known to hold its picture.
-        if (shown.pixels.empty())
-            shown.pixels = Raster(width(), height(), kBlack);
+        ChannelFile &file = Select(channel, pages[std::size_t(channel)]);
+        const TiffLayout &page = file.page;
+        const TiffPageData data(*file.tiff, page);
         std::optional<ShownRange> &range = shown.ranges[std::size_t(channel)];
         // A palette page shows its table's colours.
         if (page.colour != TiffLayout::Colour::Palette) {
@@ -106,8 +143,32 @@ ShownPlane PictureStack::Show(PlanePosition at, ChannelView view, const DisplayR
             shown.sixteenBitSamples
             || (page.samples == TiffLayout::Samples::Unsigned && page.colour != TiffLayout::Colour::Palette
                 && page.bitsPerSample == kSixteenBits);
-        mixer.Next(colour(channel), OwnColours(page));
-        data.Decode(range ? range->range : SampleRange{}, mixer);
+        // Grey values show in the channel's colour; RGB and palette pages in
+        // their own.
+        const ChannelColour &shade = colour(channel);
+        // Grey adds its colours onto the black raster as it decodes, but for
+        // the first channel in grey, which is written as a picture of one.
+        const bool asItself = OwnColours(page) || (shade.grey() && decoded.empty());
+        const bool addsItself = !OwnColours(page);
+        const GreyShade greyShade{asItself ? nullptr : &shade.table(), !asItself, shade.components()};
+        decoded.push_back({page, addsItself, std::nullopt});
+        decoded.back().decoder.emplace(*file.tiff, page, range ? range->range : SampleRange{}, greyShade);
+    }
+    // Only once every page is known to hold its picture.
+    if (recycled.width() == width() && recycled.height() == height()) {
+        recycled.Fill(kBlack);
+        shown.pixels = std::move(recycled);
+    } else {
+        recycled = Raster();
+        shown.pixels = Raster(width(), height(), kBlack);
+    }
+    ChannelMixer mixer(shown.pixels);
+    const std::uint32_t band = BandRows(decoded, layout_.width);
+    for (std::uint32_t top = 0; top < layout_.height; top += band) {
+        for (const ChannelShown &channel : decoded) {
+            mixer.Next(&channel == &decoded.front() || channel.addsItself);
+            channel.decoder->Decode(mixer, {top, top + band});
+        }
     }
     return shown;
 }
@@ -117,10 +178,11 @@ std::optional<PixelSamples> PictureStack::SamplesAt(PlanePosition at, int channe
     if (x < 0 || y < 0 || x >= width() || y >= height())
         return std::nullopt;
     const int page = PageOf(at, channel);
-    TiffPixelReader &reader = readers_[std::size_t(channel)];
-    if (std::optional<PixelSamples> held = reader.Held(page, std::uint32_t(x), std::uint32_t(y)))
+    if (std::optional<PixelSamples> held =
+            channels_[std::size_t(channel)].reader.Held(page, std::uint32_t(x), std::uint32_t(y)))
         return held;
-    return reader.Read(*tiff_, Select(page), page, std::uint32_t(x), std::uint32_t(y));
+    ChannelFile &file = Select(channel, page);
+    return file.reader.Read(*file.tiff, file.page, page, std::uint32_t(x), std::uint32_t(y));
 }
 
 std::optional<PixelSize> ReadPixelSize(const std::string &path)

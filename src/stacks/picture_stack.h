@@ -56,8 +56,13 @@ public:
     // another size than the first and for a plane on no page of the file
     // ("cells.tif: z 3, c 2, t 1: on no page of the file"), what decoding a
     // page raises, and std::out_of_range for a plane beyond the shape.
+    //
+    // The plane is decoded into `recycled` where that has the plane's size,
+    // so that a move holds one plane's pixels, not two: the plane shown
+    // before, given up for the next. Where the read fails after its checks,
+    // the pixels given are lost.
     ShownPlane Show(PlanePosition at, ChannelView view, const DisplayRanges &ranges,
-                    DepthScaling scaling = DepthScaling::Stretch);
+                    DepthScaling scaling = DepthScaling::Stretch, Raster recycled = {});
     // The samples of `channel` at (x, y) of the plane at `at`, as the file
     // stores them; nothing outside the picture. Reads the row or tile that
     // holds them unless the last read of the channel did. Raises as Show.
@@ -67,11 +72,13 @@ public:
     std::uint64_t bytesRead() const;
 
 private:
-    int PageOf(PlanePosition at, int channel) const;
-    // Moves to `page` and reads its layout, refusing a page of another size.
-    const TiffLayout &Select(int page);
-    AutomaticRange Automatic(PlanePosition at, int channel, DepthScaling scaling, const TiffPageData &data);
-
+    // A channel's own hold on the file, so that the channels of a plane
+    // decode side by side, band by band, each where it left off.
+    struct ChannelFile {
+        std::unique_ptr<TiffHandle> tiff;
+        TiffLayout page;
+        TiffPixelReader reader;
+    };
     struct KnownRange {
         PlanePosition at;
         int channel;
@@ -79,14 +86,18 @@ private:
         AutomaticRange range;
     };
 
+    int PageOf(PlanePosition at, int channel) const;
+    // Moves the channel's hold to `page` and reads its layout, refusing a
+    // page of another size.
+    ChannelFile &Select(int channel, int page);
+    AutomaticRange Automatic(PlanePosition at, int channel, DepthScaling scaling, const TiffPageData &data);
+
     std::string path_;
-    std::unique_ptr<TiffHandle> tiff_;
     StackLayout layout_;
-    TiffLayout page_;
+    std::vector<ChannelFile> channels_;
     // The automatic ranges of the plane last shown, which a change of
     // range would otherwise count again.
     std::vector<KnownRange> known_;
-    std::vector<TiffPixelReader> readers_;
 };
 
 // The pixel size the picture file at `path` states: a TIFF's, as

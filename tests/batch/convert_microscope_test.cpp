@@ -21,7 +21,10 @@ struct ConvertCase {
     const char *warning = nullptr;
 };
 
-void PrintTo(const ConvertCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const ConvertCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class ConvertMicroscopePicture : public BatchRun, public ::testing::TestWithParam<ConvertCase> {};
 

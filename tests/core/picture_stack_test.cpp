@@ -208,6 +208,22 @@ TEST(FlatPicturesAsStacks, ShowTheirOnePlaneAsTheReaderReadsIt)
     EXPECT_GT(compared, 100);
 }
 
+// A move may give the plane shown before to be decoded over; one of another
+// size is not taken.
+TEST(StackPlanes, DecodeOverThePlaneGivenUp)
+{
+    PictureStack stack(Pictures() / "imagej_hyperstack.tif");
+    const DisplayRanges automatic(2);
+    Raster given(stack.width(), stack.height(), Rgb{1, 2, 3});
+    const std::uint8_t *pixels = given.Row(0);
+    const ShownPlane shown =
+        stack.Show({1, 1}, ChannelView::Composite(), automatic, DepthScaling::Stretch, std::move(given));
+    EXPECT_EQ(shown.pixels.Row(0), pixels);
+    ExpectSamePixels(shown.pixels, Pictures().Expected("imagej_hyperstack.tif.1.1.composite"));
+    ExpectSamePixels(stack.Show({1, 0}, ChannelView::Alone(0), automatic, DepthScaling::Stretch, Raster(3, 4)).pixels,
+                     Pictures().Expected("imagej_hyperstack.tif.1.0.c1"));
+}
+
 // A plane shown reads the pages of its channels shown and no others.
 TEST(StackReading, ReadsOnlyThePagesOfThePlaneShown)
 {
@@ -240,9 +256,10 @@ TEST(StackReading, ReadsOnlyTheChannelsShown)
     EXPECT_LE(stack.bytesRead() - before, 2 * kPageBytes + kTagBytes);
     before = stack.bytesRead();
     stack.Show({2, 1}, ChannelView::Composite(), automatic);
-    // The channel shown alone had its range counted already.
+    // The channel shown alone had its range counted already, and its data
+    // may still be at hand.
     EXPECT_LE(stack.bytesRead() - before, 3 * kPageBytes + 2 * kTagBytes);
-    EXPECT_GE(stack.bytesRead() - before, 3 * kPageBytes);
+    EXPECT_GE(stack.bytesRead() - before, kPageBytes);
 }
 
 // The status bar reads one sample at a time: along a row, the row read
