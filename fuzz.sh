@@ -7,7 +7,7 @@
 #   ./fuzz.sh SECONDS [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")"
-all_targets=(bmp_reader jpeg_reader marker_text mask tiff_reader png_reader compare tally
+all_targets=(bmp_reader jpeg_reader marker_text mask tiff_reader tiff_stack stack_metadata png_reader compare tally
     cell_counter_xml qupath_geojson qupath_tsv napari_csv dotdotgoose_project points_csv marker_file)
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
     echo "usage: ./fuzz.sh SECONDS [TARGET...], TARGET one of: ${all_targets[*]}" >&2

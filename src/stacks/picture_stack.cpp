@@ -115,7 +115,10 @@ ShownPlane PictureStack::Show(PlanePosition at, ChannelView view, const DisplayR
                               Raster recycled)
 {
     const int channels = shape().c;
+    if (!view.composite() && view.channel() >= channels)
+        throw std::out_of_range("no such channel in the stack");
     std::vector<int> pages;
+    pages.reserve(std::size_t(channels));
     for (int channel = 0; channel < channels; ++channel)
         pages.push_back(view.Shows(channel) ? PageOf(at, channel) : PageTable::kNoPage);
     ShownPlane shown{Raster(), ShownRanges(std::size_t(channels)), false};

@@ -25,16 +25,22 @@ std::optional<PixelSize> CentimetreResolution(const TiffMetadata &metadata)
 std::vector<ChannelColour> DefaultColours(int channels)
 {
     std::vector<ChannelColour> colours;
+    colours.reserve(std::size_t(channels));
     for (int channel = 0; channel < channels; ++channel)
         colours.push_back(ChannelColour::Default(channel, channels));
     return colours;
 }
 
+// Each channel of a plane is a page, so a file has at least as many pages
+// as its metadata counts channels: metadata claiming more is no layout of
+// this file, and would have the program hold a colour and a reader for each.
+bool Holds(const StackShape &shape, int pageCount) { return shape.c <= std::max(pageCount, 1); }
+
 bool LayOutOme(const TiffMetadata &first, int pageCount, const std::string &path, StackLayout &layout)
 {
     const std::string name = std::filesystem::path(path).filename().string();
     std::optional<OmeMetadata> ome = ParseOmeXml(first.description, pageCount, name);
-    if (!ome)
+    if (!ome || !Holds(ome->pages.shape(), pageCount))
         return false;
     layout.source = StackLayout::Source::Ome;
     layout.pages = std::move(ome->pages);
@@ -54,12 +60,14 @@ bool LayOutImageJ(const TiffMetadata &first, int pageCount, StackLayout &layout)
     const std::optional<ImageJDescription> imagej = ParseImageJDescription(first.description);
     if (!imagej)
         return false;
-    layout.source = StackLayout::Source::ImageJ;
     StackShape shape{imagej->slices, imagej->channels, imagej->frames};
     // A description whose counts do not multiply to its images is a plain
     // stack of them.
     if (std::int64_t(shape.z) * shape.c * shape.t != imagej->images)
         shape = StackShape{imagej->images, 1, 1};
+    if (!Holds(shape, pageCount))
+        return false;
+    layout.source = StackLayout::Source::ImageJ;
     layout.pages = PageTable::InOrder(shape, kImageJOrder, pageCount);
     std::vector<ChannelColour> tables = ImageJLookupTables(first);
     layout.colours = DefaultColours(shape.c);

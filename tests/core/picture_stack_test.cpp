@@ -146,6 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Files, Stack,
                                            StackCase{"imagej_luts.tif", Source::ImageJ},
                                            StackCase{"imagej_floats.tif", Source::ImageJ},
                                            StackCase{"imagej_counts_disagree.tif", Source::ImageJ},
+                                           StackCase{"imagej_claims_channels.tif", Source::Pages},
                                            StackCase{"stack_first_plane_empty.tif", Source::Pages},
                                            StackCase{"stack_with_thumbnail.tif", Source::Pages},
                                            StackCase{"ome_xyzct.ome.tif", Source::Ome},
@@ -173,7 +174,24 @@ TEST(StackPlanes, NameAPlaneOnNoPage)
     ExpectSamePixels(stack.Show({2, 0}, ChannelView::Alone(0), automatic).pixels,
                      Pictures().Expected("ome_tiffdata.ome.tif.2.0.c1"));
     EXPECT_THROW(stack.Show({3, 0}, ChannelView::Composite(), automatic), std::out_of_range);
+    EXPECT_THROW(stack.Show({0, 0}, ChannelView::Alone(2), automatic), std::out_of_range);
     EXPECT_THROW(stack.SamplesAt({0, 1}, 0, 0, 0), std::out_of_range);
+}
+
+// A page of a kind not shown is refused when its plane is shown, naming the
+// file as the reader does; the others show.
+TEST(StackPlanes, RefuseAPageOfAKindNotShown)
+{
+    const std::string path = Pictures() / "stack_mixed.tif";
+    PictureStack stack(path);
+    ASSERT_EQ(stack.shape(), (StackShape{3, 1, 1}));
+    const DisplayRanges automatic(1);
+    EXPECT_EQ(MessageOf([&] {
+                  stack.Show({1, 0}, ChannelView::Composite(), automatic);
+              }),
+              path + ": a 1-sample 16-bit signed TIFF: not a picture this program shows");
+    ExpectSamePixels(stack.Show({2, 0}, ChannelView::Composite(), automatic).pixels,
+                     Pictures().Expected("stack3.tif.2"));
 }
 
 // Every TIFF of one page opens as a stack of one plane with the pixels, or

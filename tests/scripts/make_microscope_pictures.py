@@ -632,3 +632,9 @@ stack_expected("imagej_counts_disagree.tif", {(z, 0, 0): z for z in range(4)}, (
 # A PNG whose resolution (pHYs, in pixels per metre) Pillow writes from dots
 # per inch: no pixel size.
 Image.fromarray(size_page, "L").save(folder / "size_png_phys.png", dpi=(2540, 2540))
+# A page whose ImageJ description claims millions of channels: no layout of
+# this file, which is one picture.
+claimed = noise((3, 4), np.uint8)
+tifffile.imwrite(folder / "imagej_claims_channels.tif", claimed, photometric="minisblack", metadata=None,
+                 description="ImageJ=1.54f\nimages=4000000\nchannels=4000000\n")
+stack_expected("imagej_claims_channels.tif", {(0, 0, 0): 0}, (1, 1, 1), defaults(1), 8)
