@@ -111,7 +111,12 @@ TiffHandle::~TiffHandle()
 
 void TiffHandle::Fail() const { FailWith(session_); }
 
-int TiffHandle::PageCount() const { return int(TIFFNumberOfDirectories(tiff_)); }
+int TiffHandle::PageCount() const
+{
+    if (pageCount_ < 0)
+        pageCount_ = int(TIFFNumberOfDirectories(tiff_));
+    return pageCount_;
+}
 
 void TiffHandle::SelectPage(int index)
 {

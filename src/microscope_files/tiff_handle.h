@@ -26,7 +26,7 @@ public:
     // How many bytes libtiff has read from the file so far.
     std::uint64_t bytesRead() const { return session_.bytesRead; }
 
-    // How many pages the file holds.
+    // How many pages the file holds, counted once.
     int PageCount() const;
     // Moves libtiff to page `index`, from 0, unless it is there. Raises
     // "TIFF error: the file has no page <index + 1>" or what Fail raises.
@@ -51,6 +51,8 @@ private:
     Session session_{file_, {}, false, 0};
     TIFFOpenOptions *options_ = nullptr;
     TIFF *tiff_ = nullptr;
+    // Counting walks every page's directory.
+    mutable int pageCount_ = -1;
 };
 
 } // namespace tallyra
