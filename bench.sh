@@ -271,18 +271,18 @@ stack_bench=$build/bench/stack_bench
 planes_csv=$("$stack_bench" --benchmark_filter='^NextPlane' --benchmark_format=csv 2>/dev/null)
 plane_move() { figure "$planes_csv" "$1" - "$2"; }
 plane=${TALLYRA_STACK_PLANE:-2048x2048}
-felt_row "next plane of 50, 16-bit $plane, ms (ref: the plane as one page)" \
+felt_row "next of 50 planes, 16-bit $plane, ms (ref: plane as one page)" \
     "$(plane_move NextPlaneOf50 move_median_ms)" "$(plane_move NextPlaneOf50 move_max_ms)" \
     "$(plane_move NextPlaneOf50 one_page_median_ms)" "$(plane_move NextPlaneOf50 one_page_max_ms)" 1.25
-felt_row "next plane of 3 channels, $plane, ms (ref: one page of 3 samples)" \
+felt_row "next of 3-channel planes, $plane, ms (ref: 3-sample page)" \
     "$(plane_move NextPlaneOf3Channels move_median_ms)" "$(plane_move NextPlaneOf3Channels move_max_ms)" \
     "$(plane_move NextPlaneOf3Channels one_page_median_ms)" "$(plane_move NextPlaneOf3Channels one_page_max_ms)" 1.25
-for stack in 50:MemoryThroughThe50 "3 channels:MemoryThroughTheChannels"; do
+for stack in "50 planes:MemoryThroughThe50" "3 channels:MemoryThroughTheChannels"; do
     memory_csv=$("$stack_bench" --benchmark_filter="^${stack#*:}/" --benchmark_format=csv 2>/dev/null)
     limit=$(figure "$memory_csv" "${stack#*:}" - 'MB limit')
-    ratio_row "stack of ${stack%%:*}, resident above start, MB (ref: 1.5 x plane + levels)" \
+    ratio_row "${stack%%:*}: resident above start, MB (ref: 1.5 x plane + levels)" \
         "$(figure "$memory_csv" "${stack#*:}" - 'MB above start')" "" "$limit" "" 1.00
-    ratio_row "stack of ${stack%%:*}, most held above start, MB (ref: 1.5 x plane + levels)" \
+    ratio_row "${stack%%:*}: most held above start, MB (ref: 1.5 x plane + levels)" \
         "$(figure "$memory_csv" "${stack#*:}" - 'peak MB above start')" "" "$limit" "" 1.00
 done
 print_rows

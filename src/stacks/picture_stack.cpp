@@ -1,5 +1,6 @@
 #include "stacks/picture_stack.h"
 
+#include "base/error.h"
 #include "microscope_files/picture_file_reader.h"
 #include "microscope_files/picture_refusal.h"
 #include "microscope_files/tiff_handle.h"
@@ -7,6 +8,7 @@
 #include "stacks/channel_mixer.h"
 
 #include <algorithm>
+#include <climits>
 #include <stdexcept>
 
 namespace tallyra {
@@ -31,6 +33,11 @@ PictureStack::PictureStack(const std::string &path) : path_(path)
 {
     auto first = std::make_unique<TiffHandle>(path);
     layout_ = ReadStackLayout(*first, path);
+    // The first page is refused as the picture it would be where its size
+    // or its kind is no picture's; its size is every plane's.
+    const TiffLayout firstPage = ReadTiffLayout(*first, path);
+    if (firstPage.width > std::uint32_t(INT_MAX) || firstPage.height > std::uint32_t(INT_MAX))
+        throw Error("Out of system resources");
     channels_.resize(std::size_t(layout_.pages.shape().c));
     channels_.front().tiff = std::move(first);
 }

@@ -31,7 +31,9 @@ struct ShownPlane {
 // that nothing of the stack is held but the picture shown.
 class PictureStack {
 public:
-    // Raises what opening a TIFF file raises (see TiffFile).
+    // Raises what opening a TIFF file raises (see TiffFile), and what
+    // reading its first page raises for a page of a kind not shown or a size
+    // the file cannot hold, as opening it as a picture would.
     explicit PictureStack(const std::string &path);
     ~PictureStack();
     PictureStack(const PictureStack &) = delete;
