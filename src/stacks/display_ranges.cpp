@@ -22,9 +22,21 @@ void EachShown(const ShownRanges &shown, Change &&change)
 
 } // namespace
 
+const std::optional<ShownRange> &DisplayRanges::Set(int channel) const
+{
+    static const std::optional<ShownRange> kAutomatic;
+    return channel >= 0 && std::size_t(channel) < set_.size() ? set_[std::size_t(channel)] : kAutomatic;
+}
+
+void DisplayRanges::MakeAutomatic(int channel)
+{
+    if (channel >= 0 && std::size_t(channel) < set_.size())
+        set_[std::size_t(channel)].reset();
+}
+
 void DisplayRanges::Keep(int channel, const ShownRange &shown, SampleRange range)
 {
-    if (range == shown.range)
+    if (range == shown.range || channel < 0 || std::size_t(channel) >= set_.size())
         return;
     ShownRange set = shown;
     set.range = range;

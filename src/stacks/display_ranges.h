@@ -34,12 +34,13 @@ class DisplayRanges {
 public:
     explicit DisplayRanges(int channels) : set_(std::size_t(channels)) {}
 
-    // The range set for `channel`, with the limits it was set within.
-    const std::optional<ShownRange> &Set(int channel) const { return set_[std::size_t(channel)]; }
+    // The range set for `channel`, with the limits it was set within; none
+    // for a channel beyond those counted.
+    const std::optional<ShownRange> &Set(int channel) const;
 
     void Narrow(int channel, const ShownRange &shown);
     void Widen(int channel, const ShownRange &shown);
-    void MakeAutomatic(int channel) { set_[std::size_t(channel)].reset(); }
+    void MakeAutomatic(int channel);
 
     // The same for each channel of `shown` that has a range: the channels of
     // the view the plane was shown in.

@@ -89,6 +89,12 @@ TEST(DisplayRanges, ChangeEveryChannelShown)
     ranges.MakeAutomatic(shown);
     EXPECT_FALSE(ranges.Set(0));
     EXPECT_FALSE(ranges.Set(2));
+    // Channels beyond those counted stay automatic.
+    DisplayRanges one(1);
+    one.Narrow(shown);
+    EXPECT_TRUE(one.Set(0));
+    EXPECT_FALSE(one.Set(2));
+    EXPECT_FALSE(one.Set(-1));
 }
 
 PictureStack Open(const std::string &file)
