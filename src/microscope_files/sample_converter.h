@@ -101,9 +101,10 @@ public:
 private:
     std::uint16_t Sample(const std::uint8_t *samples, std::size_t index) const;
     std::uint8_t Eight(std::uint16_t sample) const;
-    // Hands the 8-bit value of each grey pixel of a run to `put(x, value)`.
+    // Hands the 8-bit value of sample `sample` of each pixel of a run to
+    // `put(x, value)`.
     template <typename Put>
-    void EachGrey(const std::uint8_t *samples, int count, int samplesPerPixel, Put &&put) const;
+    void EachSample(const std::uint8_t *samples, int count, int samplesPerPixel, int sample, Put &&put) const;
 
     Layout layout_;
     const SampleScale &scale_;
