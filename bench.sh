@@ -280,6 +280,34 @@ bound_row "5,000-picture folder to series, ms (ref: listed)" \
     "$(figure "$series_csv" ListFolderReference max real_time)" 100 ms
 print_rows
 
+# ---- Stacks ------------------------------------------------------------------
+# Each of 41 moves to the next plane, read, mixed and its zoom levels made,
+# of a 50-plane 16-bit stack and of a 3-channel ImageJ stack, timed turn by
+# turn with opening that plane saved alone as a one-page TIFF (of 3 samples
+# for the channels); the memory resident above the start after moving
+# through every plane, each decoded over the last, and the most held on the
+# way, against 1.5 x the plane plus its levels. Each memory figure runs in a
+# process of its own. TALLYRA_STACK_PLANE=WxH sets the planes' size.
+stack_bench=$build/bench/stack_bench
+planes_csv=$("$stack_bench" --benchmark_filter='^NextPlane' --benchmark_format=csv 2>/dev/null)
+plane_move() { figure "$planes_csv" "$1" - "$2"; }
+plane=${TALLYRA_STACK_PLANE:-2048x2048}
+felt_row "next of 50 planes, 16-bit $plane, ms (ref: plane as one page)" \
+    "$(plane_move NextPlaneOf50 move_median_ms)" "$(plane_move NextPlaneOf50 move_max_ms)" \
+    "$(plane_move NextPlaneOf50 one_page_median_ms)" "$(plane_move NextPlaneOf50 one_page_max_ms)" 1.25
+felt_row "next of 3-channel planes, $plane, ms (ref: 3-sample page)" \
+    "$(plane_move NextPlaneOf3Channels move_median_ms)" "$(plane_move NextPlaneOf3Channels move_max_ms)" \
+    "$(plane_move NextPlaneOf3Channels one_page_median_ms)" "$(plane_move NextPlaneOf3Channels one_page_max_ms)" 1.25
+for stack in "50 planes:MemoryThroughThe50" "3 channels:MemoryThroughTheChannels"; do
+    memory_csv=$("$stack_bench" --benchmark_filter="^${stack#*:}/" --benchmark_format=csv 2>/dev/null)
+    limit=$(figure "$memory_csv" "${stack#*:}" - 'MB limit')
+    ratio_row "${stack%%:*}: resident above start, MB (ref: 1.5 x plane + levels)" \
+        "$(figure "$memory_csv" "${stack#*:}" - 'MB above start')" "" "$limit" "" 1.00
+    ratio_row "${stack%%:*}: most held above start, MB (ref: 1.5 x plane + levels)" \
+        "$(figure "$memory_csv" "${stack#*:}" - 'peak MB above start')" "" "$limit" "" 1.00
+done
+print_rows
+
 # ---- Suggested markers -------------------------------------------------------
 # The blob finder of suggest on a 48 MP picture at D = 16 beside
 # scikit-image's blob_log at the same diameter on the same picture, with the

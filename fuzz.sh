@@ -11,12 +11,12 @@
 # no longer builds or a fault that comes back fails the tests.
 set -euo pipefail
 cd "$(dirname "$0")"
-all_targets=(bmp_reader jpeg_reader marker_text mask tiff_reader png_reader compare tally
+all_targets=(bmp_reader jpeg_reader marker_text mask tiff_reader tiff_stack stack_metadata png_reader compare tally
     cell_counter_xml qupath_geojson qupath_tsv napari_csv dotdotgoose_project points_csv marker_file journal
     class_names)
 # The pictures a reader may claim in a small input are bounded below; the
 # marker files are fuzzed up to the size of their largest seeds.
-picture_targets=" bmp_reader jpeg_reader mask tiff_reader png_reader "
+picture_targets=" bmp_reader jpeg_reader mask tiff_reader tiff_stack stack_metadata png_reader "
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
     echo "usage: ./fuzz.sh SECONDS [TARGET...], TARGET one of: ${all_targets[*]}" >&2
     exit 2

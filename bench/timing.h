@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 inline double Slowest(const std::vector<double> &values) { return *std::max_element(values.begin(), values.end()); }
@@ -40,16 +41,17 @@ public:
         milliseconds_.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
 
-    void Report(benchmark::State &state) const
+    // `prefix` tells apart the events of two kinds timed in one run.
+    void Report(benchmark::State &state, const std::string &prefix = "") const
     {
         if (milliseconds_.empty())
             return;
         std::vector<double> sorted = milliseconds_;
         std::sort(sorted.begin(), sorted.end());
         const std::size_t n = sorted.size();
-        state.counters["median_ms"] = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-        state.counters["max_ms"] = sorted.back();
-        state.counters["events"] = double(n);
+        state.counters[prefix + "median_ms"] = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+        state.counters[prefix + "max_ms"] = sorted.back();
+        state.counters[prefix + "events"] = double(n);
     }
 
 private:

@@ -61,10 +61,20 @@ cp "$findings"/*.bmp "$out/bmp_reader/"
 cp "$findings"/*.bmp "$out/mask/"
 cp "$findings"/*.jpg "$out/jpeg_reader/"
 
+# Stack metadata: the first byte picks the parser (0 ImageJ's description,
+# 1 OME-XML, 2 ImageJ's binary tables), as stack_metadata_fuzz reads it.
+mkdir -p "$out/stack_metadata"
+printf '\000ImageJ=1.54f\nimages=24\nchannels=2\nslices=3\nframes=4\nunit=micron\n' \
+    >"$out/stack_metadata/imagej.txt"
+printf '\001<OME><Image><Pixels DimensionOrder="XYZCT" SizeZ="3" SizeC="2" SizeT="1" PhysicalSizeX="650"%s' \
+    ' PhysicalSizeXUnit="nm"><Channel Color="-16776961"/><TiffData IFD="1" PlaneCount="4"/></Pixels></Image></OME>' \
+    >"$out/stack_metadata/ome.xml"
+
 pictures=$(mktemp -d)
 if /usr/bin/python3 "$here/../tests/scripts/make_microscope_pictures.py" "$pictures" 2>/dev/null; then
-    mkdir -p "$out/tiff_reader" "$out/png_reader"
+    mkdir -p "$out/tiff_reader" "$out/tiff_stack" "$out/png_reader"
     cp "$pictures"/*.tif "$out/tiff_reader/"
+    cp "$pictures"/*.tif "$out/tiff_stack/"
     cp "$pictures"/*.png "$out/png_reader/"
 fi
 rm -rf "$pictures"

@@ -35,7 +35,7 @@ float FloatConverter::HalfToFloat(std::uint16_t half)
 }
 
 void FloatConverter::Convert(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample,
-                             const FloatScale &scale, std::uint8_t *rgb) const
+                             const FloatScale &scale, std::uint8_t *rgb, GreyShade shade) const
 {
     for (int k = 0; k < samplesPerPixel; ++k) {
         const int colour = firstSample + k;
@@ -46,7 +46,9 @@ void FloatConverter::Convert(const std::uint8_t *samples, int count, int samples
             if (layout_.minIsWhite)
                 value = std::uint8_t(255 - value);
             std::uint8_t *pixel = rgb + std::size_t(x) * 3;
-            if (layout_.colourSamples == 1)
+            if (layout_.colourSamples == 1 && shade.colours)
+                ShadePixel(pixel, (*shade.colours)[value], shade.add);
+            else if (layout_.colourSamples == 1)
                 pixel[0] = pixel[1] = pixel[2] = value;
             else
                 pixel[colour] = value;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "microscope_files/float_stretch.h"
+#include "microscope_files/sample_converter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,10 +22,12 @@ public:
 
     explicit FloatConverter(Layout layout) : layout_(layout) {}
 
-    // As SampleConverter::Convert, through `scale`.
+    // As SampleConverter::Convert, through `scale`, grey as `shade` says.
     void Convert(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample, const FloatScale &scale,
-                 std::uint8_t *rgb) const;
+                 std::uint8_t *rgb, GreyShade shade = {}) const;
     // Hands a run's colour samples to `count`.
+    static float HalfToFloat(std::uint16_t half);
+
     template <typename Count>
     void Visit(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample, Count &&take) const
     {
@@ -45,7 +48,6 @@ private:
         std::memcpy(&value, samples + index * 4, 4);
         return value;
     }
-    static float HalfToFloat(std::uint16_t half);
 
     static constexpr int kHalfBits = 16;
 

@@ -24,13 +24,18 @@ float FloatStretch::ValueOf(const Percentile &percentile)
     return FromOrderedBits(std::uint32_t(percentile.bin) << kHalfBits | lower);
 }
 
-FloatScale FloatStretch::Scale() const
+SampleRange FloatStretch::Range() const
 {
     if (upper_.total() == 0)
-        return FloatScale(0, 0);
+        return {};
     const float low = ValueOf(low_);
     const float high = ValueOf(high_);
-    return low < high ? FloatScale(low, high) : FloatScale(smallest_, largest_);
+    return low < high ? SampleRange{low, high} : Extent();
+}
+
+SampleRange FloatStretch::Extent() const
+{
+    return upper_.total() == 0 ? SampleRange{} : SampleRange{smallest_, largest_};
 }
 
 } // namespace tallyra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "microscope_files/sample_histogram.h"
+#include "microscope_files/sample_scale.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,26 +11,26 @@
 
 namespace tallyra {
 
-// Maps float samples onto 8 bits: low onto 0, high onto 255, rounding, and
-// clamps outside. Not-a-number is 0.
+// Maps float samples onto 8 bits through `range` (see SampleRange).
+// Not-a-number is 0.
 class FloatScale {
 public:
-    FloatScale(float low, float high)
-        : low_(low), high_(high), perUnit_(high > low ? 255.0 / (double(high) - double(low)) : 0)
+    explicit FloatScale(SampleRange range)
+        : low_(range.low), high_(range.high), perUnit_(range.high > range.low ? 255.0 / range.width() : 0)
     {}
 
     std::uint8_t operator()(float value) const
     {
-        if (!(value > low_))
+        if (!(double(value) > low_))
             return 0;
-        if (value >= high_)
+        if (double(value) >= high_)
             return 255;
-        return std::uint8_t(std::floor((double(value) - double(low_)) * perUnit_ + 0.5));
+        return std::uint8_t(std::floor((double(value) - low_) * perUnit_ + 0.5));
     }
 
 private:
-    float low_;
-    float high_;
+    double low_;
+    double high_;
     double perUnit_;
 };
 
@@ -62,7 +63,11 @@ public:
         if (bin == high_.bin)
             high_.within.Add(std::uint16_t(ordered));
     }
-    FloatScale Scale() const;
+    // The percentiles, or the smallest and largest sample where they meet;
+    // 0 to 0 without samples.
+    SampleRange Range() const;
+    // The smallest and largest sample; 0 to 0 without samples.
+    SampleRange Extent() const;
 
 private:
     static constexpr std::uint32_t kSignBit = 0x8000'0000;

@@ -69,4 +69,6 @@ Picture ReadPictureFile(const std::string &path, DepthScaling scaling)
     return ReadJpegFile(path);
 }
 
+bool ReadsAsTiff(const std::string &path) { return FormatOf(path) == PictureFormat::Tiff; }
+
 } // namespace tallyra

@@ -14,4 +14,9 @@ namespace tallyra {
 // says. Raises the reader's Error.
 Picture ReadPictureFile(const std::string &path, DepthScaling scaling);
 
+// Whether ReadPictureFile reads the file at `path` as TIFF, by its name or
+// its first bytes. Raises "Cannot open file <path>" where it needs the
+// bytes and cannot read them.
+bool ReadsAsTiff(const std::string &path);
+
 } // namespace tallyra

@@ -1,13 +1,51 @@
 #pragma once
 
+#include "base/rgb.h"
 #include "microscope_files/sample_histogram.h"
 #include "microscope_files/sample_scale.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace tallyra {
+
+// The colours that grey values show as where not as themselves, one for
+// each 8-bit value: a channel's colour in a stack.
+using GreyColours = std::array<Rgb, 256>;
+
+// How grey values show: as themselves, or through `colours`, stored or
+// added onto what the pixels hold, clamped at 255, as the channels of a
+// composite mix. Colours whose red, green and blue are each the value or 0
+// (green, magenta and the like) say so in `components`, which spares the
+// table.
+struct GreyShade {
+    const GreyColours *colours = nullptr;
+    bool add = false;
+    std::optional<std::array<bool, 3>> components;
+};
+
+// a + b, clamped at 255, in a form the compiler makes one saturating
+// addition of, many bytes at a time: a sum that wraps is smaller than either.
+inline std::uint8_t SaturatingSum(std::uint8_t a, std::uint8_t b)
+{
+    const auto sum = std::uint8_t(a + b);
+    return sum < a ? std::uint8_t(255) : sum;
+}
+
+// Shows `colour` at `pixel` as `shade` says.
+inline void ShadePixel(std::uint8_t *pixel, const Rgb &colour, bool add)
+{
+    if (!add) {
+        StorePixel(pixel, colour);
+        return;
+    }
+    pixel[0] = SaturatingSum(pixel[0], colour.r);
+    pixel[1] = SaturatingSum(pixel[1], colour.g);
+    pixel[2] = SaturatingSum(pixel[2], colour.b);
+}
 
 // Sample `index` of a run of unsigned samples of `bits` bits, as libraries
 // hand them over: a byte for 8 bits, two bytes in the machine's order for
@@ -37,7 +75,8 @@ inline std::uint16_t UnsignedSample(const std::uint8_t *samples, std::size_t ind
 // The samples of a grey or RGB picture as decoded by a library: per pixel
 // the colour samples (one grey or red, green, blue), then any others (alpha,
 // extra channels), which are left out. Grey is spread over red, green and
-// blue. Samples are unsigned, of 1 to 16 bits (see UnsignedSample).
+// blue, or shown as `shade` says. Samples are unsigned, of 1
+// to 16 bits (see UnsignedSample).
 class SampleConverter {
 public:
     struct Layout {
@@ -46,7 +85,9 @@ public:
         bool minIsWhite;   // grey 0 is white
     };
 
-    SampleConverter(Layout layout, const SampleScale &scale) : layout_(layout), scale_(scale) {}
+    SampleConverter(Layout layout, const SampleScale &scale, GreyShade shade = {})
+        : layout_(layout), scale_(scale), shade_(shade)
+    {}
 
     // A run of `count` pixels of `samplesPerPixel` samples each, the first
     // of them colour sample `firstSample` (0 for interleaved data, the plane
@@ -60,9 +101,14 @@ public:
 private:
     std::uint16_t Sample(const std::uint8_t *samples, std::size_t index) const;
     std::uint8_t Eight(std::uint16_t sample) const;
+    // Hands the 8-bit value of sample `sample` of each pixel of a run to
+    // `put(x, value)`.
+    template <typename Put>
+    void EachSample(const std::uint8_t *samples, int count, int samplesPerPixel, int sample, Put &&put) const;
 
     Layout layout_;
     const SampleScale &scale_;
+    GreyShade shade_;
 };
 
 } // namespace tallyra

@@ -7,21 +7,35 @@
 
 namespace tallyra {
 
+// A display range: samples at `low` or below become 0, at `high` or above
+// 255, and those between in proportion, rounded.
+struct SampleRange {
+    double low = 0;
+    double high = 0;
+
+    double width() const { return high - low; }
+    friend bool operator==(const SampleRange &, const SampleRange &) = default;
+};
+
+// 0 ... 2^bits - 1: the samples as stored.
+SampleRange FullSampleRange(int bits);
+// The percentiles of `histogram` that DepthScaling::Stretch names; the full
+// range of `bits` when they meet.
+SampleRange StretchedSampleRange(const SampleHistogram &histogram, int bits);
+
 // The 8-bit value of every integer sample of up to 16 bits, as one table.
 class SampleScale {
 public:
-    // 0 ... 2^bits - 1 onto 0 ... 255, rounded: the samples as stored.
-    static SampleScale FullRange(int bits);
-    // From the percentiles of `histogram`; the full range of `bits` when
-    // they meet.
-    static SampleScale Stretched(const SampleHistogram &histogram, int bits);
+    explicit SampleScale(SampleRange range);
+    static SampleScale FullRange(int bits) { return SampleScale(FullSampleRange(bits)); }
+    static SampleScale Stretched(const SampleHistogram &histogram, int bits)
+    {
+        return SampleScale(StretchedSampleRange(histogram, bits));
+    }
 
     std::uint8_t operator()(std::uint16_t value) const { return table_[value]; }
 
 private:
-    // Maps low onto 0 and high onto 255, rounding; clamps outside.
-    SampleScale(std::uint32_t low, std::uint32_t high);
-
     std::array<std::uint8_t, 65536> table_{};
 };
 

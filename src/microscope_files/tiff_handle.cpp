@@ -26,7 +26,9 @@ tmsize_t ReadBytes(thandle_t handle, void *buffer, tmsize_t size)
 {
     Session &session = SessionOf(handle);
     try {
-        return tmsize_t(session.file.ReadUpTo(buffer, std::size_t(size)));
+        const std::size_t read = session.file.ReadUpTo(buffer, std::size_t(size));
+        session.bytesRead += read;
+        return tmsize_t(read);
     } catch (const Error &) {
         session.readFailed = true;
         return -1;
@@ -108,6 +110,23 @@ TiffHandle::~TiffHandle()
 }
 
 void TiffHandle::Fail() const { FailWith(session_); }
+
+int TiffHandle::PageCount() const
+{
+    if (pageCount_ < 0)
+        pageCount_ = int(TIFFNumberOfDirectories(tiff_));
+    return pageCount_;
+}
+
+void TiffHandle::SelectPage(int index)
+{
+    if (TIFFCurrentDirectory(tiff_) == tdir_t(index))
+        return;
+    if (index < 0 || index >= PageCount())
+        throw Error("TIFF error: the file has no page " + std::to_string(index + 1));
+    if (!TIFFSetDirectory(tiff_, tdir_t(index)))
+        Fail();
+}
 
 void TiffHandle::ForgetErrors()
 {

@@ -23,6 +23,14 @@ public:
 
     TIFF *get() const { return tiff_; }
     std::uint64_t fileBytes() const { return file_.size(); }
+    // How many bytes libtiff has read from the file so far.
+    std::uint64_t bytesRead() const { return session_.bytesRead; }
+
+    // How many pages the file holds, counted once.
+    int PageCount() const;
+    // Moves libtiff to page `index`, from 0, unless it is there. Raises
+    // "TIFF error: the file has no page <index + 1>" or what Fail raises.
+    void SelectPage(int index);
     // Raises what went wrong in libtiff's last call: "Stream read error"
     // where the file could not be read, else "TIFF error: <message>".
     [[noreturn]] void Fail() const;
@@ -35,13 +43,16 @@ public:
         InputFile &file;
         std::string error;
         bool readFailed = false;
+        std::uint64_t bytesRead = 0;
     };
 
 private:
     InputFile file_;
-    Session session_{file_, {}, false};
+    Session session_{file_, {}, false, 0};
     TIFFOpenOptions *options_ = nullptr;
     TIFF *tiff_ = nullptr;
+    // Counting walks every page's directory.
+    mutable int pageCount_ = -1;
 };
 
 } // namespace tallyra

@@ -197,8 +197,11 @@ void ReadSize(const TiffHandle &tiff, TiffLayout &layout)
         tiff.Fail();
     RefuseImplausibleSize(std::uint64_t(layout.width) * layout.height, tiff.fileBytes());
     layout.tiled = TIFFIsTiled(t);
-    if (!layout.tiled)
+    if (!layout.tiled) {
+        TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &layout.rowsPerStrip);
+        layout.rowsPerStrip = std::clamp<std::uint32_t>(layout.rowsPerStrip, 1, layout.height);
         return;
+    }
     if (!TIFFGetField(t, TIFFTAG_TILEWIDTH, &layout.tileWidth)
         || !TIFFGetField(t, TIFFTAG_TILELENGTH, &layout.tileHeight) || layout.tileWidth == 0 || layout.tileHeight == 0)
         tiff.Fail();

@@ -31,11 +31,14 @@ struct TiffLayout {
     bool tiled = false;
     std::uint32_t tileWidth = 0;
     std::uint32_t tileHeight = 0;
+    std::uint32_t rowsPerStrip = 0;
     std::uint16_t compression = COMPRESSION_NONE;
 
     // The samples of a pixel that make its colour: one grey or index, or
     // red, green and blue; any after them are left out.
     int colourSamples() const { return colour == Colour::Rgb ? 3 : 1; }
+    // The rows of a strip or a tile, which decode together.
+    std::uint32_t pieceRows() const { return tiled ? tileHeight : rowsPerStrip; }
     // The bytes of one row of one plane as decoded.
     std::uint64_t RowBytes(int samples) const
     {

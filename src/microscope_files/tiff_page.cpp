@@ -3,7 +3,6 @@
 #include "base/error.h"
 #include "base/pixel_buffer.h"
 #include "microscope_files/float_converter.h"
-#include "microscope_files/palette_converter.h"
 #include "microscope_files/sample_converter.h"
 
 #include <algorithm>
@@ -40,9 +39,8 @@ std::optional<std::uint64_t> MaxDecodedPerByte(std::uint16_t compression)
     }
 }
 
-// Refuses, before anything of the picture's size is allocated, a picture
-// that the data of its colour planes cannot decode to. For compressions of
-// no known bound the buffers grow only as far as the data decodes.
+// For compressions of no known bound the buffers grow only as far as the
+// data decodes.
 void RefuseMissingImageData(const TiffHandle &tiff, const TiffLayout &g)
 {
     TIFF *t = tiff.get();
@@ -74,50 +72,40 @@ PixelBuffer Buffer(std::uint64_t bytes)
     }
 }
 
-// Hands every run of decoded samples to `visit(y, x, count, firstSample,
-// samplesPerPixel, samples)`, row by row for strips, tile by tile for tiles;
-// each run starts a row of a strip or a tile. Planes that hold no colour
-// are not decoded.
+// Hands every run of decoded samples of `rows` to `visit(y, x, count,
+// firstSample, samplesPerPixel, samples)`, row by row for strips, tile by
+// tile for tiles; each run starts a row of a strip or a tile. Planes that
+// hold no colour are not decoded.
 template <typename Visit>
-void VisitSamples(const TiffHandle &tiff, const TiffLayout &g, Visit &&visit)
+void VisitSamples(const TiffHandle &tiff, const TiffLayout &g, Visit &&visit, RowSpan rows = {})
 {
     TIFF *t = tiff.get();
     const int planes = g.planar ? g.samplesPerPixel : 1;
     const int perPixel = g.planar ? 1 : g.samplesPerPixel;
+    const std::uint32_t end = std::min(rows.end, g.height);
     PixelBuffer buffer = Buffer(g.tiled ? TIFFTileSize64(t) : TIFFScanlineSize64(t));
     const std::uint64_t tileRowBytes = g.tiled ? TIFFTileRowSize64(t) : 0;
     for (int plane = 0; plane < planes && plane < g.colourSamples(); ++plane) {
         if (!g.tiled) {
-            for (std::uint32_t y = 0; y < g.height; ++y) {
+            for (std::uint32_t y = rows.first; y < end; ++y) {
                 if (TIFFReadScanline(t, buffer.data(), y, std::uint16_t(plane)) < 0)
                     tiff.Fail();
                 visit(y, 0u, g.width, plane, perPixel, buffer.data());
             }
             continue;
         }
-        for (std::uint32_t top = 0; top < g.height; top += g.tileHeight) {
+        for (std::uint32_t top = rows.first / g.tileHeight * g.tileHeight; top < end; top += g.tileHeight) {
             for (std::uint32_t left = 0; left < g.width; left += g.tileWidth) {
                 if (TIFFReadTile(t, buffer.data(), left, top, 0, std::uint16_t(plane)) < 0)
                     tiff.Fail();
-                const std::uint32_t rows = std::min(g.tileHeight, g.height - top);
+                const std::uint32_t from = std::max(top, rows.first) - top;
+                const std::uint32_t to = std::min(top + g.tileHeight, end) - top;
                 const std::uint32_t columns = std::min(g.tileWidth, g.width - left);
-                for (std::uint32_t r = 0; r < rows; ++r)
+                for (std::uint32_t r = from; r < to; ++r)
                     visit(top + r, left, columns, plane, perPixel, buffer.data() + r * tileRowBytes);
             }
         }
     }
-}
-
-// Writes every run through `convert(samples, count, perPixel, firstSample,
-// rgb)` onto the picture's pixels.
-template <typename Convert>
-void Decode(const TiffHandle &tiff, const TiffLayout &g, Raster &raster, Convert &&convert)
-{
-    VisitSamples(tiff, g,
-                 [&](std::uint32_t y, std::uint32_t x, std::uint32_t count, int firstSample, int perPixel,
-                     const std::uint8_t *samples) {
-                     convert(samples, int(count), perPixel, firstSample, raster.Row(int(y)) + std::size_t(x) * 3);
-                 });
 }
 
 SampleConverter::Layout IntegerLayout(const TiffLayout &g)
@@ -125,74 +113,112 @@ SampleConverter::Layout IntegerLayout(const TiffLayout &g)
     return {g.colourSamples(), g.bitsPerSample, g.minIsWhite};
 }
 
-SampleScale ScaleFor(const TiffHandle &tiff, const TiffLayout &g, DepthScaling scaling)
+FloatConverter::Layout FloatLayout(const TiffLayout &g) { return {g.colourSamples(), g.bitsPerSample, g.minIsWhite}; }
+
+} // namespace
+
+TiffPageData::TiffPageData(const TiffHandle &tiff, const TiffLayout &layout) : tiff_(tiff), layout_(layout)
 {
-    if (g.bitsPerSample <= kEightBits || scaling != DepthScaling::Stretch)
-        return SampleScale::FullRange(g.bitsPerSample);
-    const SampleScale unused = SampleScale::FullRange(g.bitsPerSample);
-    const SampleConverter counter(IntegerLayout(g), unused);
+    RefuseMissingImageData(tiff, layout);
+}
+
+SampleHistogram TiffPageData::CountIntegers() const
+{
+    const SampleScale unused = SampleScale::FullRange(layout_.bitsPerSample);
+    const SampleConverter counter(IntegerLayout(layout_), unused);
     SampleHistogram histogram;
     VisitSamples(
-        tiff, g,
+        tiff_, layout_,
         [&](std::uint32_t, std::uint32_t, std::uint32_t count, int firstSample, int perPixel,
             const std::uint8_t *samples) { counter.Count(samples, int(count), perPixel, firstSample, histogram); });
-    return SampleScale::Stretched(histogram, g.bitsPerSample);
+    return histogram;
 }
 
-void DecodeIntegers(const TiffHandle &tiff, const TiffLayout &g, DepthScaling scaling, Raster &raster)
+AutomaticRange TiffPageData::StretchFloats() const
 {
-    const SampleScale scale = ScaleFor(tiff, g, scaling);
-    const SampleConverter converter(IntegerLayout(g), scale);
-    Decode(tiff, g, raster, [&](const std::uint8_t *samples, int count, int perPixel, int first, std::uint8_t *rgb) {
-        converter.Convert(samples, count, perPixel, first, rgb);
-    });
-}
-
-void DecodePalette(const TiffHandle &tiff, const TiffLayout &g, Raster &raster)
-{
-    std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
-    if (!TIFFGetField(tiff.get(), TIFFTAG_COLORMAP, &red, &green, &blue))
-        tiff.Fail();
-    const PaletteConverter converter(g.bitsPerSample, red, green, blue);
-    Decode(tiff, g, raster, [&](const std::uint8_t *samples, int count, int perPixel, int first, std::uint8_t *rgb) {
-        converter.Convert(samples, count, perPixel, first, rgb);
-    });
-}
-
-// Three passes over the data: two to find the percentiles, one to convert.
-void DecodeFloats(const TiffHandle &tiff, const TiffLayout &g, Raster &raster)
-{
-    const FloatConverter converter({g.colourSamples(), g.bitsPerSample, g.minIsWhite});
+    const FloatConverter converter(FloatLayout(layout_));
     FloatStretch stretch;
     const auto countWith = [&](auto &&take) {
         VisitSamples(
-            tiff, g,
+            tiff_, layout_,
             [&](std::uint32_t, std::uint32_t, std::uint32_t count, int firstSample, int perPixel,
                 const std::uint8_t *samples) { converter.Visit(samples, int(count), perPixel, firstSample, take); });
     };
     countWith([&](float sample) { stretch.CountFirstPass(sample); });
     stretch.FindBins();
     countWith([&](float sample) { stretch.CountSecondPass(sample); });
-    const FloatScale scale = stretch.Scale();
-    Decode(tiff, g, raster, [&](const std::uint8_t *samples, int count, int perPixel, int first, std::uint8_t *rgb) {
-        converter.Convert(samples, count, perPixel, first, scale, rgb);
-    });
+    return {stretch.Range(), stretch.Extent()};
 }
 
-} // namespace
+std::optional<AutomaticRange> TiffPageData::Automatic(DepthScaling scaling) const
+{
+    if (layout_.samples == TiffLayout::Samples::Float)
+        return StretchFloats();
+    if (layout_.colour == TiffLayout::Colour::Palette)
+        return std::nullopt;
+    const SampleRange full = FullSampleRange(layout_.bitsPerSample);
+    if (layout_.bitsPerSample <= kEightBits || scaling != DepthScaling::Stretch)
+        return AutomaticRange{full, full};
+    return AutomaticRange{StretchedSampleRange(CountIntegers(), layout_.bitsPerSample), full};
+}
+
+TiffPageDecoder::TiffPageDecoder(const TiffHandle &tiff, const TiffLayout &layout, const SampleRange &range,
+                                 GreyShade shade)
+    : tiff_(tiff), layout_(layout), shade_(shade), floats_(range)
+{
+    if (layout.samples == TiffLayout::Samples::Float)
+        return;
+    if (layout.colour != TiffLayout::Colour::Palette) {
+        integers_.emplace(range);
+        return;
+    }
+    std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+    if (!TIFFGetField(tiff.get(), TIFFTAG_COLORMAP, &red, &green, &blue))
+        tiff.Fail();
+    palette_.emplace(layout.bitsPerSample, red, green, blue);
+}
+
+void TiffPageDecoder::Decode(RgbRuns &runs, RowSpan rows) const
+{
+    const TiffLayout &g = layout_;
+    // Colour stored plane by plane comes one component at a time.
+    const bool onePlaneAtATime = g.planar && g.colourSamples() > 1;
+    const auto each = [&](auto &&convert) {
+        VisitSamples(
+            tiff_, g,
+            [&](std::uint32_t y, std::uint32_t x, std::uint32_t count, int firstSample, int perPixel,
+                const std::uint8_t *samples) {
+                convert(samples, int(count), perPixel, firstSample, runs.Start(y, x, count));
+                runs.Finish(y, x, count, onePlaneAtATime ? firstSample : 0, onePlaneAtATime ? 1 : 3);
+            },
+            rows);
+    };
+    if (palette_) {
+        each([&](const std::uint8_t *samples, int count, int perPixel, int first, std::uint8_t *rgb) {
+            palette_->Convert(samples, count, perPixel, first, rgb);
+        });
+    } else if (integers_) {
+        const SampleConverter converter(IntegerLayout(g), *integers_, shade_);
+        each([&](const std::uint8_t *samples, int count, int perPixel, int first, std::uint8_t *rgb) {
+            converter.Convert(samples, count, perPixel, first, rgb);
+        });
+    } else {
+        const FloatConverter converter(FloatLayout(g));
+        each([&](const std::uint8_t *samples, int count, int perPixel, int first, std::uint8_t *rgb) {
+            converter.Convert(samples, count, perPixel, first, floats_, rgb, shade_);
+        });
+    }
+}
 
 Picture ReadTiffPage(const TiffHandle &tiff, const TiffLayout &g, DepthScaling scaling)
 {
-    RefuseMissingImageData(tiff, g);
+    const TiffPageData data(tiff, g);
     Picture picture{Raster(int(g.width), int(g.height), kBlack), g.bitsPerSample * g.samplesPerPixel};
-    if (g.samples == TiffLayout::Samples::Float) {
-        DecodeFloats(tiff, g, picture.pixels);
-    } else if (g.colour == TiffLayout::Colour::Palette) {
-        DecodePalette(tiff, g, picture.pixels);
-    } else {
-        picture.sixteenBitSamples = g.bitsPerSample == kSixteenBits;
-        DecodeIntegers(tiff, g, scaling, picture.pixels);
-    }
+    picture.sixteenBitSamples = g.samples == TiffLayout::Samples::Unsigned && g.colour != TiffLayout::Colour::Palette
+                                && g.bitsPerSample == kSixteenBits;
+    const std::optional<AutomaticRange> automatic = data.Automatic(scaling);
+    RasterRuns runs(picture.pixels);
+    TiffPageDecoder(tiff, g, automatic ? automatic->range : SampleRange{}).Decode(runs);
     return picture;
 }
 

@@ -1,6 +1,5 @@
 #include "microscope_files/tiff_reader.h"
 
-#include "base/error.h"
 #include "microscope_files/tiff_handle.h"
 #include "microscope_files/tiff_layout.h"
 #include "microscope_files/tiff_page.h"
@@ -11,18 +10,12 @@ TiffFile::TiffFile(const std::string &path) : path_(path), tiff_(std::make_uniqu
 
 TiffFile::~TiffFile() = default;
 
-int TiffFile::PageCount() const { return int(TIFFNumberOfDirectories(tiff_->get())); }
+int TiffFile::PageCount() const { return tiff_->PageCount(); }
 
 Picture TiffFile::ReadPage(int index, DepthScaling scaling)
 {
     tiff_->ForgetErrors();
-    TIFF *t = tiff_->get();
-    if (TIFFCurrentDirectory(t) != tdir_t(index)) {
-        if (index < 0 || index >= PageCount())
-            throw Error("TIFF error: the file has no page " + std::to_string(index + 1));
-        if (!TIFFSetDirectory(t, tdir_t(index)))
-            tiff_->Fail();
-    }
+    tiff_->SelectPage(index);
     return ReadTiffPage(*tiff_, ReadTiffLayout(*tiff_, path_), scaling);
 }
 

@@ -2,6 +2,7 @@
 #include "batch_support.h"
 #include "core/bmp_file_builder.h"
 #include "core/microscope_pictures.h"
+#include "core/raster_compare.h"
 #include "core/reader_test_support.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,129 @@ const ConvertCase kConvertCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Batch, ConvertMicroscopePicture, ::testing::ValuesIn(kConvertCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A plane of a stack converts as the program shows it: the plane and
+// channel chosen, or the first plane and every channel mixed, which
+// standard error tells.
+struct PlaneCase {
+    const char *name;
+    const char *input;
+    std::vector<std::string> options;
+    // NAME.Z.T.VIEW, the writers' pixels of the plane and view.
+    const char *expected;
+    // How many planes the stack has, told where the first is written by
+    // default.
+    int planesTold = 0;
+};
+
+void PrintTo(const PlaneCase &c, std::ostream *out) { *out << c.name; }
+
+class ConvertStackPlane : public BatchRun, public ::testing::TestWithParam<PlaneCase> {};
+
+TEST_P(ConvertStackPlane, WritesThePlaneChosen)
+{
+    const auto &c = GetParam();
+    const MicroscopePictures &pictures = MicroscopePictures::Get();
+    ASSERT_TRUE(pictures.made());
+    std::vector<std::string> args{"convert"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {pictures / c.input, "out.bmp"});
+    const Outcome outcome = Batch(args);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, c.planesTold > 0
+                               ? "tallyra-batch: warning: " + pictures / c.input + ": plane 1 of "
+                                     + std::to_string(c.planesTold) + " written; --z and --t choose another.\n"
+                               : "");
+    ExpectSamePixels(ReadBmpFile(folder_ / "out.bmp").pixels, pictures.Expected(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batch, ConvertStackPlane,
+    ::testing::Values(
+        PlaneCase{
+            "FirstPlaneByDefault", "imagej_hyperstack.tif", {"--stretch"}, "imagej_hyperstack.tif.0.0.composite", 6},
+        PlaneCase{"EmptyFirstPlaneSaysSo",
+                  "stack_first_plane_empty.tif",
+                  {"--stretch"},
+                  "stack_first_plane_empty.tif.0.0.composite",
+                  5},
+        PlaneCase{"PlaneChosen",
+                  "imagej_hyperstack.tif",
+                  {"--stretch", "--z", "3", "--t", "2"},
+                  "imagej_hyperstack.tif.2.1.composite"},
+        PlaneCase{"ChannelAlone",
+                  "imagej_hyperstack.tif",
+                  {"--stretch", "--z=2", "--c", "2"},
+                  "imagej_hyperstack.tif.1.0.c2",
+                  0},
+        PlaneCase{"FramesChosenWithoutZ",
+                  "imagej_hyperstack.tif",
+                  {"--stretch", "--t", "2"},
+                  "imagej_hyperstack.tif.0.1.composite"},
+        PlaneCase{"CompositeOfImageJTables", "imagej_luts.tif", {"--composite"}, "imagej_luts.tif.0.0.composite"},
+        PlaneCase{"ChannelInItsImageJTable", "imagej_luts.tif", {"--c", "2"}, "imagej_luts.tif.0.0.c2"},
+        PlaneCase{"OmeChannelInItsColour",
+                  "ome_xyzct.ome.tif",
+                  {"--stretch", "--z", "2", "--c", "1"},
+                  "ome_xyzct.ome.tif.1.0.c1"},
+        PlaneCase{"OnePlaneOfPngIsItself", "rgb8.png", {"--z", "1", "--c", "1", "--t", "1"}, "rgb8.png"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct PlaneRefusalCase {
+    const char *name;
+    const char *input;
+    std::vector<std::string> options;
+    int status;
+    // After "tallyra-batch: " and the input's path and ": ", or the whole
+    // of standard error's first line for a usage error.
+    const char *message;
+};
+
+void PrintTo(const PlaneRefusalCase &c, std::ostream *out) { *out << c.name; }
+
+class ConvertStackRefusal : public BatchRun, public ::testing::TestWithParam<PlaneRefusalCase> {};
+
+TEST_P(ConvertStackRefusal, NamesWhatTheFileHasAndWritesNothing)
+{
+    const auto &c = GetParam();
+    const MicroscopePictures &pictures = MicroscopePictures::Get();
+    ASSERT_TRUE(pictures.made());
+    std::vector<std::string> args{"convert"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {pictures / c.input, "out.bmp"});
+    const Outcome outcome = Batch(args);
+    EXPECT_EQ(outcome.status, c.status);
+    const std::string expected = c.status == 1 ? "tallyra-batch: " + pictures / c.input + ": " + c.message + ".\n"
+                                               : std::string("tallyra-batch convert: ") + c.message + "\n";
+    EXPECT_TRUE(outcome.err.starts_with(expected)) << outcome.err;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "out.bmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batch, ConvertStackRefusal,
+    ::testing::Values(
+        PlaneRefusalCase{"ZBeyond", "imagej_hyperstack.tif", {"--z", "4"}, 1, "--z 4: the file has 3 planes in z"},
+        PlaneRefusalCase{"TBeyond", "imagej_hyperstack.tif", {"--t", "3"}, 1, "--t 3: the file has 2 time points"},
+        PlaneRefusalCase{"ChannelBeyond", "imagej_hyperstack.tif", {"--c", "3"}, 1, "--c 3: the file has 2 channels"},
+        PlaneRefusalCase{"SecondPlaneOfAPng", "rgb8.png", {"--z", "2"}, 1, "--z 2: the file has 1 plane in z"},
+        PlaneRefusalCase{"SecondChannelOfAPng", "rgb8.png", {"--c", "2"}, 1, "--c 2: the file has 1 channel"},
+        PlaneRefusalCase{
+            "PlaneOnNoPage", "ome_tiffdata.ome.tif", {"--z", "3"}, 1, "z 3, c 2, t 1: on no page of the file"},
+        // Named once, as the window names it.
+        PlaneRefusalCase{
+            "RefusedKind", "signed16.tif", {}, 1, "a 1-sample 16-bit signed TIFF: not a picture this program shows"},
+        PlaneRefusalCase{"PlaneZero",
+                         "imagej_hyperstack.tif",
+                         {"--z", "0"},
+                         2,
+                         "option --z takes a whole number of at least 1, not '0'"},
+        PlaneRefusalCase{"ChannelAndComposite",
+                         "imagej_hyperstack.tif",
+                         {"--c", "1", "--composite"},
+                         2,
+                         "--c and --composite exclude each other: one channel alone, or all mixed"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Such a file converts as the program opens it, black where data is
 // missing, but the user hears of it.

@@ -443,3 +443,198 @@ claim = bytearray((folder / "claims_400_megapixels.png").read_bytes())
 header = struct.pack(">IIBBBBB", 20000, 20000, 8, GREY, 0, 0, 0)
 claim[8:33] = chunk(b"IHDR", header)
 (folder / "claims_400_megapixels.png").write_bytes(bytes(claim))
+
+
+# ---- Stacks -------------------------------------------------------------------
+# Each stack NAME is written beside what tifffile reads of it:
+#   NAME.stack   "z c t", then "z c t page" for each place of a channel of a
+#                plane (from 0), -1 where the file holds no page for it;
+#   NAME.raw     every sample as the file stores it, as little-endian
+#                doubles: plane by plane (t, then z), channel by channel,
+#                rows top first;
+#   NAME.Z.T.VIEW.rgb  what plane (Z, T) (from 0) shows through each
+#                channel's automatic range, VIEW "composite" or "c1", "c2", ...
+#                for one channel alone: each channel's 8-bit values through
+#                its colour's table, added up and clamped at 255.
+def eight_bits(samples, bits):
+    """A channel's samples through their automatic range: floats and samples
+    of more than 8 bits stretched (the full range where the percentiles
+    meet), others as stored."""
+    if samples.dtype.kind == "f":
+        return stretched_floats(samples)
+    if bits <= 8:
+        return samples.astype(np.uint8)
+    ordered = np.sort(samples, axis=None)
+    count = ordered.size
+    if not ordered[(count + 999) // 1000 - 1] < ordered[(count * 999 + 999) // 1000 - 1]:
+        return depth_range(samples, bits)
+    return stretched(samples)
+
+
+def colour_table(colour):
+    """ImageJ's table of one colour: value v onto v * colour // 255."""
+    return (np.arange(256)[:, None] * np.array(colour)[None, :] // 255).astype(np.uint8)
+
+
+GREEN, MAGENTA, CYAN, YELLOW, GREYS = (0, 255, 0), (255, 0, 255), (0, 255, 255), (255, 255, 0), (255, 255, 255)
+DEFAULT_COLOURS = [GREEN, MAGENTA, CYAN, YELLOW]
+
+
+def stack_expected(name, places, shape, tables, bits):
+    """Writes NAME.stack, NAME.raw and the views of every plane from the pages
+    `places` maps (z, c, t) to, read by tifffile; `tables` holds each
+    channel's (256, 3) colour table."""
+    z_count, c_count, t_count = shape
+    pages = tifffile.TiffFile(folder / name).pages
+    lines = ["%d %d %d" % shape]
+    raw = b""
+    for t in range(t_count):
+        for z in range(z_count):
+            planes = []
+            for c in range(c_count):
+                page = places[(z, c, t)]
+                lines.append("%d %d %d %d" % (z, c, t, page))
+                planes.append(pages[page].asarray())
+                raw += planes[-1].astype("<f8").tobytes()
+            coloured = [tables[c][eight_bits(planes[c], bits)].astype(np.int32) for c in range(c_count)]
+            expect("%s.%d.%d.composite" % (name, z, t), np.minimum(255, sum(coloured)))
+            for c in range(c_count):
+                expect("%s.%d.%d.c%d" % (name, z, t, c + 1), coloured[c])
+    (folder / (name + ".stack")).write_text("\n".join(lines) + "\n")
+    (folder / (name + ".raw")).write_bytes(raw)
+
+
+def series_places(name, shape):
+    """Where tifffile's first series puts each (z, c, t): its pages in the
+    order of its axes, of which Z, C and T are ours."""
+    series = tifffile.TiffFile(folder / name).series[0]
+    axes = series.get_axes(False)[:-3]
+    sizes = series.get_shape(False)[:-3]
+    indices = [page.index for page in series.pages]
+    places = {}
+    for flat, index in enumerate(np.ndindex(*sizes)):
+        at = dict(zip(axes, index))
+        places[(at.get("Z", 0), at.get("C", 0), at.get("T", 0))] = indices[flat]
+    if len(places) != shape[0] * shape[1] * shape[2]:
+        sys.exit("tifffile lays %s out otherwise than expected" % name)
+    return places
+
+
+def defaults(channels):
+    return [colour_table(GREYS)] if channels == 1 else [colour_table(DEFAULT_COLOURS[c]) for c in range(channels)]
+
+
+# ImageJ hyperstack of a 12-bit camera: 2 frames of 3 slices of 2 channels,
+# c fastest; 0.25 x 0.3 µm pixels.
+hyperstack = noise((2, 3, 2, 14, 17), np.uint16, high=4095)
+tifffile.imwrite(folder / "imagej_hyperstack.tif", hyperstack, imagej=True, resolution=(1 / 0.25, 1 / 0.3),
+                 metadata={"axes": "TZCYX", "spacing": 1.5, "unit": "um"})
+stack_expected("imagej_hyperstack.tif", series_places("imagej_hyperstack.tif", (3, 2, 2)), (3, 2, 2),
+               defaults(2), 16)
+# Three 8-bit channels with ImageJ's own tables: red, a table of no one
+# colour, cyan. The first is the dim background.
+luts = noise((3, 11, 13), np.uint8)
+luts[0] //= 8
+tables = [colour_table((255, 0, 0)), noise((256, 3), np.uint8), colour_table(CYAN)]
+tifffile.imwrite(folder / "imagej_luts.tif", luts, imagej=True,
+                 metadata={"axes": "CYX", "mode": "composite", "LUTs": [np.ascontiguousarray(t.T) for t in tables]})
+stack_expected("imagej_luts.tif", series_places("imagej_luts.tif", (1, 3, 1)), (1, 3, 1), tables, 8)
+# Float slices, each stretched by itself.
+float_slices = (random.random((3, 9, 8)) * 100 - 20).astype(np.float32)
+tifffile.imwrite(folder / "imagej_floats.tif", float_slices, imagej=True, metadata={"axes": "ZYX"})
+stack_expected("imagej_floats.tif", series_places("imagej_floats.tif", (3, 1, 1)), (3, 1, 1), defaults(1), 32)
+# A confocal stack of 5 slices as plain pages, its first slice empty.
+confocal = noise((5, 12, 10), np.uint16)
+confocal[0] = 0
+tifffile.imwrite(folder / "stack_first_plane_empty.tif", confocal, photometric="minisblack")
+stack_expected("stack_first_plane_empty.tif", {(z, 0, 0): z for z in range(5)}, (5, 1, 1), defaults(1), 16)
+# Pages as planes, but not the thumbnail at the end, nor a page of another
+# size.
+with tifffile.TiffWriter(folder / "stack_with_thumbnail.tif") as stack:
+    for page in pages:
+        stack.write(page, photometric="minisblack", contiguous=False)
+    stack.write(pages[0][:4, :5], photometric="minisblack", contiguous=False)
+    stack.write(pages[1], photometric="minisblack", contiguous=False)
+    stack.write(pages[2][::2, ::2], photometric="minisblack", subfiletype=1, contiguous=False)
+stack_expected("stack_with_thumbnail.tif", {(0, 0, 0): 0, (1, 0, 0): 1, (2, 0, 0): 2, (3, 0, 0): 4}, (4, 1, 1),
+               defaults(1), 8)
+# OME-TIFF of 2 channels of 3 slices, z fastest (XYZCT), with the channels'
+# colours (signed RGBA: red, and a yellowish green) and 0.65 µm pixels.
+ome = noise((2, 3, 10, 12), np.uint16, high=1023)
+red, lime = -16776961, int(np.int32(np.uint32(0x80FF00FF)))
+tifffile.imwrite(folder / "ome_xyzct.ome.tif", ome, ome=True, photometric="minisblack",
+                 metadata={"axes": "CZYX", "PhysicalSizeX": 0.65, "PhysicalSizeY": 0.65,
+                           "Channel": {"Color": [red, lime]}})
+if 'DimensionOrder="XYZCT"' not in tifffile.TiffFile(folder / "ome_xyzct.ome.tif").pages[0].description:
+    sys.exit("tifffile writes ome_xyzct.ome.tif otherwise than expected")
+stack_expected("ome_xyzct.ome.tif", series_places("ome_xyzct.ome.tif", (3, 2, 1)), (3, 2, 1),
+               [colour_table((255, 0, 0)), colour_table((128, 255, 0))], 16)
+# OME-XML written here: planes on pages out of order by TiffData, one plane
+# on no page, and 650 nm pixels.
+tiffdata_pages = noise((4, 8, 9), np.uint8)
+tiffdata_xml = (
+    '<?xml version="1.0" encoding="UTF-8"?>'
+    '<OME xmlns="http://www.openmicroscopy.org/Schemas/OME/2016-06">'
+    '<Image ID="Image:0"><Pixels ID="Pixels:0" DimensionOrder="XYCZT" Type="uint8" SizeX="9" SizeY="8"'
+    ' SizeC="2" SizeZ="3" SizeT="1" PhysicalSizeX="650" PhysicalSizeXUnit="nm" PhysicalSizeY="0.7">'
+    '<Channel ID="Channel:0:0" SamplesPerPixel="1"/><Channel ID="Channel:0:1" SamplesPerPixel="1"/>'
+    '<TiffData FirstZ="0" IFD="3" PlaneCount="2"><UUID FileName="ome_tiffdata.ome.tif">urn:uuid:1</UUID>'
+    '</TiffData>'
+    '<TiffData FirstC="0" FirstZ="1" IFD="1"/>'
+    '<TiffData FirstC="1" FirstZ="1" IFD="0"/>'
+    '<TiffData FirstC="0" FirstZ="2" IFD="2"/>'
+    '<TiffData FirstC="1" FirstZ="2" IFD="0"><UUID FileName="elsewhere.ome.tif">urn:uuid:2</UUID></TiffData>'
+    '</Pixels></Image></OME>')
+with tifffile.TiffWriter(folder / "ome_tiffdata.ome.tif") as stack:
+    for index, page in enumerate(tiffdata_pages):
+        stack.write(page, photometric="minisblack", contiguous=False, metadata=None,
+                    description=tiffdata_xml if index == 0 else None)
+# z 1 holds pages 3 and 4 of which the file has only 3, so its channel 2 is
+# missing too: three places without a page.
+tiffdata_places = {(0, 0, 0): 3, (0, 1, 0): -1, (1, 0, 0): 1, (1, 1, 0): 0, (2, 0, 0): 2, (2, 1, 0): -1}
+(folder / "ome_tiffdata.ome.tif.stack").write_text(
+    "3 2 1\n" + "".join("%d %d %d %d\n" % (z, c, t, p) for (z, c, t), p in tiffdata_places.items()))
+for z in (1, 2):
+    pages_read = tifffile.TiffFile(folder / "ome_tiffdata.ome.tif").pages
+    expect("ome_tiffdata.ome.tif.%d.0.c1" % z, colour_table(GREEN)[pages_read[tiffdata_places[(z, 0, 0)]].asarray()])
+expect("ome_tiffdata.ome.tif.1.0.composite",
+       np.minimum(255, sum(colour_table(colour)[tifffile.TiffFile(folder / "ome_tiffdata.ome.tif")
+                                                  .pages[tiffdata_places[(1, c, 0)]].asarray()].astype(np.int32)
+                           for c, colour in enumerate([GREEN, MAGENTA]))))
+
+# Pixel sizes, on one small page each: where the file says it in a length.
+size_page = noise((4, 6), np.uint8)
+for name, options in [
+    ("size_cm.tif", dict(resolution=(20000, 25000), resolutionunit="CENTIMETER")),
+    ("size_inch.tif", dict(resolution=(300, 300), resolutionunit="INCH")),
+    ("size_none.tif", dict()),
+    ("size_imagej_micron.tif", dict(imagej=True, resolution=(2, 2), metadata={"unit": "micron"})),
+    ("size_imagej_escaped_micro.tif", dict(imagej=True, resolution=(4, 5), metadata={"unit": "\\u00B5m"})),
+    ("size_imagej_nm.tif", dict(imagej=True, resolution=(0.01, 0.01), metadata={"unit": "nm"})),
+    ("size_imagej_inch.tif", dict(imagej=True, resolution=(2, 2), metadata={"unit": "inch"})),
+    ("size_imagej_pixel_over_cm.tif", dict(imagej=True, resolution=(2, 2), resolutionunit="CENTIMETER",
+                                           metadata={"unit": "pixel"})),
+    ("size_imagej_silent_cm.tif", dict(imagej=True, resolution=(40000, 40000), resolutionunit="CENTIMETER")),
+    ("size_ome_pixel_unit.ome.tif", dict(ome=True, resolution=(40000, 40000), resolutionunit="CENTIMETER",
+                                         metadata={"PhysicalSizeX": 3, "PhysicalSizeXUnit": "pixel"})),
+    ("size_ome_silent_cm.ome.tif", dict(ome=True, resolution=(40000, 40000), resolutionunit="CENTIMETER")),
+]:
+    tifffile.imwrite(folder / name, size_page, photometric="minisblack", **options)
+
+# Fifty planes, to see that a plane shown reads only its own pages.
+tifffile.imwrite(folder / "stack_50_planes.tif", noise((50, 64, 64), np.uint16, high=4095), photometric="minisblack")
+# An ImageJ description whose counts do not multiply to its images: a plain
+# stack of them, as ImageJ opens it.
+disagreeing = noise((4, 5, 6), np.uint8)
+tifffile.imwrite(folder / "imagej_counts_disagree.tif", disagreeing, photometric="minisblack", metadata=None,
+                 description="ImageJ=1.54f\nimages=4\nchannels=3\nslices=2\n")
+stack_expected("imagej_counts_disagree.tif", {(z, 0, 0): z for z in range(4)}, (4, 1, 1), defaults(1), 8)
+# A PNG whose resolution (pHYs, in pixels per metre) Pillow writes from dots
+# per inch: no pixel size.
+Image.fromarray(size_page, "L").save(folder / "size_png_phys.png", dpi=(2540, 2540))
+# A page whose ImageJ description claims millions of channels: no layout of
+# this file, which is one picture.
+claimed = noise((3, 4), np.uint8)
+tifffile.imwrite(folder / "imagej_claims_channels.tif", claimed, photometric="minisblack", metadata=None,
+                 description="ImageJ=1.54f\nimages=4000000\nchannels=4000000\n")
+stack_expected("imagej_claims_channels.tif", {(0, 0, 0): 0}, (1, 1, 1), defaults(1), 8)
