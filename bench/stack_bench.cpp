@@ -13,14 +13,12 @@
 // unless set).
 
 #include "base/raster.h"
-#include "layers/photo_pyramid.h"
 #include "microscope_files/tiff_reader.h"
+#include "layers/photo_pyramid.h"
 #include "stacks/picture_stack.h"
-
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
-#include <tiffio.h>
 
 #include <cmath>
 #include <cstdio>
@@ -28,8 +26,10 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include <tiffio.h>
+#include <unistd.h>
 
 namespace {
 

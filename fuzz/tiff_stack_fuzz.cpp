@@ -1,6 +1,6 @@
 #include "base/error.h"
-#include "fuzz_file.h"
 #include "microscope_files/picture_refusal.h"
+#include "fuzz_file.h"
 #include "stacks/picture_stack.h"
 
 #include <algorithm>

@@ -470,8 +470,12 @@ const Invocation kInvocations[] = {
      "mask.bmp"},
 
     // convert
-    {"ConvertHelp", {"convert", "--help"}, 0,
-     "Usage: tallyra-batch convert [--stretch] [--z N] [--t N] [--c N | --composite] IN OUT\n", "", Match::Start},
+    {"ConvertHelp",
+     {"convert", "--help"},
+     0,
+     "Usage: tallyra-batch convert [--stretch] [--z N] [--t N] [--c N | --composite] IN OUT\n",
+     "",
+     Match::Start},
     {"ConvertOneFile", {"convert", "photo.bmp"}, 2, "", UsageError("convert", "convert takes two files, IN and OUT")},
     {"ConvertTakesNoOptions",
      {"convert", "--size", "3", "photo.bmp", "out.bmp"},

@@ -1,12 +1,12 @@
 // The display range of a stack's channels: narrowed, widened and made
 // automatic again, and the planes shown through it.
+#include "stacks/display_ranges.h"
+
 #include "microscope_files/float_stretch.h"
 #include "microscope_files/sample_scale.h"
-#include "stacks/display_ranges.h"
-#include "stacks/picture_stack.h"
-
 #include "microscope_pictures.h"
 #include "raster_compare.h"
+#include "stacks/picture_stack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // TIFF files opened as stacks of planes, written by tifffile, and read plane
 // by plane against what tifffile reads of each page.
-#include "microscope_files/tiff_reader.h"
 #include "stacks/picture_stack.h"
 
+#include "microscope_files/tiff_reader.h"
 #include "microscope_pictures.h"
 #include "raster_compare.h"
 #include "writer_test_support.h"
