@@ -5,8 +5,8 @@
 // bench/references.py to match them with scipy. Each matching gives its
 // pairs, its pairs of one class and their total distance as counters, so
 // that bench.sh can tell that the references found a matching as good.
-#include "markers/marker_matching.h"
 #include "markers/marker_text_file.h"
+#include "comparison/marker_matching.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>

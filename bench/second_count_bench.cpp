@@ -1,4 +1,4 @@
-#include "markers/second_count.h"
+#include "comparison/second_count.h"
 #include "render/compose_view.h"
 #include "timing.h"
 

@@ -1,7 +1,7 @@
-#include "markers/count_agreement.h"
-#include "markers/marker_matching.h"
-#include "markers/merged_count.h"
 #include "marker_formats/marker_file_writing.h"
+#include "comparison/count_agreement.h"
+#include "comparison/marker_matching.h"
+#include "comparison/merged_count.h"
 #include "marker_input.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include "markers/field_tally.h"
 #include "stereology/counting_frame.h"
+#include "stereology/field_tally.h"
 #include "stereology/fractionator_estimate.h"
 #include "stereology/frame_tally.h"
 #include "marker_input.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "markers/count_agreement.h"
+#include "comparison/count_agreement.h"
 #include "batch/table_writer.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "batch/comparison_picture.h"
 
-#include "markers/comparison_marks.h"
+#include "comparison/comparison_marks.h"
 
 #include <algorithm>
 

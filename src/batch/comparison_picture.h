@@ -1,7 +1,7 @@
 #pragma once
 
 #include "markers/marker_line.h"
-#include "markers/marker_matching.h"
+#include "comparison/marker_matching.h"
 #include "render/composed_picture.h"
 #include "render/row_source.h"
 

@@ -5,7 +5,7 @@
 #include "markers/drawn_markers.h"
 #include "markers/marker_figure.h"
 #include "markers/marker_store.h"
-#include "markers/second_count.h"
+#include "comparison/second_count.h"
 #include "layers/layer_stack.h"
 
 #include <cstddef>

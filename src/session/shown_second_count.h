@@ -2,7 +2,7 @@
 
 #include "markers/marker_line.h"
 #include "markers/marker_store.h"
-#include "markers/second_count.h"
+#include "comparison/second_count.h"
 
 #include <optional>
 #include <string>

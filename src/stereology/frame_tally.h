@@ -1,8 +1,8 @@
 #pragma once
 
-#include "markers/field_tally.h"
 #include "markers/marker_line.h"
 #include "stereology/counting_frame.h"
+#include "stereology/field_tally.h"
 
 #include <cstdint>
 #include <functional>

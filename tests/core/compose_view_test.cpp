@@ -1,7 +1,7 @@
 #include "render/compose_view.h"
 
 #include "markers/drawn_markers.h"
-#include "markers/second_count.h"
+#include "comparison/second_count.h"
 #include "layers/scaled_frame.h"
 #include "raster_compare.h"
 

@@ -1,4 +1,4 @@
-#include "markers/count_agreement.h"
+#include "comparison/count_agreement.h"
 
 #include "support/class_letters.h"
 

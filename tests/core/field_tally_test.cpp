@@ -1,4 +1,4 @@
-#include "markers/field_tally.h"
+#include "stereology/field_tally.h"
 
 #include "support/class_letters.h"
 #include "support/test_support.h"

@@ -1,6 +1,6 @@
-#include "markers/marker_matching.h"
+#include "comparison/marker_matching.h"
 
-#include "markers/matching_budget.h"
+#include "comparison/matching_budget.h"
 #include "support/class_letters.h"
 #include "support/test_support.h"
 

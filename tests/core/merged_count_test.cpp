@@ -1,4 +1,4 @@
-#include "markers/merged_count.h"
+#include "comparison/merged_count.h"
 
 #include "support/class_letters.h"
 

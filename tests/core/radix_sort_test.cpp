@@ -1,4 +1,4 @@
-#include "markers/radix_sort.h"
+#include "comparison/radix_sort.h"
 
 #include <gtest/gtest.h>
 

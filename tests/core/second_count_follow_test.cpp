@@ -1,5 +1,5 @@
 #include "markers/marker_history.h"
-#include "markers/second_count.h"
+#include "comparison/second_count.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "markers/second_count.h"
+#include "comparison/second_count.h"
 
 #include "markers/drawn_markers.h"
 #include "render/compose_view.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "markers/marker_line.h"
-#include "markers/marker_matching.h"
 #include "detection/blob_finder.h"
+#include "comparison/marker_matching.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "base/error.h"
-#include "markers/field_tally.h"
+#include "stereology/field_tally.h"
 #include "stereology/frame_tally.h"
 #include "batch/command.h"
 #include "batch/error_report.h"

@@ -1,10 +1,10 @@
-#include "markers/marker_matching.h"
+#include "comparison/marker_matching.h"
 
 #include "base/error.h"
-#include "markers/marker_stacks.h"
-#include "markers/matching_budget.h"
-#include "markers/nearby_pairs.h"
-#include "markers/stack_matcher.h"
+#include "comparison/marker_stacks.h"
+#include "comparison/matching_budget.h"
+#include "comparison/nearby_pairs.h"
+#include "comparison/stack_matcher.h"
 
 #include <limits>
 #include <new>

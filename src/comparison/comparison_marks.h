@@ -2,7 +2,7 @@
 
 #include "markers/marker_figure.h"
 #include "markers/marker_line.h"
-#include "markers/marker_matching.h"
+#include "comparison/marker_matching.h"
 
 #include <span>
 #include <vector>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "markers/comparison_marks.h"
-#include "markers/count_agreement.h"
 #include "markers/marker_line.h"
-#include "markers/marker_matching.h"
 #include "markers/marker_store.h"
-#include "markers/place_cells.h"
+#include "comparison/comparison_marks.h"
+#include "comparison/count_agreement.h"
+#include "comparison/marker_matching.h"
+#include "comparison/place_cells.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "markers/marker_line.h"
-#include "markers/matching_budget.h"
+#include "comparison/matching_budget.h"
 
 #include <cstddef>
 #include <cstdint>

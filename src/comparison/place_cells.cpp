@@ -1,4 +1,4 @@
-#include "markers/place_cells.h"
+#include "comparison/place_cells.h"
 
 #include <algorithm>
 

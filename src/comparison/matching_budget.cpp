@@ -1,4 +1,4 @@
-#include "markers/matching_budget.h"
+#include "comparison/matching_budget.h"
 
 #include "base/error.h"
 

@@ -1,4 +1,4 @@
-#include "markers/comparison_marks.h"
+#include "comparison/comparison_marks.h"
 
 namespace tallyra {
 

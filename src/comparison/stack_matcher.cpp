@@ -1,4 +1,4 @@
-#include "markers/stack_matcher.h"
+#include "comparison/stack_matcher.h"
 
 #include <algorithm>
 #include <cmath>

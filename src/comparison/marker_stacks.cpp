@@ -1,7 +1,7 @@
-#include "markers/marker_stacks.h"
+#include "comparison/marker_stacks.h"
 
 #include "base/error.h"
-#include "markers/radix_sort.h"
+#include "comparison/radix_sort.h"
 
 #include <limits>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "markers/marker_stacks.h"
-#include "markers/matching_budget.h"
-#include "markers/nearby_pairs.h"
+#include "comparison/marker_stacks.h"
+#include "comparison/matching_budget.h"
+#include "comparison/nearby_pairs.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "markers/second_count.h"
+#include "comparison/second_count.h"
 
-#include "markers/nearby_pairs.h"
+#include "comparison/nearby_pairs.h"
 
 #include <algorithm>
 #include <iterator>

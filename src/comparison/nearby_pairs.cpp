@@ -1,7 +1,7 @@
-#include "markers/nearby_pairs.h"
+#include "comparison/nearby_pairs.h"
 
 #include "base/floor_division.h"
-#include "markers/radix_sort.h"
+#include "comparison/radix_sort.h"
 
 #include <algorithm>
 #include <array>
