@@ -1,7 +1,9 @@
 #include "base/safe_file_writer.h"
 
+#include "base/error.h"
 #include "base/in_place_overwrite.h"
 #include "base/scratch_file.h"
+#include "base/system_error_text.h"
 
 #include <sys/stat.h>
 
@@ -186,6 +188,17 @@ void SafeFileWriter::Commit()
     if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0)
         Fail(errno);
     temporaryPath_.clear();
+}
+
+void WriteWholeFile(const std::string &path, std::string_view bytes)
+{
+    try {
+        SafeFileWriter file(path);
+        file.Write(bytes.data(), bytes.size());
+        file.Commit();
+    } catch (const std::system_error &e) {
+        throw Error(SystemErrorText(e.code().value(), path));
+    }
 }
 
 } // namespace tallyra

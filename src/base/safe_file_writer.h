@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace tallyra {
@@ -55,5 +56,11 @@ private:
     std::string buffer_;
     long long flushed_ = 0;
 };
+
+// Saves `bytes` as the whole content of `path` through a SafeFileWriter.
+// Raises Error with the system's message for the file: "File not found",
+// "Invalid filename", "Too many open files", "File access denied" or "I/O
+// error N" (SystemErrorText).
+void WriteWholeFile(const std::string &path, std::string_view bytes);
 
 } // namespace tallyra

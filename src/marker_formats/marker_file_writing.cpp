@@ -1,9 +1,7 @@
 #include "marker_formats/marker_file_writing.h"
 
-#include "base/error.h"
 #include "base/file_extension.h"
 #include "base/safe_file_writer.h"
-#include "base/system_error_text.h"
 #include "markers/marker_text_file.h"
 #include "marker_formats/cell_counter_xml.h"
 #include "marker_formats/count_conversion.h"
@@ -41,14 +39,7 @@ std::string MarkerFileBytes(const std::vector<MarkerLine> &markers, const Marker
 
 void WriteMarkerFile(const std::string &path, const std::vector<MarkerLine> &markers, const MarkerWriting &writing)
 {
-    const std::string bytes = MarkerFileBytes(markers, writing);
-    try {
-        SafeFileWriter file(path);
-        file.Write(bytes.data(), bytes.size());
-        file.Commit();
-    } catch (const std::system_error &e) {
-        throw Error(SystemErrorText(e.code().value(), path));
-    }
+    WriteWholeFile(path, MarkerFileBytes(markers, writing));
 }
 
 std::optional<MarkerFormat> MarkerFormatOfName(const std::string &path)

@@ -261,14 +261,7 @@ std::string MarkerFileText(const std::string &imagePath, const std::vector<Marke
 
 void ExportMarkers(const std::string &path, const std::string &imagePath, const MarkerStore &store)
 {
-    const std::string text = MarkerFileText(imagePath, store);
-    try {
-        SafeFileWriter file(path);
-        file.Write(text.data(), text.size());
-        file.Commit();
-    } catch (const std::system_error &e) {
-        throw Error(SystemErrorText(e.code().value(), path));
-    }
+    WriteWholeFile(path, MarkerFileText(imagePath, store));
 }
 
 void ForEachMarkerLine(ByteReader &reader, const MarkerLineHandler &onMarker, const ImagePathHandler &onImagePath)
