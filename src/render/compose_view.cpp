@@ -45,6 +45,18 @@ private:
     std::array<const MarkerFigure *, kMarkerClasses.size() * kShapes> figures_{};
 };
 
+// Draws the part of `figure`, placed on the view box `box`, that lies in
+// the view rectangle `view` whose pixels `out` holds.
+void DrawClipped(const MarkerFigure &figure, const IntRect &box, const IntRect &view, std::uint8_t *out,
+                 std::size_t stride)
+{
+    const int from = int(std::max(view.x0, box.x0) - box.x0);
+    const int to = int(std::min(view.x1, box.x1) - box.x0);
+    std::uint8_t *left = out + (box.x0 + from - view.x0) * kChannels;
+    for (std::int64_t y = std::max(view.y0, box.y0); y < std::min(view.y1, box.y1); ++y)
+        figure.DrawRow(left + std::size_t(y - view.y0) * stride, int(y - box.y0), from, to);
+}
+
 void DrawMarkers(const Scene &scene, const ViewScale &scale, const IntRect &view, std::uint8_t *out, std::size_t stride)
 {
     const DrawnMarkers drawn(scene.store, scale, scene.markerLook);
@@ -52,14 +64,8 @@ void DrawMarkers(const Scene &scene, const ViewScale &scale, const IntRect &view
     FiguresOfSize figures(scene.figures);
     // Oldest first, so a newer marker covers an older one.
     drawn.ForEachWithin(view, [&](std::size_t index, const IntRect &box) {
-        const MarkerFigure *figure = figures.Get(box.width(), scene.store.At(index).markerClass, shape);
-        if (!figure)
-            return;
-        const int from = int(std::max(view.x0, box.x0) - box.x0);
-        const int to = int(std::min(view.x1, box.x1) - box.x0);
-        std::uint8_t *left = out + (box.x0 + from - view.x0) * kChannels;
-        for (std::int64_t y = std::max(view.y0, box.y0); y < std::min(view.y1, box.y1); ++y)
-            figure->DrawRow(left + std::size_t(y - view.y0) * stride, int(y - box.y0), from, to);
+        if (const MarkerFigure *figure = figures.Get(box.width(), scene.store.At(index).markerClass, shape))
+            DrawClipped(*figure, box, view, out, stride);
     });
 }
 
@@ -77,14 +83,8 @@ void DrawSecondCount(const Scene &scene, const ViewScale &scale, const IntRect &
         const IntRect box{left, top, left + size, top + size};
         if (!box.Meets(view))
             continue;
-        const MarkerFigure *figure = figures.Get(size, mark.line.markerClass, mark.shape);
-        if (!figure)
-            continue;
-        const int from = int(std::max(view.x0, box.x0) - box.x0);
-        const int to = int(std::min(view.x1, box.x1) - box.x0);
-        std::uint8_t *first = out + (box.x0 + from - view.x0) * kChannels;
-        for (std::int64_t y = std::max(view.y0, box.y0); y < std::min(view.y1, box.y1); ++y)
-            figure->DrawRow(first + std::size_t(y - view.y0) * stride, int(y - box.y0), from, to);
+        if (const MarkerFigure *figure = figures.Get(size, mark.line.markerClass, mark.shape))
+            DrawClipped(*figure, box, view, out, stride);
     }
 }
 
