@@ -12,6 +12,10 @@ public:
     explicit Error(const std::string &message) : std::runtime_error(message) {}
 };
 
+// The message of memory that runs out, whether an allocation fails or a file
+// claims more than could ever be allocated.
+inline constexpr char kOutOfSystemResources[] = "Out of system resources";
+
 // Adds the full stop that the error box puts after a message, unless the
 // text is empty or already ends in "." or a character of lower code.
 std::string WithFullStop(const std::string &message);

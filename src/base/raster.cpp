@@ -12,14 +12,14 @@ namespace tallyra {
 Raster::Raster(int width, int height, Rgb fill)
 {
     if (width < 0 || height < 0)
-        throw Error("Out of system resources");
+        throw Error(kOutOfSystemResources);
     const std::size_t stride = StrideFor(width);
     if (height != 0 && stride > std::numeric_limits<std::ptrdiff_t>::max() / std::size_t(height))
-        throw Error("Out of system resources");
+        throw Error(kOutOfSystemResources);
     try {
         data_ = PixelBuffer(stride * std::size_t(height));
     } catch (const std::bad_alloc &) {
-        throw Error("Out of system resources");
+        throw Error(kOutOfSystemResources);
     }
     width_ = width;
     height_ = height;

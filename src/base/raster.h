@@ -14,7 +14,7 @@ namespace tallyra {
 class Raster {
 public:
     Raster() = default;
-    // Raises "Out of system resources" when the pixels cannot be allocated.
+    // Raises kOutOfSystemResources when the pixels cannot be allocated.
     Raster(int width, int height, Rgb fill = kWhite);
 
     int width() const { return width_; }

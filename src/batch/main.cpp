@@ -1,3 +1,4 @@
+#include "base/error.h"
 #include "batch/command.h"
 #include "batch/error_report.h"
 #include "batch/marker_reading.h"
@@ -95,7 +96,7 @@ int main(int argc, char **argv)
     try {
         status = Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::bad_alloc &) {
-        ReportError("Out of system resources");
+        ReportError(kOutOfSystemResources);
     } catch (const std::exception &e) {
         ReportError(e.what());
     }

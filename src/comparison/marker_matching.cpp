@@ -19,7 +19,7 @@ std::vector<MarkerPair> Match(std::span<const MarkerLine> first, std::span<const
     const MarkerStacks firstStacks(first);
     const MarkerStacks secondStacks(second);
     if (firstStacks.size() + secondStacks.size() > StackMatcher::kMostStacks)
-        throw Error("Out of system resources");
+        throw Error(kOutOfSystemResources);
     MatchingBudget budget(radius);
     const StackMatcher matcher(firstStacks, secondStacks,
                                NearbyPairs(firstStacks.Tops(), secondStacks.Tops(), radius, budget), budget);
@@ -53,7 +53,7 @@ std::vector<MarkerPair> MatchMarkers(std::span<const MarkerLine> first, std::spa
     try {
         return Match(first, second, radius);
     } catch (const std::bad_alloc &) {
-        throw Error("Out of system resources");
+        throw Error(kOutOfSystemResources);
     }
 }
 

@@ -29,7 +29,7 @@ inline constexpr std::int32_t kDefaultMatchRadius = 10;
 // tells how). Raises "Too many markers lie within R pixels of each other to
 // match them; a smaller radius helps" when the places within the radius of
 // each other are too many to match in bounded time and memory
-// (MatchingBudget), and "Out of system resources" when memory runs out first.
+// (MatchingBudget), and kOutOfSystemResources when memory runs out first.
 std::vector<MarkerPair> MatchMarkers(std::span<const MarkerLine> first, std::span<const MarkerLine> second,
                                      std::int32_t radius);
 

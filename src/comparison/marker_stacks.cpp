@@ -11,7 +11,7 @@ MarkerStacks::MarkerStacks(std::span<const MarkerLine> markers)
 {
     // Indices are kept in 32 bits; a count beyond that would not fit in memory anyway.
     if (markers.size() > std::numeric_limits<std::uint32_t>::max())
-        throw Error("Out of system resources");
+        throw Error(kOutOfSystemResources);
     struct Keyed {
         MarkerLine marker;
         std::uint32_t index;

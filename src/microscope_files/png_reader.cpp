@@ -90,7 +90,7 @@ public:
             info_ = png_create_info_struct(png_);
         if (!png_ || !info_) {
             png_destroy_read_struct(png_ ? &png_ : nullptr, nullptr, nullptr);
-            throw Error("Out of system resources");
+            throw Error(kOutOfSystemResources);
         }
         png_set_read_fn(png_, &session, ReadBytes);
         png_set_user_limits(png_, kMaxPictureSide, kMaxPictureSide);
@@ -198,7 +198,7 @@ PixelBuffer Buffer(std::size_t bytes)
     try {
         return PixelBuffer(bytes);
     } catch (const std::bad_alloc &) {
-        throw Error("Out of system resources");
+        throw Error(kOutOfSystemResources);
     }
 }
 

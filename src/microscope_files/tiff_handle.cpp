@@ -90,7 +90,7 @@ TiffHandle::TiffHandle(const std::string &path) : file_(path), options_(TIFFOpen
     }();
     (void)silenced;
     if (!options_)
-        throw Error("Out of system resources");
+        throw Error(kOutOfSystemResources);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options_, kMaxLibraryAllocation);
     TIFFOpenOptionsSetErrorHandlerExtR(options_, KeepError, &session_);
     TIFFOpenOptionsSetWarningHandlerExtR(options_, IgnoreWarning, &session_);

@@ -68,7 +68,7 @@ PixelBuffer Buffer(std::uint64_t bytes)
     try {
         return PixelBuffer(bytes);
     } catch (const std::bad_alloc &) {
-        throw Error("Out of system resources");
+        throw Error(kOutOfSystemResources);
     }
 }
 

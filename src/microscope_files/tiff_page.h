@@ -104,7 +104,7 @@ private:
 };
 
 // Decodes the page that `tiff` is on, of `layout`, to 24-bit RGB through its
-// automatic range (see TiffPageData). Raises "Out of system resources" and
+// automatic range (see TiffPageData). Raises kOutOfSystemResources and
 // what TiffPageData raises.
 Picture ReadTiffPage(const TiffHandle &tiff, const TiffLayout &layout, DepthScaling scaling);
 

@@ -47,7 +47,7 @@ PixelSamples TiffPixelReader::Read(const TiffHandle &tiff, const TiffLayout &lay
             try {
                 buffer = PixelBuffer(bytes);
             } catch (const std::bad_alloc &) {
-                throw Error("Out of system resources");
+                throw Error(kOutOfSystemResources);
             }
         }
         const tmsize_t got = layout.tiled ? TIFFReadTile(t, buffer.data(), x, y, 0, std::uint16_t(plane))

@@ -90,7 +90,7 @@ Picture ReadBmpFile(const std::string &path)
     const std::uint64_t dataBytes = std::min(declared, present);
     CheckDataCanFillPicture(header, dataBytes);
     if (header.PixelCount() > kMaxPicturePixels)
-        throw Error("Out of system resources");
+        throw Error(kOutOfSystemResources);
 
     // RLE data may skip pixels; those stay black, the zero of the 32-bit
     // format that RLE pictures are decoded to.

@@ -15,7 +15,7 @@ constexpr std::uint64_t kMaxPixelsPerByte = 4096;
 void RefuseImplausibleSize(std::uint64_t pixels, std::uint64_t fileBytes)
 {
     if (pixels > kMaxPixels || (pixels > kPixelsAlwaysAllowed && pixels / kMaxPixelsPerByte > fileBytes))
-        throw Error("Out of system resources");
+        throw Error(kOutOfSystemResources);
 }
 
 } // namespace tallyra

@@ -4,7 +4,7 @@
 
 namespace tallyra {
 
-// Raises "Out of system resources" for a picture or tile of `pixels` that a
+// Raises kOutOfSystemResources for a picture or tile of `pixels` that a
 // file of `fileBytes` cannot hold, before anything that large is allocated:
 // more pixels than any real picture has, or more than compressed data can
 // give for its size. Deflate gives at most about 1,000 bytes a byte and LZW

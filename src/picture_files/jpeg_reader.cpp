@@ -110,7 +110,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string &path)
     try {
         bytes.resize(file.size());
     } catch (const std::bad_alloc &) {
-        throw Error("Out of system resources");
+        throw Error(kOutOfSystemResources);
     }
     bytes.resize(file.ReadUpTo(bytes.data(), bytes.size()));
     return bytes;
@@ -169,7 +169,7 @@ Picture ReadJpegFile(const std::string &path)
     const bool cutShort = EndsBeforeItsImage(file, dataStart);
     const std::uint64_t alwaysAllowed = cutShort ? kShortFilePixelsAlwaysRead : kPixelsAlwaysAllowed;
     if (pixels > kMaxPicturePixels || (pixels > alwaysAllowed && pixels / kMaxPixelsPerByte > file.size()))
-        throw Error("Out of system resources");
+        throw Error(kOutOfSystemResources);
     d.trap.Run([&d] { jpeg_start_decompress(&d.cinfo); });
 
     Picture picture{Raster(int(d.cinfo.output_width), int(d.cinfo.output_height), kBlack),

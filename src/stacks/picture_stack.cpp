@@ -37,7 +37,7 @@ PictureStack::PictureStack(const std::string &path) : path_(path)
     // or its kind is no picture's; its size is every plane's.
     const TiffLayout firstPage = ReadTiffLayout(*first, path);
     if (firstPage.width > std::uint32_t(INT_MAX) || firstPage.height > std::uint32_t(INT_MAX))
-        throw Error("Out of system resources");
+        throw Error(kOutOfSystemResources);
     channels_.resize(std::size_t(layout_.pages.shape().c));
     channels_.front().tiff = std::move(first);
 }

@@ -1,5 +1,7 @@
 #include "ui/handler_guard.h"
 
+#include "base/error.h"
+
 #include <QTimer>
 
 #include <exception>
@@ -12,7 +14,7 @@ std::string HandlerGuard::CurrentMessage()
     try {
         throw;
     } catch (const std::bad_alloc &) {
-        return "Out of system resources";
+        return tallyra::kOutOfSystemResources;
     } catch (const std::exception &e) {
         // Errors of our own and anything else alike: shown rather than
         // ending the program with the count unsaved.
