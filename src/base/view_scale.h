@@ -16,7 +16,7 @@ namespace tallyra {
 // screen pixels: the view pixel v shows the picture pixel floor(v / scale),
 // and the picture point p (a pixel's top-left corner) lies in the view pixel
 // floor(p * scale). A view places a view point on screen by subtracting its
-// scroll position, as it does today at 100 %.
+// scroll position, at every scale.
 //
 // The scale is held as a whole number of 1/kUnit steps, so every mapping is
 // exact integer arithmetic: a click, a hit test and a painted pixel never

@@ -8,9 +8,10 @@ namespace tallyra {
 // stored: a 50-megapixel picture costs no grid memory and re-spacing costs no
 // pass over the picture.
 //
-// Rows lie at y = s*b and columns at x = s*b. A row pixel is black where x is
-// even and white where it is odd; a column pixel likewise by y; where both
-// cross, the column decides.
+// Rows lie at every multiple of the spacing in y, 0 included, and columns
+// at every multiple in x. A row pixel is black where x is even and white
+// where it is odd; a column pixel likewise by y; where both cross, the
+// column decides.
 class GridLayer {
 public:
     GridLayer(int width, int height, int spacing);

@@ -10,11 +10,11 @@ namespace tallyra {
 
 // The grid as the view draws it at a scale, row by row, for a band of view
 // columns. Each grid line stays one screen pixel wide at its scaled place:
-// the row at picture y = s*b lies on view row ToView(y), drawn only where
-// y < height, across the scaled layer; columns likewise. Dots alternate with
-// the parity of the view coordinate along the line and columns decide where
-// lines cross, so at 100 % this is exactly the GridLayer. Far out, grid lines
-// closer than a screen pixel share one.
+// the row at a picture y that is a multiple of the spacing lies on view row
+// ToView(y), drawn only where y < height, across the scaled layer; columns
+// likewise. Dots alternate with the parity of the view coordinate along the
+// line and columns decide where lines cross, so at 100 % this is exactly the
+// GridLayer. Far out, grid lines closer than a screen pixel share one.
 class ScaledGrid {
 public:
     // View columns [x0, x1).
