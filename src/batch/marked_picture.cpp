@@ -1,7 +1,7 @@
 #include "batch/marked_picture.h"
 
+#include "base/error.h"
 #include "layers/picture_commands.h"
-#include "batch/error_report.h"
 #include "batch/marker_reading.h"
 
 #include <utility>
@@ -18,9 +18,9 @@ constexpr int kStartGridSpacing = 50;
 MarkedPicture::MarkedPicture(const Options &options) : layers_(kStartGridSpacing)
 {
     const int gridSpacing = options.gridSpacing.value_or(kStartGridSpacing);
-    ReadingFile(options.image, [&] { OpenPicture(options.image, gridSpacing, layers_, store_); });
+    NamingFile(options.image, [&] { OpenPicture(options.image, gridSpacing, layers_, store_); });
     if (options.mask)
-        ReadingFile(*options.mask, [&] { OpenMask(*options.mask, layers_); });
+        NamingFile(*options.mask, [&] { OpenMask(*options.mask, layers_); });
     // The point size is set before the markers come, so they take it on.
     store_.ResizeAll(options.pointSize);
     // Placed as the import places them: clamped, at most as many as fit.

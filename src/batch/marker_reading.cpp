@@ -2,7 +2,6 @@
 
 #include "base/error.h"
 #include "marker_formats/class_names_file.h"
-#include "batch/error_report.h"
 #include "batch/picture_arguments.h"
 
 #include <filesystem>
@@ -67,7 +66,7 @@ MarkerReading MarkerReadingFrom(const Arguments &arguments, const std::optional<
             throw UsageError("option --class-names: " + std::string(e.what()));
         }
     } else if (const auto file = ClassNamesFileOf(arguments)) {
-        ReadingFile(*file, [&] { reading.names = ReadClassNamesFile(*file); });
+        NamingFile(*file, [&] { reading.names = ReadClassNamesFile(*file); });
     }
     reading.classColumn = arguments.Value(kClassColumnOption.name);
     reading.picture = picture;
@@ -76,9 +75,7 @@ MarkerReading MarkerReadingFrom(const Arguments &arguments, const std::optional<
 
 MarkerFileContent ReadMarkers(const std::string &path, const MarkerReading &reading)
 {
-    MarkerFileContent content;
-    ReadingFile(path, [&] { content = ReadMarkerFile(path, reading); });
-    return content;
+    return NamingFile(path, [&] { return ReadMarkerFile(path, reading); });
 }
 
 } // namespace tallyra::batch

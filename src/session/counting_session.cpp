@@ -558,12 +558,7 @@ void CountingSession::ToggleSecondCount()
     // A project of many pictures gives the count of the one shown.
     if (!imageFileName_.empty())
         reading.picture = imageFileName_;
-    std::vector<MarkerLine> lines;
-    try {
-        lines = ReadMarkerFile(*path, reading).markers;
-    } catch (const Error &e) {
-        throw Error(*path + ": " + e.what());
-    }
+    std::vector<MarkerLine> lines = NamingFile(*path, [&] { return ReadMarkerFile(*path, reading).markers; });
     second_ =
         std::make_unique<ShownSecondCount>(std::move(lines), std::filesystem::path(*path).filename().string(), store_);
     secondEdited_ = false;

@@ -131,11 +131,7 @@ void WriteMerged(const std::string &path, const MarkerFileContent &a, const std:
 {
     MarkerWriting writing;
     writing.image = a.image;
-    try {
-        WriteMarkerFile(path, MergedCount(a.markers, b, pairs, prefer, withUnpaired), writing);
-    } catch (const Error &e) {
-        throw Error(path + ": " + e.what());
-    }
+    NamingFile(path, [&] { WriteMarkerFile(path, MergedCount(a.markers, b, pairs, prefer, withUnpaired), writing); });
 }
 
 int Run(const Arguments &arguments)
@@ -159,7 +155,7 @@ int Run(const Arguments &arguments)
     const std::vector<MarkerPair> pairs = MatchMarkers(a, b, radius);
     if (picturePath) {
         Raster photo;
-        ReadingFile(*picturePath, [&] { photo = ReadPhoto(*picturePath, DepthScaling::FullRange); });
+        NamingFile(*picturePath, [&] { photo = ReadPhoto(*picturePath, DepthScaling::FullRange); });
         MarkedPicture picture(std::move(photo));
         const Scene scene = picture.scene();
         SaveRows(ComparisonPicture(scene, a, b, pairs, pointSize), *output);

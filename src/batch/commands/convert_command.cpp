@@ -1,3 +1,4 @@
+#include "base/error.h"
 #include "microscope_files/picture_file_reader.h"
 #include "export/save_commands.h"
 #include "batch/command.h"
@@ -156,7 +157,7 @@ int Run(const Arguments &arguments)
     const PlaneChoice choice = ChosenPlane(arguments);
     const std::string &in = operands[0];
     ReadPlane read;
-    ReadingFile(in, [&] { read = ReadChosen(in, choice, scaling); });
+    NamingFile(in, [&] { read = ReadChosen(in, choice, scaling); });
     if (read.sixteenBitSamples && scaling == DepthScaling::FullRange)
         WarnOfTwelveBits(in, read.photo);
     MarkedPicture picture(std::move(read.photo));

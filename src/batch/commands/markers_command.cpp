@@ -128,11 +128,7 @@ int Run(const Arguments &arguments)
     if (NamesItsPicture(to) && PictureFileName(writing.image).empty())
         throw UsageError(std::string(MarkerFormatName(to)) + " files name the picture counted, and " + operands[0]
                          + " names none; give --image NAME");
-    try {
-        WriteMarkerFile(output, content.markers, writing);
-    } catch (const Error &e) {
-        throw Error(output + ": " + e.what());
-    }
+    NamingFile(output, [&] { WriteMarkerFile(output, content.markers, writing); });
     return kDone;
 }
 

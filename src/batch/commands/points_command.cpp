@@ -53,13 +53,15 @@ int Run(const Arguments &arguments)
         if (IsClassNamesFile(files[i]))
             continue;
         try {
-            const std::vector<MarkerLine> markers = ReadMarkerFile(files[i], reading).markers;
-            for (std::size_t m = 0; m < markers.size(); ++m)
-                table.Row({files[i], std::to_string(m + 1), std::string(1, ClassLetter(markers[m].markerClass)),
-                           std::to_string(markers[m].x), std::to_string(markers[m].y)});
+            NamingFile(files[i], [&] {
+                const std::vector<MarkerLine> markers = ReadMarkerFile(files[i], reading).markers;
+                for (std::size_t m = 0; m < markers.size(); ++m)
+                    table.Row({files[i], std::to_string(m + 1), std::string(1, ClassLetter(markers[m].markerClass)),
+                               std::to_string(markers[m].x), std::to_string(markers[m].y)});
+            });
         } catch (const Error &e) {
             progress.Clear();
-            ReportError(files[i] + ": " + e.what());
+            ReportError(e.what());
             failed = true;
         }
         progress.Done(i + 1);

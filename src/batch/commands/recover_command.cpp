@@ -105,12 +105,7 @@ std::filesystem::path JournalOf(const std::string &picture)
 
 JournalContent ReadJournalOf(const std::string &picture, const std::filesystem::path &file)
 {
-    JournalContent content;
-    try {
-        content = ReadJournal(file);
-    } catch (const Error &e) {
-        throw Error(file.string() + ": " + e.what());
-    }
+    JournalContent content = NamingFile(file.string(), [&] { return ReadJournal(file); });
     // Two paths of one hash: the journal is another picture's.
     if (content.picture.path != PictureKeyPath(picture))
         throw Error("no unfinished count of " + picture);
@@ -137,11 +132,7 @@ int WriteOut(const Arguments &arguments, const std::string &picture)
         ReportWarning(file.string() + ": " + note);
     MarkerStore store;
     RestoreJournal(content, store);
-    try {
-        ExportMarkers(output, content.picture.path, store);
-    } catch (const Error &e) {
-        throw Error(output + ": " + e.what());
-    }
+    NamingFile(output, [&] { ExportMarkers(output, content.picture.path, store); });
     return kDone;
 }
 

@@ -155,7 +155,7 @@ std::optional<SearchArea> AreaFrom(const Arguments &arguments)
     if (!path)
         return std::nullopt;
     std::optional<SearchArea> area;
-    ReadingFile(*path, [&] { area.emplace(ConvertTo24Bit(ReadBmpFile(*path))); });
+    NamingFile(*path, [&] { area.emplace(ConvertTo24Bit(ReadBmpFile(*path))); });
     return area;
 }
 
@@ -247,8 +247,8 @@ int Run(const Arguments &arguments)
     std::vector<Proposal> found;
     {
         Raster photo;
-        ReadingFile(picturePath, [&] { photo = ReadPhoto(picturePath, DepthScaling::Stretch); });
-        ReadingFile(picturePath, [&] {
+        NamingFile(picturePath, [&] { photo = ReadPhoto(picturePath, DepthScaling::Stretch); });
+        NamingFile(picturePath, [&] {
             found = Proposals(photo, search, learnDiameter, learnThreshold, clicks, area ? &*area : nullptr);
         });
     }
@@ -262,11 +262,7 @@ int Run(const Arguments &arguments)
         markers.push_back({markerClass, p.x, p.y});
     MarkerWriting writing;
     writing.image = picturePath;
-    try {
-        WriteMarkerFile(output, markers, writing);
-    } catch (const Error &e) {
-        throw Error(output + ": " + e.what());
-    }
+    NamingFile(output, [&] { WriteMarkerFile(output, markers, writing); });
     return kDone;
 }
 

@@ -153,7 +153,7 @@ std::pair<std::int64_t, std::int64_t> PictureSize(const Arguments &arguments, co
         if (width)
             throw UsageError("option --image gives the size; --width and --height cannot be given with it");
         Raster photo;
-        ReadingFile(*image, [&] { photo = ReadPhoto(*image, DepthScaling::FullRange); });
+        NamingFile(*image, [&] { photo = ReadPhoto(*image, DepthScaling::FullRange); });
         return {photo.width(), photo.height()};
     }
     if (width)
