@@ -20,8 +20,8 @@ struct MarkerPair {
 // The radius two counts are matched at unless the user chooses another.
 inline constexpr std::int32_t kDefaultMatchRadius = 10;
 
-// Matches the markers of two counts of one picture one to one, each pair at
-// most `radius` pixels apart: as many pairs as can be; among the matchings
+// Matches the markers of two counts of one picture one to one, each pair on
+// one plane and at most `radius` pixels apart: as many pairs as can be; among the matchings
 // of that size, one with the most pairs of the same class; and among those,
 // one of least total distance. Pairs come ordered by a.
 //

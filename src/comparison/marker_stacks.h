@@ -10,7 +10,8 @@
 namespace tallyra {
 
 // The markers of one count stacked by place: the markers of one class at one
-// centre make one stack. A file imported twice or a thousand clicks on one
+// centre make one stack. They lie on one plane: the matching takes the
+// planes of a stack's count apart. A file imported twice or a thousand clicks on one
 // spot then cost the matching one node, not a thousand, and every pair
 // between two stacks is weighed once. The stacks still go through the whole
 // matching: pairing the markers that both counts have at one place first

@@ -10,10 +10,13 @@
 
 namespace tallyra {
 
-// Whether the centres of two markers lie at most `radius` apart: the one
-// test of every matching, so that all of them link the same markers.
+// Whether two markers lie on one plane with their centres at most `radius`
+// apart: the one test of every matching, so that all of them link the same
+// markers.
 inline bool WithinRadius(const MarkerLine &a, const MarkerLine &b, std::int32_t radius)
 {
+    if (a.plane != b.plane)
+        return false;
     // Both differences fit 33 bits, so their squares and sum fit 64 bits unsigned.
     const std::int64_t dx = std::int64_t(a.x) - b.x;
     const std::int64_t dy = std::int64_t(a.y) - b.y;

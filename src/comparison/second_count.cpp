@@ -14,13 +14,19 @@ namespace {
 
 constexpr std::uint32_t kNoPartner = std::numeric_limits<std::uint32_t>::max();
 
-auto OrderOf(const Disagreement &d) { return std::tuple(d.y, d.x, int(d.kind)); }
+auto OrderOf(const Disagreement &d) { return std::tuple(d.plane, d.y, d.x, int(d.kind)); }
 
 bool InOrder(const Disagreement &l, const Disagreement &r) { return OrderOf(l) < OrderOf(r); }
 
 auto PlaceOf(std::int32_t x, std::int32_t y) { return std::tuple(y, x); }
 
-MarkerLine LineOf(const Marker &m) { return {m.markerClass, m.CentreX(), m.CentreY()}; }
+// Disagreements against a plane, by the plane alone.
+struct PlaneOrder {
+    bool operator()(const Disagreement &d, const MarkerPlane &plane) const { return d.plane < plane; }
+    bool operator()(const MarkerPlane &plane, const Disagreement &d) const { return plane < d.plane; }
+};
+
+MarkerLine LineOf(const Marker &m) { return {m.markerClass, m.CentreX(), m.CentreY(), m.plane}; }
 
 std::size_t ClassAt(const MarkerLine &line) { return std::size_t(ClassIndex(line.markerClass)); }
 
@@ -371,10 +377,10 @@ std::optional<Disagreement> SecondCount::HereDisagreement(std::size_t here) cons
     const std::uint32_t there = partnerOfHere_[here];
     if (there == kNoPartner) {
         const MarkerLine at = Clamped(here_[here]);
-        return Disagreement{Disagreement::Kind::OnlyHere, at.x, at.y};
+        return Disagreement{Disagreement::Kind::OnlyHere, at.x, at.y, at.plane};
     }
     if (here_[here].markerClass != there_[there].markerClass)
-        return Disagreement{Disagreement::Kind::TwoClasses, here_[here].x, here_[here].y};
+        return Disagreement{Disagreement::Kind::TwoClasses, here_[here].x, here_[here].y, here_[here].plane};
     return std::nullopt;
 }
 
@@ -383,7 +389,7 @@ std::optional<Disagreement> SecondCount::ThereDisagreement(std::uint32_t there) 
     if (thereIsPaired_[there])
         return std::nullopt;
     const MarkerLine at = Clamped(there_[there]);
-    return Disagreement{Disagreement::Kind::OnlyThere, at.x, at.y};
+    return Disagreement{Disagreement::Kind::OnlyThere, at.x, at.y, at.plane};
 }
 
 void SecondCount::Retract(std::optional<Disagreement> d)
@@ -398,22 +404,30 @@ void SecondCount::Tell(std::optional<Disagreement> d)
         come_.push_back(*d);
 }
 
-std::optional<Disagreement> SecondCount::After(std::int32_t x, std::int32_t y) const
+std::span<const Disagreement> SecondCount::DisagreementsOn(const MarkerPlane &plane) const
 {
-    if (disagreements_.empty())
-        return std::nullopt;
-    const auto next = std::upper_bound(disagreements_.begin(), disagreements_.end(), PlaceOf(x, y),
-                                       [](auto place, const Disagreement &d) { return place < PlaceOf(d.x, d.y); });
-    return next == disagreements_.end() ? disagreements_.front() : *next;
+    const auto [first, last] = std::equal_range(disagreements_.begin(), disagreements_.end(), plane, PlaneOrder{});
+    return {first, last};
 }
 
-std::optional<Disagreement> SecondCount::Before(std::int32_t x, std::int32_t y) const
+std::optional<Disagreement> SecondCount::After(std::int32_t x, std::int32_t y, const MarkerPlane &plane) const
 {
-    if (disagreements_.empty())
+    const std::span<const Disagreement> on = DisagreementsOn(plane);
+    if (on.empty())
         return std::nullopt;
-    const auto first = std::lower_bound(disagreements_.begin(), disagreements_.end(), PlaceOf(x, y),
+    const auto next = std::upper_bound(on.begin(), on.end(), PlaceOf(x, y),
+                                       [](auto place, const Disagreement &d) { return place < PlaceOf(d.x, d.y); });
+    return next == on.end() ? on.front() : *next;
+}
+
+std::optional<Disagreement> SecondCount::Before(std::int32_t x, std::int32_t y, const MarkerPlane &plane) const
+{
+    const std::span<const Disagreement> on = DisagreementsOn(plane);
+    if (on.empty())
+        return std::nullopt;
+    const auto first = std::lower_bound(on.begin(), on.end(), PlaceOf(x, y),
                                         [](const Disagreement &d, auto place) { return PlaceOf(d.x, d.y) < place; });
-    return first == disagreements_.begin() ? disagreements_.back() : *(first - 1);
+    return first == on.begin() ? on.back() : *(first - 1);
 }
 
 } // namespace tallyra

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,13 @@ namespace tallyra {
 
 // Where the store's count (here, A) and a second observer's (there, B)
 // disagree: a marker only one of them placed, or a pair of two classes,
-// at the place of here's marker of the pair.
+// at the place of here's marker of the pair, on its plane.
 struct Disagreement {
     enum class Kind { OnlyHere, OnlyThere, TwoClasses };
     Kind kind;
     std::int32_t x;
     std::int32_t y;
+    MarkerPlane plane{};
 
     friend bool operator==(const Disagreement &, const Disagreement &) = default;
 };
@@ -29,7 +31,8 @@ struct Disagreement {
 // A second observer's count laid over the store's and matched with it as
 // `tallyra-batch compare` matches two counts (MatchMarkers at `radius`, the
 // store's markers as A at their centres, the second count as B), so the
-// overlay tells what compare tells of the same counts.
+// overlay tells what compare tells of the same counts. Markers pair only
+// on one plane.
 //
 // Following a store, it matches again after each edit only the markers the
 // edit can pair anew. The best matching is the best matching of each group
@@ -64,19 +67,22 @@ public:
     const std::vector<MarkerLine> &Here() const { return here_; }
     const std::vector<MarkerPair> &Pairs() const { return pairs_; }
     const CountAgreement &Agreement() const { return agreement_; }
-    // By y, then x, then kind: the order the disagreements are stepped in.
+    // By plane, then y, then x, then kind: the order the disagreements are
+    // stepped in.
     const std::vector<Disagreement> &Disagreements() const { return disagreements_; }
+    // Those of one plane, in that order.
+    std::span<const Disagreement> DisagreementsOn(const MarkerPlane &plane) const;
     // What the overlay draws over the store's markers, bottom first: the
     // second count's paired markers as rings of their class, then the
     // unpaired markers as UnpairedMarks marks them; centres clamped to the
     // store's bounds, as compare's picture clamps them.
     const std::vector<ComparisonMark> &Marks() const { return marks_; }
 
-    // The first disagreement after the place (x, y) in the order of
-    // Disagreements(), or before it, going round at the end; none when there
-    // is none.
-    std::optional<Disagreement> After(std::int32_t x, std::int32_t y) const;
-    std::optional<Disagreement> Before(std::int32_t x, std::int32_t y) const;
+    // The first disagreement of the plane after the place (x, y) in the
+    // order of Disagreements(), or before it, going round at the end; none
+    // when the plane has none.
+    std::optional<Disagreement> After(std::int32_t x, std::int32_t y, const MarkerPlane &plane = {}) const;
+    std::optional<Disagreement> Before(std::int32_t x, std::int32_t y, const MarkerPlane &plane = {}) const;
 
 private:
     // Edits of more markers than this at once are matched afresh: the

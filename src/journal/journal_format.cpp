@@ -20,6 +20,12 @@ std::uint32_t LittleEndian32(const std::uint8_t *bytes)
            | std::uint32_t(bytes[3]) << 24;
 }
 
+// Whether the places need their planes.
+bool OffTheFirstPlane(std::span<const Marker> markers)
+{
+    return std::any_of(markers.begin(), markers.end(), [](const Marker &m) { return !m.plane.Flat(); });
+}
+
 } // namespace
 
 void JournalRecords::Put(std::uint64_t value, int bytes)
@@ -28,19 +34,23 @@ void JournalRecords::Put(std::uint64_t value, int bytes)
         bytes_.push_back(char(value & 0xFF));
 }
 
-void JournalRecords::PutPlace(MarkerClass markerClass, std::int32_t x, std::int32_t y)
+void JournalRecords::PutPlace(const MarkerPlace &place, bool onPlanes)
 {
-    Put(std::uint64_t(ClassIndex(markerClass)), 1);
-    Put(std::uint32_t(x), 4);
-    Put(std::uint32_t(y), 4);
+    Put(std::uint64_t(ClassIndex(place.markerClass)), 1);
+    Put(std::uint32_t(place.x), 4);
+    Put(std::uint32_t(place.y), 4);
+    if (onPlanes) {
+        Put(std::uint32_t(place.plane.z), 4);
+        Put(std::uint32_t(place.plane.t), 4);
+    }
 }
 
-void JournalRecords::PutPlaces(std::span<const Marker> markers)
+void JournalRecords::PutPlaces(std::span<const Marker> markers, bool onPlanes)
 {
     // A whole store at a time (a start, a clear undone): written in place
     // rather than byte by byte.
     std::size_t at = bytes_.size();
-    bytes_.resize(at + markers.size() * kPlaceBytes);
+    bytes_.resize(at + markers.size() * (onPlanes ? kPlaceOnPlaneBytes : kPlaceBytes));
     char *out = bytes_.data();
     const auto put32 = [&](std::int32_t value) {
         const auto bits = std::uint32_t(value);
@@ -51,6 +61,10 @@ void JournalRecords::PutPlaces(std::span<const Marker> markers)
         out[at++] = char(ClassIndex(m.markerClass));
         put32(m.CentreX());
         put32(m.CentreY());
+        if (onPlanes) {
+            put32(m.plane.z);
+            put32(m.plane.t);
+        }
     }
 }
 
@@ -83,17 +97,19 @@ void JournalRecords::Header(const PictureIdentity &picture)
 
 void JournalRecords::Start(std::int32_t pointSize, std::span<const Marker> markers)
 {
-    Open(RecordType::Start);
+    const bool onPlanes = OffTheFirstPlane(markers);
+    Open(onPlanes ? RecordType::StartOnPlanes : RecordType::Start);
     Put(std::uint32_t(pointSize), 4);
-    PutPlaces(markers);
+    PutPlaces(markers, onPlanes);
     Close();
 }
 
 void JournalRecords::Insertion(std::size_t index, const MarkerPlace &place)
 {
-    Open(RecordType::Insertion);
+    const bool onPlanes = !place.plane.Flat();
+    Open(onPlanes ? RecordType::InsertionOnPlane : RecordType::Insertion);
     Put(index, 2);
-    PutPlace(place.markerClass, place.x, place.y);
+    PutPlace(place, onPlanes);
     Close();
 }
 
@@ -128,9 +144,10 @@ void JournalRecords::Relabel(std::size_t index, MarkerClass markerClass)
 
 void JournalRecords::Replacement(std::size_t from, std::span<const Marker> markers)
 {
-    Open(RecordType::Replacement);
+    const bool onPlanes = OffTheFirstPlane(markers);
+    Open(onPlanes ? RecordType::ReplacementOnPlanes : RecordType::Replacement);
     Put(from, 2);
-    PutPlaces(markers);
+    PutPlaces(markers, onPlanes);
     Close();
 }
 

@@ -24,14 +24,16 @@ namespace tallyra {
 // record cut short by the program's death or a power cut fails its length
 // or checksum and is dropped.
 //
-// The header's version says how the payloads are laid out. A later one
-// (markers on a stack's planes, decisions on proposals) brings new record
-// types or fields under a new number; a reader refuses a version newer
-// than its own rather than misread it.
+// The header's version says how the payloads are laid out. Version 2
+// brought the markers on a stack's planes: the records of places on
+// planes, which a journal of a flat picture's count never holds, so that
+// it stays as version 1 laid it out. A later version (decisions on
+// proposals) brings new record types or fields under a new number; a
+// reader refuses a version newer than its own rather than misread it.
 inline constexpr std::string_view kJournalMagic = "Tallyra journal\n";
-inline constexpr std::uint16_t kJournalVersion = 1;
-// The largest payload is a start or replacement of a full store.
-inline constexpr std::size_t kLargestPayload = std::size_t(1) << 20;
+inline constexpr std::uint16_t kJournalVersion = 2;
+// The largest payload is a start or replacement of a full store on planes.
+inline constexpr std::size_t kLargestPayload = std::size_t(1) << 21;
 
 enum class RecordType : std::uint8_t {
     // version u16, picture size u64, picture modification time i64 (ns),
@@ -51,9 +53,17 @@ enum class RecordType : std::uint8_t {
     Replacement = 7,
     // point size i32
     PointSize = 8,
+    // Since version 2, Start, Insertion and Replacement where a marker
+    // lies off the first plane, with places on planes.
+    StartOnPlanes = 9,
+    InsertionOnPlane = 10,
+    ReplacementOnPlanes = 11,
 };
 // A place: class u8 (0 R, 1 G, 2 B, 3 K), centre x i32, centre y i32.
 inline constexpr std::size_t kPlaceBytes = 9;
+// A place on a plane: a place, then z i32 and t i32 from 0.
+inline constexpr std::size_t kPlaneBytes = 8;
+inline constexpr std::size_t kPlaceOnPlaneBytes = kPlaceBytes + kPlaneBytes;
 
 // Records framed as they will lie in the file, gathered on their way there.
 class JournalRecords {
@@ -80,8 +90,8 @@ private:
     void Open(RecordType type);
     void Close();
     void Put(std::uint64_t value, int bytes);
-    void PutPlace(MarkerClass markerClass, std::int32_t x, std::int32_t y);
-    void PutPlaces(std::span<const Marker> markers);
+    void PutPlace(const MarkerPlace &place, bool onPlanes);
+    void PutPlaces(std::span<const Marker> markers, bool onPlanes);
 
     std::string bytes_;
     // Where the open record begins.

@@ -46,22 +46,31 @@ public:
         }
         return kMarkerClasses[index];
     }
-    MarkerPlace Place()
+    // A place, with its plane where the record keeps planes; a plane
+    // before the first is none that a store makes.
+    MarkerPlace Place(bool onPlanes)
     {
         const MarkerClass markerClass = Class();
         const std::int32_t x = Signed32();
         const std::int32_t y = Signed32();
-        return {markerClass, x, y};
+        MarkerPlane plane;
+        if (onPlanes) {
+            plane.z = Signed32();
+            plane.t = Signed32();
+            malformed_ = malformed_ || plane.z < 0 || plane.t < 0;
+        }
+        return {markerClass, x, y, plane};
     }
     // The places that fill the rest of the payload.
-    std::optional<std::vector<MarkerPlace>> Places()
+    std::optional<std::vector<MarkerPlace>> Places(bool onPlanes)
     {
-        if ((payload_.size() - at_) % kPlaceBytes != 0)
+        const std::size_t bytes = onPlanes ? kPlaceOnPlaneBytes : kPlaceBytes;
+        if ((payload_.size() - at_) % bytes != 0)
             return std::nullopt;
         std::vector<MarkerPlace> places;
-        places.reserve((payload_.size() - at_) / kPlaceBytes);
+        places.reserve((payload_.size() - at_) / bytes);
         while (at_ < payload_.size())
-            places.push_back(Place());
+            places.push_back(Place(onPlanes));
         return places;
     }
     std::string Rest()
@@ -79,6 +88,13 @@ private:
     bool malformed_ = false;
 };
 
+// Whether a record of the type keeps its places' planes.
+bool OnPlanes(RecordType type)
+{
+    return type == RecordType::StartOnPlanes || type == RecordType::InsertionOnPlane
+           || type == RecordType::ReplacementOnPlanes;
+}
+
 // Applies one change as the store did; false for a change that the store
 // could not have made.
 bool Apply(RecordType type, Fields &fields, JournalContent &content)
@@ -86,9 +102,10 @@ bool Apply(RecordType type, Fields &fields, JournalContent &content)
     std::vector<MarkerPlace> &markers = content.markers;
     const auto at = [&](std::size_t index) { return markers.begin() + std::ptrdiff_t(index); };
     switch (type) {
-    case RecordType::Insertion: {
+    case RecordType::Insertion:
+    case RecordType::InsertionOnPlane: {
         const std::size_t index = fields.Index();
-        const MarkerPlace place = fields.Place();
+        const MarkerPlace place = fields.Place(OnPlanes(type));
         if (!fields.Whole() || index > markers.size() || markers.size() >= MarkerStore::kCapacity)
             return false;
         markers.insert(at(index), place);
@@ -119,9 +136,10 @@ bool Apply(RecordType type, Fields &fields, JournalContent &content)
         markers[index].markerClass = markerClass;
         return true;
     }
-    case RecordType::Replacement: {
+    case RecordType::Replacement:
+    case RecordType::ReplacementOnPlanes: {
         const std::size_t from = fields.Index();
-        auto places = fields.Places();
+        auto places = fields.Places(OnPlanes(type));
         if (!places || !fields.Whole() || from > markers.size() || places->size() > MarkerStore::kCapacity - from)
             return false;
         markers.resize(from);
@@ -133,12 +151,14 @@ bool Apply(RecordType type, Fields &fields, JournalContent &content)
         return fields.Whole();
     case RecordType::Header:
     case RecordType::Start:
+    case RecordType::StartOnPlanes:
         break;
     }
     return false;
 }
 
-bool ReadHeader(Fields &fields, JournalContent &content)
+// The version of the journal read, or 0 for a header that does not read.
+std::uint16_t ReadHeader(Fields &fields, JournalContent &content)
 {
     const auto version = std::uint16_t(fields.Unsigned(2));
     if (version > kJournalVersion)
@@ -146,13 +166,15 @@ bool ReadHeader(Fields &fields, JournalContent &content)
     content.picture.size = fields.Unsigned(8);
     content.picture.modified = std::int64_t(fields.Unsigned(8));
     content.picture.path = fields.Rest();
-    return version > 0 && fields.Whole();
+    return fields.Whole() ? version : 0;
 }
 
-bool ReadStart(Fields &fields, JournalContent &content)
+bool ReadStart(RecordType type, Fields &fields, JournalContent &content)
 {
+    if (type != RecordType::Start && type != RecordType::StartOnPlanes)
+        return false;
     content.pointSize = fields.Signed32();
-    auto places = fields.Places();
+    auto places = fields.Places(OnPlanes(type));
     if (!places || !fields.Whole() || places->size() > MarkerStore::kCapacity)
         return false;
     content.markers = std::move(*places);
@@ -168,14 +190,20 @@ JournalContent ReplayJournal(std::span<const std::uint8_t> bytes)
         throw Error("not a journal");
     JournalContent content;
     std::size_t records = 0;
+    std::uint16_t version = 0;
     bool started = false;
     content.end = ForEachRecord(bytes.subspan(kJournalMagic.size()), [&](RecordType type, auto payload) {
         Fields fields(payload);
         const std::size_t index = records++;
-        if (index == 0)
-            return type == RecordType::Header && ReadHeader(fields, content);
+        if (index == 0) {
+            version = type == RecordType::Header ? ReadHeader(fields, content) : 0;
+            return version > 0;
+        }
+        // Version 1 knew nothing of planes.
+        if (OnPlanes(type) && version < 2)
+            return false;
         if (index == 1) {
-            started = type == RecordType::Start && ReadStart(fields, content);
+            started = ReadStart(type, fields, content);
             return started;
         }
         if (!Apply(type, fields, content))

@@ -83,11 +83,11 @@ bool DrawnMarkers::CoversMost(const IntRect &centres) const
     return !inside.empty() && inside.width() * inside.height() >= (width * height + 3) / 4;
 }
 
-std::vector<std::size_t> DrawnMarkers::Indexed(const IntRect &centres) const
+std::vector<std::size_t> DrawnMarkers::Indexed(const IntRect &centres, const PlaneChoice &plane) const
 {
     // A box holds its own centre, so the boxes that meet the rectangle
     // include every marker centred in it.
-    return store_.Within(ToInt32(centres.x0), ToInt32(centres.y0), ToInt32(centres.x1), ToInt32(centres.y1));
+    return store_.Within(ToInt32(centres.x0), ToInt32(centres.y0), ToInt32(centres.x1), ToInt32(centres.y1), plane);
 }
 
 IntRect DrawnMarkers::Extent() const

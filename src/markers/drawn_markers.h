@@ -29,13 +29,17 @@ enum class MarkerLook { Figures, Fine };
 // of kFineSize, whatever their size and the scale, hit only within the dot,
 // and centred on the middle of their centre's pixel, which a magnified view
 // draws as a block.
+//
+// Only the markers of the plane shown are drawn and hit; those of the
+// other planes can be drawn under them (ForEachElsewhere), never hit.
 class DrawnMarkers {
 public:
     static constexpr std::int64_t kSmallestDrawnSize = 5;
     static constexpr std::int64_t kFineSize = 5;
 
-    DrawnMarkers(const MarkerStore &store, const ViewScale &scale, MarkerLook look = MarkerLook::Figures)
-        : store_(store), scale_(scale), look_(look)
+    DrawnMarkers(const MarkerStore &store, const ViewScale &scale, MarkerLook look = MarkerLook::Figures,
+                 MarkerPlane plane = {})
+        : store_(store), scale_(scale), look_(look), plane_(plane)
     {}
 
     // round(size * scale), held at no less than min(size, kSmallestDrawnSize);
@@ -53,7 +57,18 @@ public:
     // Calls visit(index, drawn box) for the same markers in the same order,
     // without gathering them first: far out, a view holds every marker.
     template <typename Visit>
-    void ForEachWithin(const IntRect &view, Visit visit) const;
+    void ForEachWithin(const IntRect &view, Visit visit) const
+    {
+        ForEachKept(
+            view, plane_, [this](const Marker &m) { return m.plane == plane_; }, visit);
+    }
+    // The same for the markers of every other plane.
+    template <typename Visit>
+    void ForEachElsewhere(const IntRect &view, Visit visit) const
+    {
+        ForEachKept(
+            view, std::nullopt, [this](const Marker &m) { return m.plane != plane_; }, visit);
+    }
     // The right and bottom edges (x1, y1) that drawn boxes reach, for the
     // scroll ranges: boxes past the right or bottom edge of the picture widen
     // them, those past the left or top edge do not. 0 where there are no
@@ -86,16 +101,23 @@ private:
     IntRect Centres(const IntRect &view) const;
     // Whether a pass over every marker is cheaper than the store's index.
     bool CoversMost(const IntRect &centres) const;
-    // The markers whose boxes meet the centre rectangle, by the store's index.
-    std::vector<std::size_t> Indexed(const IntRect &centres) const;
+    // The markers of the chosen plane whose boxes meet the centre
+    // rectangle, by the store's index.
+    std::vector<std::size_t> Indexed(const IntRect &centres, const PlaneChoice &plane) const;
+    // Calls visit(index, drawn box) for the markers that `keep` keeps whose
+    // drawn boxes meet the view, oldest first; `indexed` is what the index
+    // is asked for, every plane where `keep` keeps several.
+    template <typename Keep, typename Visit>
+    void ForEachKept(const IntRect &view, const PlaneChoice &indexed, Keep keep, Visit visit) const;
 
     const MarkerStore &store_;
     ViewScale scale_;
     MarkerLook look_;
+    MarkerPlane plane_;
 };
 
-template <typename Visit>
-void DrawnMarkers::ForEachWithin(const IntRect &view, Visit visit) const
+template <typename Keep, typename Visit>
+void DrawnMarkers::ForEachKept(const IntRect &view, const PlaneChoice &indexed, Keep keep, Visit visit) const
 {
     const IntRect centres = Centres(view);
     if (centres.empty())
@@ -105,6 +127,8 @@ void DrawnMarkers::ForEachWithin(const IntRect &view, Visit visit) const
     const std::int64_t drawnSize = DrawnSize(pointSize, scale_, look_);
     const auto consider = [&](std::size_t index) {
         const Marker &m = store_.At(index);
+        if (!keep(m))
+            return;
         const IntRect box = m.size == pointSize ? Placed(m, drawnSize, scale_, look_) : Box(m);
         if (box.Meets(view))
             visit(index, box);
@@ -113,7 +137,7 @@ void DrawnMarkers::ForEachWithin(const IntRect &view, Visit visit) const
         for (std::size_t index = 0; index < store_.MarkerCount(); ++index)
             consider(index);
     } else {
-        for (std::size_t index : Indexed(centres))
+        for (std::size_t index : Indexed(centres, indexed))
             consider(index);
     }
 }

@@ -2,17 +2,20 @@
 
 #include "base/wrapping_int.h"
 #include "markers/marker_class.h"
+#include "markers/marker_plane.h"
 
 #include <cstdint>
 
 namespace tallyra {
 
-// A marker is a square box in image pixel coordinates.
+// A marker is a square box in image pixel coordinates, on a plane of the
+// picture.
 struct Marker {
     MarkerClass markerClass = MarkerClass::R;
     std::int32_t left = 0;
     std::int32_t top = 0;
     std::int32_t size = 0;
+    MarkerPlane plane{};
 
     // Division truncates toward zero, as for every centre the program reports.
     std::int32_t CentreX() const { return WrappingAdd(left, size / 2); }

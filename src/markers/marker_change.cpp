@@ -6,7 +6,7 @@ namespace {
 
 void Insert(MarkerStore &store, std::size_t index, const MarkerPlace &place)
 {
-    store.InsertMarker(index, place.markerClass, place.x, place.y);
+    store.InsertMarker(index, place.markerClass, place.x, place.y, place.plane);
 }
 
 void Forward(const MarkerInsertion &c, MarkerStore &store) { Insert(store, c.index, c.place); }

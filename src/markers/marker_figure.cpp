@@ -49,6 +49,11 @@ MarkerFigure::MarkerFigure(std::int32_t size, MarkerClass markerClass, FigureSha
             // Within the stroke of a diagonal: |dx -+ dy| / sqrt(2) <= stroke.
             colour = fill;
             return (dx - dy) * (dx - dy) <= 2 * stroke * stroke || (dx + dy) * (dx + dy) <= 2 * stroke * stroke;
+        case FigureShape::Faint:
+            // dx + dy is twice x + y less a constant: its half alternates
+            // from pixel to pixel.
+            colour = fill;
+            return ((dx + dy) / 2 & 1) == 0;
         }
         return false;
     };

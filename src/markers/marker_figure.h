@@ -22,9 +22,13 @@ enum class FigureShape {
     // A small filled circle in the class colour inside a 1-pixel white ring:
     // a dot that the ring shows on a dark photo and the colour on a light one.
     Dot,
+    // A marker of another plane than the one shown: every other pixel of
+    // the circle, as on a chessboard, in the class colour, and the photo
+    // showing through the rest.
+    Faint,
 };
 
-inline constexpr std::size_t kFigureShapeCount = 4;
+inline constexpr std::size_t kFigureShapeCount = 5;
 
 // The pixels of one figure of a given size, class and shape, see-through
 // outside it. Screen and saved pictures both draw these pixels.

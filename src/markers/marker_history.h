@@ -13,10 +13,10 @@ namespace tallyra {
 // records every change of the list, whoever makes it, and undoes a step by
 // calling the store's own operations, so views and counters follow as they
 // do for any edit. A restored marker takes the point size of the moment
-// around its centre; point-size changes are not steps.
+// around its centre, on its plane; point-size changes are not steps.
 //
 // A cleared list, and the markers of a batch, are kept packed, at 9 bytes a
-// marker.
+// marker on a flat picture (PackedPlaces).
 class MarkerHistory : private MarkerStoreListener {
 public:
     // Listens to `store` until destroyed; the store must outlive it.

@@ -77,8 +77,8 @@ void MarkerIndex::ForEachBucket(std::int64_t x0, std::int64_t y0, std::int64_t x
     }
 }
 
-std::optional<std::size_t> MarkerIndex::TopmostAt(const std::vector<Marker> &markers, std::int32_t x,
-                                                  std::int32_t y) const
+std::optional<std::size_t> MarkerIndex::TopmostAt(const std::vector<Marker> &markers, std::int32_t x, std::int32_t y,
+                                                  const PlaneChoice &plane) const
 {
     std::optional<std::size_t> best;
     if (size_ <= 0)
@@ -87,7 +87,8 @@ std::optional<std::size_t> MarkerIndex::TopmostAt(const std::vector<Marker> &mar
         for (auto entry = bucket.rbegin(); entry != bucket.rend(); ++entry) {
             if (best && *entry <= *best)
                 break;
-            if (markers[*entry].Contains(x, y)) {
+            const Marker &m = markers[*entry];
+            if (m.Contains(x, y) && OnChosenPlane(m.plane, plane)) {
                 best = *entry;
                 break;
             }
@@ -97,7 +98,7 @@ std::optional<std::size_t> MarkerIndex::TopmostAt(const std::vector<Marker> &mar
 }
 
 std::vector<std::size_t> MarkerIndex::Within(const std::vector<Marker> &markers, std::int32_t x0, std::int32_t y0,
-                                             std::int32_t x1, std::int32_t y1) const
+                                             std::int32_t x1, std::int32_t y1, const PlaneChoice &plane) const
 {
     std::vector<std::size_t> found;
     if (size_ <= 0 || x0 >= x1 || y0 >= y1)
@@ -105,7 +106,8 @@ std::vector<std::size_t> MarkerIndex::Within(const std::vector<Marker> &markers,
     ForEachBucket(x0, y0, x1, y1, [&](const std::vector<std::uint16_t> &bucket) {
         for (std::uint16_t entry : bucket) {
             const Marker &m = markers[entry];
-            if (std::int64_t(m.left) + m.size > x0 && m.left < x1 && std::int64_t(m.top) + m.size > y0 && m.top < y1)
+            if (std::int64_t(m.left) + m.size > x0 && m.left < x1 && std::int64_t(m.top) + m.size > y0 && m.top < y1
+                && OnChosenPlane(m.plane, plane))
                 found.push_back(entry);
         }
     });

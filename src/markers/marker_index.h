@@ -11,7 +11,10 @@ namespace tallyra {
 
 // Buckets markers by the cell of their top-left corner, so that finding the
 // markers at a point or in a rectangle costs what lies there, not what the
-// whole store holds. Each bucket keeps its indices ascending.
+// whole store holds. Each bucket keeps its indices ascending. The markers
+// of every plane share the buckets: a look-up of one plane's passes over
+// the others' in the cells it visits, which a stack's markers spread over
+// its planes keep few.
 class MarkerIndex {
 public:
     void Clear();
@@ -22,11 +25,13 @@ public:
     void Remove(std::size_t index, const Marker &marker);
     void Move(std::size_t index, const Marker &from, const Marker &to);
 
-    // The newest marker whose box holds (x, y).
-    std::optional<std::size_t> TopmostAt(const std::vector<Marker> &markers, std::int32_t x, std::int32_t y) const;
-    // Indices, ascending, of the markers whose boxes meet x0 <= x < x1, y0 <= y < y1.
+    // The newest marker of the chosen plane whose box holds (x, y).
+    std::optional<std::size_t> TopmostAt(const std::vector<Marker> &markers, std::int32_t x, std::int32_t y,
+                                         const PlaneChoice &plane) const;
+    // Indices, ascending, of the markers of the chosen plane whose boxes
+    // meet x0 <= x < x1, y0 <= y < y1.
     std::vector<std::size_t> Within(const std::vector<Marker> &markers, std::int32_t x0, std::int32_t y0,
-                                    std::int32_t x1, std::int32_t y1) const;
+                                    std::int32_t x1, std::int32_t y1, const PlaneChoice &plane) const;
 
     static constexpr std::int32_t kCell = 128;
 

@@ -68,14 +68,32 @@ void MarkerStore::SetBounds(std::int32_t width, std::int32_t height)
 {
     width_ = width;
     height_ = height;
+    planes_ = {1, 1};
 }
 
-Marker MarkerStore::BoxAround(MarkerClass markerClass, std::int32_t x, std::int32_t y) const
+void MarkerStore::SetPlanes(std::int32_t zPlanes, std::int32_t tPlanes)
 {
-    return {markerClass, WrappingSubtract(x, pointSize_ / 2), WrappingSubtract(y, pointSize_ / 2), pointSize_};
+    planes_ = {std::max(zPlanes, 1), std::max(tPlanes, 1)};
 }
 
-bool MarkerStore::AddMarker(MarkerClass markerClass, std::int32_t x, std::int32_t y)
+std::size_t MarkerStore::CountOn(const MarkerPlane &plane) const
+{
+    return std::size_t(
+        std::count_if(markers_.begin(), markers_.end(), [&](const Marker &m) { return m.plane == plane; }));
+}
+
+bool MarkerStore::OnSeveralPlanes() const
+{
+    return std::any_of(markers_.begin(), markers_.end(), [](const Marker &m) { return !m.plane.Flat(); });
+}
+
+Marker MarkerStore::BoxAround(const MarkerPlace &place) const
+{
+    return {place.markerClass, WrappingSubtract(place.x, pointSize_ / 2), WrappingSubtract(place.y, pointSize_ / 2),
+            pointSize_, place.plane};
+}
+
+bool MarkerStore::AddMarker(MarkerClass markerClass, std::int32_t x, std::int32_t y, MarkerPlane plane)
 {
     if (markers_.size() >= kCapacity) {
         if (Batching())
@@ -85,15 +103,18 @@ bool MarkerStore::AddMarker(MarkerClass markerClass, std::int32_t x, std::int32_
     }
     const std::int32_t cx = std::clamp(x, 0, std::max(width_, 0));
     const std::int32_t cy = std::clamp(y, 0, std::max(height_, 0));
-    return InsertMarker(markers_.size(), markerClass, cx, cy);
+    plane.z = std::clamp(plane.z, 0, planes_.z - 1);
+    plane.t = std::clamp(plane.t, 0, planes_.t - 1);
+    return InsertMarker(markers_.size(), markerClass, cx, cy, plane);
 }
 
-bool MarkerStore::InsertMarker(std::size_t index, MarkerClass markerClass, std::int32_t x, std::int32_t y)
+bool MarkerStore::InsertMarker(std::size_t index, MarkerClass markerClass, std::int32_t x, std::int32_t y,
+                               MarkerPlane plane)
 {
     if (markers_.size() >= kCapacity || index > markers_.size())
         return false;
     Replacing(index);
-    const Marker &m = *markers_.insert(markers_.begin() + std::ptrdiff_t(index), BoxAround(markerClass, x, y));
+    const Marker &m = *markers_.insert(markers_.begin() + std::ptrdiff_t(index), BoxAround({markerClass, x, y, plane}));
     ++counts_[ClassIndex(markerClass)];
     // Appending, the common case, leaves every other entry of the index alone.
     if (index + 1 == markers_.size())
@@ -148,7 +169,7 @@ void MarkerStore::ReplaceMarkers(const std::vector<MarkerPlace> &places, std::si
         --counts_[ClassIndex(m.markerClass)];
     const std::size_t count = std::min(places.size(), kCapacity - from);
     for (std::size_t i = 0; i < count; ++i) {
-        markers_.push_back(BoxAround(places[i].markerClass, places[i].x, places[i].y));
+        markers_.push_back(BoxAround(places[i]));
         ++counts_[ClassIndex(places[i].markerClass)];
     }
     index_.Rebuild(markers_);
@@ -198,7 +219,7 @@ void MarkerStore::DragMarker(std::size_t index, std::int32_t px, std::int32_t py
 void MarkerStore::MoveMarker(std::size_t index, std::int32_t x, std::int32_t y)
 {
     if (index < markers_.size())
-        SetBox(index, BoxAround(markers_[index].markerClass, x, y));
+        SetBox(index, BoxAround({markers_[index].markerClass, x, y, markers_[index].plane}));
 }
 
 void MarkerStore::SetMarkerClass(std::size_t index, MarkerClass markerClass)
@@ -216,14 +237,15 @@ void MarkerStore::SetMarkerClass(std::size_t index, MarkerClass markerClass)
     });
 }
 
-std::optional<std::size_t> MarkerStore::TopmostAt(std::int32_t x, std::int32_t y) const
+std::optional<std::size_t> MarkerStore::TopmostAt(std::int32_t x, std::int32_t y, const PlaneChoice &plane) const
 {
-    return index_.TopmostAt(markers_, x, y);
+    return index_.TopmostAt(markers_, x, y, plane);
 }
 
-std::vector<std::size_t> MarkerStore::Within(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const
+std::vector<std::size_t> MarkerStore::Within(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                                             const PlaneChoice &plane) const
 {
-    return index_.Within(markers_, x0, y0, x1, y1);
+    return index_.Within(markers_, x0, y0, x1, y1, plane);
 }
 
 } // namespace tallyra

@@ -55,12 +55,21 @@ public:
     void SetBounds(std::int32_t width, std::int32_t height);
     std::int32_t BoundsWidth() const { return width_; }
     std::int32_t BoundsHeight() const { return height_; }
+    // How many planes along z and t the picture has, 1 and 1 for a flat
+    // one (the default, and what SetBounds sets): AddMarker clamps a plane
+    // to 0 ... planes - 1 on each axis, as it clamps a centre.
+    void SetPlanes(std::int32_t zPlanes, std::int32_t tPlanes);
+    MarkerPlane Planes() const { return planes_; }
 
     std::uint16_t MarkerCount() const { return std::uint16_t(markers_.size()); }
     std::uint16_t ClassCount(MarkerClass c) const { return counts_[ClassIndex(c)]; }
     std::int32_t PointSize() const { return pointSize_; }
     const Marker &At(std::size_t index) const { return markers_[index]; }
     const std::vector<Marker> &Markers() const { return markers_; }
+    // How many markers lie on the plane: a pass over every marker.
+    std::size_t CountOn(const MarkerPlane &plane) const;
+    // Whether any marker lies on a plane other than the first.
+    bool OnSeveralPlanes() const;
 
     // Runs `body` as one batch, also when it throws: listeners hear nothing
     // of each change inside it, and at its end one summary: MarkersReplaced
@@ -73,24 +82,27 @@ public:
     void Batch(Body body);
 
     // Returns false, changing nothing, when the store is full; listeners
-    // then hear StoreFull.
-    bool AddMarker(MarkerClass markerClass, std::int32_t x, std::int32_t y);
+    // then hear StoreFull. The marker lies on `plane`, clamped to the
+    // planes (SetPlanes).
+    bool AddMarker(MarkerClass markerClass, std::int32_t x, std::int32_t y, MarkerPlane plane = {});
     void RemoveLast();
     void RemoveAt(std::size_t index);
     void ClearMarkers();
     void ResizeAll(std::int32_t size);
     // Moves the marker so that its grabbed point (gx, gy) lies under the
-    // pointer (px, py); the pointer, not the marker, is clamped to the bounds.
+    // pointer (px, py); the pointer, not the marker, is clamped to the
+    // bounds. A marker stays on its plane.
     void DragMarker(std::size_t index, std::int32_t px, std::int32_t py, std::int32_t gx, std::int32_t gy);
 
     // The operations below put back what undo recorded, so they take centres
-    // as given, unclamped: a dragged marker may lie past the bounds. Each
-    // marker they place takes the point size around its centre.
+    // and planes as given, unclamped: a dragged marker may lie past the
+    // bounds. Each marker they place takes the point size around its centre.
 
     // Puts a marker at `index` (0 ... MarkerCount); the markers from there on
     // move up one place. Returns false, changing nothing, when the store is
     // full or the index lies past the end.
-    bool InsertMarker(std::size_t index, MarkerClass markerClass, std::int32_t x, std::int32_t y);
+    bool InsertMarker(std::size_t index, MarkerClass markerClass, std::int32_t x, std::int32_t y,
+                      MarkerPlane plane = {});
     // Keeps the marker's place in the order; both class counts follow.
     void SetMarkerClass(std::size_t index, MarkerClass markerClass);
     void MoveMarker(std::size_t index, std::int32_t x, std::int32_t y);
@@ -99,8 +111,12 @@ public:
     // CountChanged for all four classes.
     void ReplaceMarkers(const std::vector<MarkerPlace> &places, std::size_t from = 0);
 
-    std::optional<std::size_t> TopmostAt(std::int32_t x, std::int32_t y) const;
-    std::vector<std::size_t> Within(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const;
+    // The look-ups of the markers at a point or in a rectangle take those of
+    // the chosen plane (MarkerIndex).
+    std::optional<std::size_t> TopmostAt(std::int32_t x, std::int32_t y,
+                                         const PlaneChoice &plane = MarkerPlane{}) const;
+    std::vector<std::size_t> Within(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                                    const PlaneChoice &plane = MarkerPlane{}) const;
 
 private:
     // An open batch: how deep it is nested and what the store held when it
@@ -116,7 +132,7 @@ private:
         bool refused = false;
     };
 
-    Marker BoxAround(MarkerClass markerClass, std::int32_t x, std::int32_t y) const;
+    Marker BoxAround(const MarkerPlace &place) const;
     void SetBox(std::size_t index, const Marker &box);
     template <typename Tell>
     void TellListeners(Tell tell);
@@ -131,6 +147,8 @@ private:
     std::int32_t pointSize_ = kStartPointSize;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
+    // The number of planes along z and t.
+    MarkerPlane planes_{1, 1};
     MarkerIndex index_;
     std::vector<MarkerStoreListener *> listeners_;
     OpenBatch batch_;

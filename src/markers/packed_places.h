@@ -9,8 +9,9 @@
 
 namespace tallyra {
 
-// The classes and centres of markers in 9 bytes a marker, so that undo can
-// keep every cleared list and every import of a session.
+// The classes, centres and planes of markers in 9 bytes a marker, and 8
+// more for the planes of a list that lies on more than the first, so that
+// undo can keep every cleared list and every import of a session.
 class PackedPlaces {
 public:
     explicit PackedPlaces(std::span<const Marker> markers);
@@ -21,6 +22,8 @@ private:
     std::vector<std::int32_t> xs_;
     std::vector<std::int32_t> ys_;
     std::vector<std::uint8_t> classes_;
+    // Empty where every marker lies on the first plane.
+    std::vector<MarkerPlane> planes_;
 };
 
 } // namespace tallyra

@@ -59,14 +59,19 @@ void DrawClipped(const MarkerFigure &figure, const IntRect &box, const IntRect &
 
 void DrawMarkers(const Scene &scene, const ViewScale &scale, const IntRect &view, std::uint8_t *out, std::size_t stride)
 {
-    const DrawnMarkers drawn(scene.store, scale, scene.markerLook);
-    const FigureShape shape = scene.markerLook == MarkerLook::Fine ? FigureShape::Dot : FigureShape::Disc;
+    const DrawnMarkers drawn(scene.store, scale, scene.markerLook, scene.plane);
     FiguresOfSize figures(scene.figures);
-    // Oldest first, so a newer marker covers an older one.
-    drawn.ForEachWithin(view, [&](std::size_t index, const IntRect &box) {
-        if (const MarkerFigure *figure = figures.Get(box.width(), scene.store.At(index).markerClass, shape))
-            DrawClipped(*figure, box, view, out, stride);
-    });
+    const auto draw = [&](FigureShape shape) {
+        return [&, shape](std::size_t index, const IntRect &box) {
+            if (const MarkerFigure *figure = figures.Get(box.width(), scene.store.At(index).markerClass, shape))
+                DrawClipped(*figure, box, view, out, stride);
+        };
+    };
+    // The plane's own markers over all others, so that none of its own is
+    // hidden; oldest first, so a newer marker covers an older one.
+    if (scene.everyPlane)
+        drawn.ForEachElsewhere(view, draw(FigureShape::Faint));
+    drawn.ForEachWithin(view, draw(scene.markerLook == MarkerLook::Fine ? FigureShape::Dot : FigureShape::Disc));
 }
 
 // Over the markers, so that no marker hides a disagreement.
@@ -78,6 +83,8 @@ void DrawSecondCount(const Scene &scene, const ViewScale &scale, const IntRect &
         return;
     FiguresOfSize figures(scene.figures);
     for (const ComparisonMark &mark : scene.second->Marks()) {
+        if (mark.line.plane != scene.plane)
+            continue;
         const std::int64_t left = scale.ToView(mark.line.x) - size / 2;
         const std::int64_t top = scale.ToView(mark.line.y) - size / 2;
         const IntRect box{left, top, left + size, top + size};

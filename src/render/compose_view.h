@@ -21,11 +21,16 @@ struct Scene {
     MarkerFigureCache &figures;
     // A second observer's count drawn over the markers, when one is shown.
     const SecondCount *second = nullptr;
+    // The plane of a stack shown: its markers and second count are drawn,
+    // every saved file's too.
+    MarkerPlane plane{};
     // The view's own looks; every saved file keeps these defaults.
     MarkerLook markerLook = MarkerLook::Figures;
     // Nothing over the photo and the grid: no static markers, no markers, no
     // second count, so that the cells under them show.
     bool marksHidden = false;
+    // The markers of every other plane drawn faint under the plane's own.
+    bool everyPlane = false;
 };
 
 enum class Composition {
@@ -44,14 +49,13 @@ enum class Composition {
 // 100 %, pixel blocks above) or white for the mask, the grid's dotted lines
 // if shown and not the mask (ScaledGrid) with the counting frame in every
 // field if shown (ScaledFrame), the static layer scaled with the
-// photo (ScaledStatic), the markers as DrawnMarkers draws them in the scene's
-// look, newest on top, and over them the second count's marks
-// (SecondCount::Marks) at the markers' drawn size as figures, if one is shown
-// and not the mask; the scene's marksHidden leaves out all but the photo,
-// the grid and the frame. View pixels off the scaled picture take `outside`; markers are
-// drawn there too, as far as the rectangle reaches. The first view at 1/2 or below makes the pyramid level it needs
-// (LayerStack::PhotoLevel), and each new drawn marker size makes its figures: the frame after a zoom step may take
-// longer.
+// photo (ScaledStatic), the markers of the scene's plane as DrawnMarkers draws them in the scene's
+// look, newest on top (with everyPlane, over those of the other planes as faint figures), and over them the second
+// count's marks (SecondCount::Marks) at the markers' drawn size as figures, if one is shown and not the mask; the
+// scene's marksHidden leaves out all but the photo, the grid and the frame. View pixels off the scaled picture take
+// `outside`; markers are drawn there too, as far as the rectangle reaches. The first view at 1/2 or below makes the
+// pyramid level it needs (LayerStack::PhotoLevel), and each new drawn marker size makes its figures: the frame after a
+// zoom step may take longer.
 void ComposeView(const Scene &scene, const ViewScale &scale, const IntRect &view, Rgb outside, std::uint8_t *out,
                  std::size_t stride, Composition what = Composition::Picture);
 
