@@ -27,9 +27,9 @@ inline std::vector<MarkerLine> MarkerLinesOf(std::string_view text, std::size_t 
     });
     std::vector<MarkerLine> lines;
     try {
-        ForEachMarkerLine(reader, [&lines, limit](MarkerClass c, std::int32_t x, std::int32_t y) {
+        ForEachMarkerLine(reader, [&lines, limit](const MarkerLine &m) {
             if (lines.size() < limit)
-                lines.push_back({c, x, y});
+                lines.push_back(m);
         });
     } catch (const Error &e) {
         if (std::string_view(e.what()) != "Invalid numeric input") {

@@ -33,8 +33,9 @@ Outcome Read(const std::uint8_t *data, std::size_t size, std::size_t bufferSize)
         bufferSize);
     Outcome outcome;
     try {
-        ForEachMarkerLine(reader, [&](MarkerClass c, std::int32_t x, std::int32_t y) {
-            outcome.lines += ClassLetter(c) + (' ' + std::to_string(x)) + ' ' + std::to_string(y) + ';';
+        ForEachMarkerLine(reader, [&](const MarkerLine &m) {
+            outcome.lines += ClassLetter(m.markerClass) + (' ' + std::to_string(m.x)) + ' ' + std::to_string(m.y) + ' '
+                             + std::to_string(m.plane.z) + ' ' + std::to_string(m.plane.t) + ';';
         });
     } catch (const Error &e) {
         outcome.message = e.what();

@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -202,6 +203,37 @@ std::int32_t ReadNumber(ByteReader &reader)
     return *value;
 }
 
+// A plane column: spaces and tabs, then a whole number from 1 that ends at
+// a blank or the line's end. Only what the column holds is read; nothing
+// when the line holds none, leaving the rest for SkipLine.
+std::optional<std::int32_t> ReadPlaneColumn(ByteReader &reader)
+{
+    if (reader.Peek() != ' ' && reader.Peek() != '\t')
+        return std::nullopt;
+    while (reader.Peek() == ' ' || reader.Peek() == '\t')
+        reader.Get();
+    std::string digits;
+    while (digits.size() < kLongestNumber && reader.Peek() >= '0' && reader.Peek() <= '9')
+        digits.push_back(char(reader.Get()));
+    if (digits.empty() || reader.Peek() > 0x20)
+        return std::nullopt;
+    const auto value = ParseDigits<std::uint32_t>(digits, 10);
+    if (!value || *value < 1 || *value > std::uint32_t(INT32_MAX))
+        return std::nullopt;
+    return std::int32_t(*value - 1);
+}
+
+MarkerPlane ReadPlane(ByteReader &reader)
+{
+    MarkerPlane plane{};
+    if (const auto z = ReadPlaneColumn(reader)) {
+        plane.z = *z;
+        if (const auto t = ReadPlaneColumn(reader))
+            plane.t = *t;
+    }
+    return plane;
+}
+
 // Adds the markers that `read` hands its handler as one batch; returns
 // whether the store holds exactly those markers.
 template <typename Read>
@@ -209,18 +241,19 @@ bool AddAll(MarkerStore &store, Read read)
 {
     bool exact = store.MarkerCount() == 0;
     store.Batch([&] {
-        read([&](MarkerClass c, std::int32_t x, std::int32_t y) {
-            const bool added = store.AddMarker(c, x, y);
-            exact = exact && added && PlaceOf(store.At(store.MarkerCount() - 1u)) == MarkerPlace{c, x, y};
+        read([&](const MarkerLine &m) {
+            const bool added = store.AddMarker(m.markerClass, m.x, m.y, m.plane);
+            exact = exact && added
+                    && PlaceOf(store.At(store.MarkerCount() - 1u)) == MarkerPlace{m.markerClass, m.x, m.y, m.plane};
         });
     });
     return exact;
 }
 
-// The header with its counts, then "letter x y" for each of `count` markers
-// that `markerAt` gives.
+// The header with its counts, then "letter x y" and the plane columns for
+// each of `count` markers that `markerAt` gives.
 template <typename MarkerAt>
-std::string FileText(const std::string &imagePath, std::size_t count, MarkerAt markerAt)
+std::string FileText(const std::string &imagePath, std::size_t count, PlaneColumns columns, MarkerAt markerAt)
 {
     std::array<std::size_t, 4> classCounts{};
     for (std::size_t i = 0; i < count; ++i)
@@ -236,27 +269,57 @@ std::string FileText(const std::string &imagePath, std::size_t count, MarkerAt m
     for (MarkerClass c : kMarkerClasses)
         line(std::string("; ") + ClassLetter(c)
              + " markers: " + std::to_string(classCounts[std::size_t(ClassIndex(c))]));
-    line("; Color   X   Y");
+    const bool z = columns != PlaneColumns::None;
+    const bool t = columns == PlaneColumns::ZAndT;
+    line(std::string("; Color   X   Y") + (z ? "   Z" : "") + (t ? "   T" : ""));
     for (std::size_t i = 0; i < count; ++i) {
         const MarkerLine m = markerAt(i);
-        line(std::string(1, ClassLetter(m.markerClass)) + ' ' + std::to_string(m.x) + ' ' + std::to_string(m.y));
+        std::string marker =
+            std::string(1, ClassLetter(m.markerClass)) + ' ' + std::to_string(m.x) + ' ' + std::to_string(m.y);
+        if (z)
+            marker += ' ' + std::to_string(std::int64_t(m.plane.z) + 1);
+        if (t)
+            marker += ' ' + std::to_string(std::int64_t(m.plane.t) + 1);
+        line(marker);
     }
     return text;
 }
 
 } // namespace
 
+PlaneColumns ColumnsOfPlane(const MarkerPlane &plane)
+{
+    if (plane.t > 0)
+        return PlaneColumns::ZAndT;
+    return plane.z > 0 ? PlaneColumns::Z : PlaneColumns::None;
+}
+
+PlaneColumns PlaneColumnsFor(const MarkerPlane &planes) { return ColumnsOfPlane({planes.z - 1, planes.t - 1}); }
+
+PlaneColumns PlaneColumnsOf(std::span<const MarkerLine> markers)
+{
+    PlaneColumns columns = PlaneColumns::None;
+    for (const MarkerLine &m : markers)
+        columns = std::max(columns, ColumnsOfPlane(m.plane));
+    return columns;
+}
+
 std::string MarkerFileText(const std::string &imagePath, const MarkerStore &store)
 {
-    return FileText(imagePath, store.MarkerCount(), [&store](std::size_t i) {
+    // A marker restored on a plane the picture lacks keeps it.
+    PlaneColumns columns = PlaneColumnsFor(store.Planes());
+    for (const Marker &m : store.Markers())
+        columns = std::max(columns, ColumnsOfPlane(m.plane));
+    return FileText(imagePath, store.MarkerCount(), columns, [&store](std::size_t i) {
         const Marker &m = store.At(i);
-        return MarkerLine{m.markerClass, m.CentreX(), m.CentreY()};
+        return MarkerLine{m.markerClass, m.CentreX(), m.CentreY(), m.plane};
     });
 }
 
-std::string MarkerFileText(const std::string &imagePath, const std::vector<MarkerLine> &markers)
+std::string MarkerFileText(const std::string &imagePath, const std::vector<MarkerLine> &markers, PlaneColumns least)
 {
-    return FileText(imagePath, markers.size(), [&markers](std::size_t i) { return markers[i]; });
+    return FileText(imagePath, markers.size(), std::max(least, PlaneColumnsOf(markers)),
+                    [&markers](std::size_t i) { return markers[i]; });
 }
 
 void ExportMarkers(const std::string &path, const std::string &imagePath, const MarkerStore &store)
@@ -276,8 +339,9 @@ void ForEachMarkerLine(ByteReader &reader, const MarkerLineHandler &onMarker, co
         }
         const std::int32_t x = ReadNumber(reader);
         const std::int32_t y = ReadNumber(reader);
+        const MarkerPlane plane = ReadPlane(reader);
         SkipLine(reader);
-        onMarker(*markerClass, x, y);
+        onMarker({*markerClass, x, y, plane});
     }
 }
 
@@ -296,7 +360,7 @@ void ForEachMarkerInFile(const std::string &path, const MarkerLineHandler &onMar
 std::vector<MarkerLine> ReadMarkerLines(const std::string &path)
 {
     std::vector<MarkerLine> lines;
-    ForEachMarkerInFile(path, [&lines](MarkerClass c, std::int32_t x, std::int32_t y) { lines.push_back({c, x, y}); });
+    ForEachMarkerInFile(path, [&lines](const MarkerLine &m) { lines.push_back(m); });
     return lines;
 }
 

@@ -40,7 +40,7 @@ std::optional<std::string> NamedPicture(const fs::path &file)
         if (!line.starts_with(';'))
             return std::nullopt;
         // The header line is not a marker line: the import skips it just so.
-        ForEachMarkerLine(reader, [](MarkerClass, std::int32_t, std::int32_t) {});
+        ForEachMarkerLine(reader, [](const MarkerLine &) {});
         if (line.ends_with('\r'))
             line.pop_back();
         std::string_view named = std::string_view(line).substr(1);

@@ -16,11 +16,19 @@ namespace {
 struct LineCase {
     const char *name;
     std::string file;
-    std::string calls; // "R x y;" per call, in order
+    std::string calls; // "R x y;" per call, in order, "R x y z3 t2;" off the first plane
     const char *error; // nullptr when the file is read to its end
 };
 
 void PrintTo(const LineCase &c, std::ostream *out) { *out << c.name; }
+
+std::string Called(const MarkerLine &m)
+{
+    std::string call = ClassLetter(m.markerClass) + (' ' + std::to_string(m.x)) + ' ' + std::to_string(m.y);
+    if (!m.plane.Flat())
+        call += " z" + std::to_string(m.plane.z + 1) + " t" + std::to_string(m.plane.t + 1);
+    return call + ';';
+}
 
 class MarkerLines : public ::testing::TestWithParam<LineCase> {};
 
@@ -29,11 +37,8 @@ TEST_P(MarkerLines, ReportEveryMarkerLineUnchanged)
     const auto &c = GetParam();
     std::ostringstream calls;
     auto reader = StringReader(c.file, 5);
-    const std::string error = MessageOf([&] {
-        ForEachMarkerLine(reader, [&calls](MarkerClass m, std::int32_t x, std::int32_t y) {
-            calls << ClassLetter(m) << ' ' << x << ' ' << y << ';';
-        });
-    });
+    const std::string error =
+        MessageOf([&] { ForEachMarkerLine(reader, [&calls](const MarkerLine &m) { calls << Called(m); }); });
     EXPECT_EQ(calls.str(), c.calls);
     EXPECT_EQ(error, c.error ? c.error : "");
 }
@@ -73,10 +78,7 @@ TEST_P(HeaderImagePath, IsHeardOnceBeforeTheMarkers)
     std::ostringstream calls;
     auto reader = StringReader(c.file, 3);
     ForEachMarkerLine(
-        reader,
-        [&calls](MarkerClass m, std::int32_t x, std::int32_t y) {
-            calls << ClassLetter(m) << ' ' << x << ' ' << y << ';';
-        },
+        reader, [&calls](const MarkerLine &m) { calls << Called(m); },
         [&calls](const std::string &path) { calls << '[' << path << ']'; });
     EXPECT_EQ(calls.str(), "[" + c.imagePath + "]" + c.calls);
 }
@@ -114,7 +116,7 @@ TEST(MarkerLinesInFile, AreCountedBeyondTheStoreLimit)
         text += "b 1 1\r\n";
     Spit(folder / "many.txt", text);
     std::size_t count = 0;
-    ForEachMarkerInFile(folder / "many.txt", [&count](MarkerClass, std::int32_t, std::int32_t) { ++count; });
+    ForEachMarkerInFile(folder / "many.txt", [&count](const MarkerLine &) { ++count; });
     EXPECT_EQ(count, MarkerStore::kCapacity + 10);
 }
 
@@ -132,7 +134,7 @@ TEST_P(MarkerFileErrors, SayWhatImportSays)
 {
     const auto &c = GetParam();
     const ScratchFolder folder;
-    const auto ignore = [](MarkerClass, std::int32_t, std::int32_t) {};
+    const auto ignore = [](const MarkerLine &) {};
     MarkerStore store;
     EXPECT_EQ(MessageOf([&] { ForEachMarkerInFile(folder / c.path, ignore); }), c.error);
     EXPECT_EQ(MessageOf([&] { ImportMarkers(folder / c.path, store); }), c.error);

@@ -250,7 +250,7 @@ TEST_F(MarkerTextOnDisk, ImportsUtf16AsItsText)
         }
         std::string image;
         ForEachMarkerInFile(
-            folder.Write("long.txt", InUtf16(LongCount(), order)), [](MarkerClass, std::int32_t, std::int32_t) {},
+            folder.Write("long.txt", InUtf16(LongCount(), order)), [](const MarkerLine &) {},
             [&image](const std::string &path) { image = path; });
         EXPECT_EQ(image, "/slides/🦠.bmp");
     }
