@@ -7,7 +7,6 @@
 #include "marker_formats/error_place.h"
 #include "marker_formats/picture_name.h"
 #include "marker_formats/pixel_centre.h"
-#include "marker_formats/single_plane.h"
 #include "marker_formats/text_lines.h"
 #include "marker_formats/xml_text.h"
 
@@ -362,9 +361,52 @@ std::vector<int> TypeNumbers(const std::vector<ForeignClass> &classes)
     return numbers;
 }
 
+// "2 channels, 3 slices, 1 frame".
+std::string ShapeText(const HyperstackShape &stack)
+{
+    const auto counted = [](std::int64_t n, const char *one, const char *many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    return counted(stack.channels, "channel", "channels") + ", " + counted(stack.slices, "slice", "slices") + ", "
+           + counted(stack.frames, "frame", "frames");
+}
+
+MarkerPlane PlaneOfSlice(const Element &element, long long slice, const std::optional<HyperstackShape> &stack)
+{
+    if (slice < 1)
+        throw Error(At(element) + " " + std::to_string(slice)
+                    + " is not an image of the stack: ImageJ counts them from 1");
+    if (stack) {
+        if (slice > stack->Images())
+            throw Error(At(element) + " " + std::to_string(slice) + " lies past the " + std::to_string(stack->Images())
+                        + " images of the picture's stack (" + ShapeText(*stack) + ")");
+        return stack->PlaneOf(slice);
+    }
+    if (slice > std::numeric_limits<std::int32_t>::max())
+        throw Error(At(element) + " " + std::to_string(slice) + " lies beyond the planes Tallyra keeps");
+    return {std::int32_t(slice - 1), 0};
+}
+
+// The MarkerZ of a marker on `plane`.
+std::int64_t SliceOfPlane(const MarkerPlane &plane, const std::optional<HyperstackShape> &stack)
+{
+    if (!stack) {
+        if (plane.t != 0)
+            throw Error("a marker lies on time point " + std::to_string(std::int64_t(plane.t) + 1)
+                        + ": Cell Counter's MarkerZ numbers the images of the stack, which only the picture's "
+                          "channels, slices and frames tell; give the picture");
+        return std::int64_t(plane.z) + 1;
+    }
+    if (plane.z < 0 || plane.t < 0 || plane.z >= stack->slices || plane.t >= stack->frames)
+        throw Error("a marker lies on z " + std::to_string(std::int64_t(plane.z) + 1) + ", t "
+                    + std::to_string(std::int64_t(plane.t) + 1) + ", past the picture's stack (" + ShapeText(*stack)
+                    + ")");
+    return stack->IndexOf(plane);
+}
+
 } // namespace
 
-ForeignCount ReadCellCounterXml(std::string_view text)
+ForeignCount ReadCellCounterXml(std::string_view text, const std::optional<HyperstackShape> &stack)
 {
     const CellCounterElements elements = ParseElements(text);
     const Element &root = *elements.root;
@@ -376,8 +418,6 @@ ForeignCount ReadCellCounterXml(std::string_view text)
         count.image = TextOf(*elements.imageFilename);
     ClassNumbering numbering(count.classes);
     std::map<int, std::size_t> classOfType;
-    SinglePlane plane;
-    std::optional<long long> lastSlice;
     Child(root, elements.markerData, "Marker_Data");
     for (const MarkerTypeElement &markerType : elements.types) {
         const ForeignClass foreignClass = TypeOf(markerType);
@@ -388,19 +428,15 @@ ForeignCount ReadCellCounterXml(std::string_view text)
         for (const MarkerElement &marker : markerType.markers) {
             const std::int32_t x = Pixel(marker, marker.x, "MarkerX");
             const std::int32_t y = Pixel(marker, marker.y, "MarkerY");
-            const long long slice = marker.z ? WholeNumber(*marker.z) : kFlatSlice;
-            if (slice != lastSlice) {
-                Placed([&marker] { return At(marker.element) + ": "; },
-                       [&] { plane.Note("MarkerZ " + std::to_string(slice)); });
-                lastSlice = slice;
-            }
-            count.markers.push_back({known->second, x, y});
+            const MarkerPlane plane = marker.z ? PlaneOfSlice(*marker.z, WholeNumber(*marker.z), stack)
+                                               : PlaneOfSlice(marker.element, kFlatSlice, stack);
+            count.markers.push_back({known->second, x, y, plane});
         }
     }
     return count;
 }
 
-std::string CellCounterXmlText(const ForeignCount &count)
+std::string CellCounterXmlText(const ForeignCount &count, const std::optional<HyperstackShape> &stack)
 {
     // The plug-in reads the types as listed, so a count of types 1 and 9
     // needs no seven empty ones between them.
@@ -422,7 +458,6 @@ std::string CellCounterXmlText(const ForeignCount &count)
 
     std::string text;
     text.reserve(kFileStartBytes + types.size() * kTypeBytes + count.markers.size() * kMarkerBytes);
-    const DecimalText flatSlice(kFlatSlice);
     auto add = [&text](std::initializer_list<std::string_view> parts) {
         for (const std::string_view part : parts)
             text += part;
@@ -437,7 +472,8 @@ std::string CellCounterXmlText(const ForeignCount &count)
         for (const ForeignMarker *m : type.markers)
             add({"         <Marker>\r\n             <MarkerX>", DecimalText(m->x).view(),
                  "</MarkerX>\r\n             <MarkerY>", DecimalText(m->y).view(),
-                 "</MarkerY>\r\n             <MarkerZ>", flatSlice.view(), "</MarkerZ>\r\n         </Marker>\r\n"});
+                 "</MarkerY>\r\n             <MarkerZ>", DecimalText(SliceOfPlane(m->plane, stack)).view(),
+                 "</MarkerZ>\r\n         </Marker>\r\n"});
         add({"     </Marker_Type>\r\n"});
     }
     add({" </Marker_Data>\r\n</CellCounter_Marker_File>\r\n"});

@@ -11,7 +11,7 @@ MarkerFileContent TallyraCount(ForeignCount count, const ClassMap &map, const Cl
     content.image = std::move(count.image);
     content.markers.reserve(count.markers.size());
     for (const ForeignMarker &m : count.markers)
-        content.markers.push_back({*places[m.classIndex], m.x, m.y});
+        content.markers.push_back({*places[m.classIndex], m.x, m.y, m.plane});
     std::array<int, 4> sources{};
     for (std::size_t i = 0; i < places.size(); ++i) {
         if (places[i])
@@ -41,7 +41,7 @@ ForeignCount LabelledCount(const std::vector<MarkerLine> &markers, const std::st
         const std::size_t c = std::size_t(ClassIndex(m.markerClass));
         if (!labels[c])
             throw Error(std::string("class ") + ClassLetter(m.markerClass) + " has markers but no place in --classes");
-        count.markers.push_back({indices[c], m.x, m.y});
+        count.markers.push_back({indices[c], m.x, m.y, m.plane});
     }
     return count;
 }

@@ -8,6 +8,8 @@
 #include "marker_formats/picture_name.h"
 #include "marker_formats/pixel_centre.h"
 
+#include <algorithm>
+
 namespace tallyra {
 
 namespace {
@@ -89,6 +91,14 @@ ForeignCount ReadDotDotGooseProject(std::string_view text, const std::optional<s
 
 std::string DotDotGooseProjectText(const ForeignCount &count)
 {
+    // Flattened, the planes' markers would count each cell of a stack once
+    // a plane it shows on.
+    const auto offFirst = std::count_if(count.markers.begin(), count.markers.end(),
+                                        [](const ForeignMarker &m) { return !m.plane.Flat(); });
+    if (offFirst > 0)
+        throw Error(std::to_string(offFirst) + (offFirst == 1 ? " marker lies" : " markers lie")
+                    + " on planes after the first; a DotDotGoose project counts flat pictures and keeps no plane, "
+                      "so write a format that does (Tallyra's text, Cell Counter, QuPath, napari or points)");
     json classes = json::array();
     json colors = json::object();
     std::vector<json> lists(count.classes.size(), json::array());

@@ -27,7 +27,9 @@ ForeignCount ReadDotDotGooseProject(std::string_view text, const std::optional<s
 
 // A project of the one picture, named by its file name, with everything
 // DotDotGoose needs to load it: the classes, their colours and the
-// metadata.
+// metadata. DotDotGoose counts flat pictures: a count with markers on
+// planes after the first is refused, as flattening it would count a cell
+// once on every plane it was marked on.
 std::string DotDotGooseProjectText(const ForeignCount &count);
 
 } // namespace tallyra

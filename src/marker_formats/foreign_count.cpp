@@ -2,7 +2,17 @@
 
 #include "base/visible_text.h"
 
+#include <algorithm>
+
 namespace tallyra {
+
+PlaneColumns PlaneColumnsOf(const ForeignCount &count)
+{
+    PlaneColumns columns = PlaneColumns::None;
+    for (const ForeignMarker &m : count.markers)
+        columns = std::max(columns, ColumnsOfPlane(m.plane));
+    return columns;
+}
 
 std::string DescribeClass(const ForeignClass &foreignClass)
 {

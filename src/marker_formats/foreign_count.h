@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/rgb.h"
+#include "markers/marker_plane.h"
+#include "markers/marker_text_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,11 +27,13 @@ struct ForeignClass {
 };
 
 // A marker of another program's file, its class an index into the file's
-// classes and its centre already taken to Tallyra's pixel (PixelOf).
+// classes, its centre already taken to Tallyra's pixel (PixelOf) and its
+// plane to Tallyra's z and t from 0.
 struct ForeignMarker {
     std::size_t classIndex = 0;
     std::int32_t x = 0;
     std::int32_t y = 0;
+    MarkerPlane plane{};
 
     friend bool operator==(const ForeignMarker &, const ForeignMarker &) = default;
 };
@@ -43,6 +47,9 @@ struct ForeignCount {
     std::vector<ForeignClass> classes;
     std::vector<ForeignMarker> markers; // in file order
 };
+
+// The plane columns, or axes, that keep the planes of the count's markers.
+PlaneColumns PlaneColumnsOf(const ForeignCount &count);
 
 // How a class is called in messages: "'Ki67+'", "type 5 ('Mitosis')", or
 // "(no class)".

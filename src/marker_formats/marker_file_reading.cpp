@@ -33,10 +33,7 @@ void ReadTallyraText(std::string_view content, MarkerFileContent &file)
         return count;
     });
     ForEachMarkerLine(
-        reader,
-        [&file](MarkerClass c, std::int32_t x, std::int32_t y) {
-            file.markers.push_back({c, x, y});
-        },
+        reader, [&file](const MarkerLine &m) { file.markers.push_back(m); },
         [&file](const std::string &imagePath) { file.image = imagePath; });
 }
 
@@ -48,7 +45,7 @@ ForeignCount ForeignText(MarkerFormat format, std::string_view content, std::str
 {
     switch (format) {
     case MarkerFormat::CellCounter:
-        return ReadCellCounterXml(content);
+        return ReadCellCounterXml(content, reading.stack);
     case MarkerFormat::QupathGeojson:
         return ReadQupathGeojson(text);
     case MarkerFormat::QupathTsv:

@@ -2,6 +2,7 @@
 
 #include "markers/class_names.h"
 #include "marker_formats/class_map.h"
+#include "marker_formats/hyperstack_shape.h"
 #include "marker_formats/marker_file_content.h"
 #include "marker_formats/marker_format.h"
 
@@ -20,6 +21,9 @@ struct MarkerReading {
     // The picture whose count to take from a DotDotGoose project, which
     // keeps the counts of many.
     std::optional<std::string> picture;
+    // The stack the count was made on, where it is known: Cell Counter's
+    // MarkerZ numbers its images (ReadCellCounterXml).
+    std::optional<HyperstackShape> stack;
 };
 
 // Reads a marker file of any format into Tallyra's classes: Tallyra's own

@@ -15,12 +15,16 @@ namespace tallyra {
 
 std::string MarkerFileBytes(const std::vector<MarkerLine> &markers, const MarkerWriting &writing)
 {
-    if (writing.format == MarkerFormat::Tallyra)
-        return MarkerFileText(writing.image, markers);
+    if (writing.format == MarkerFormat::Tallyra) {
+        const PlaneColumns columns =
+            writing.stack ? PlaneColumnsFor({std::int32_t(writing.stack->slices), std::int32_t(writing.stack->frames)})
+                          : PlaneColumns::None;
+        return MarkerFileText(writing.image, markers, columns);
+    }
     const ForeignCount count = LabelledCount(markers, writing.image, writing.labels);
     switch (writing.format) {
     case MarkerFormat::CellCounter:
-        return CellCounterXmlText(count);
+        return CellCounterXmlText(count, writing.stack);
     case MarkerFormat::QupathGeojson:
         return QupathGeojsonText(count);
     case MarkerFormat::QupathTsv:

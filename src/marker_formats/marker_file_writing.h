@@ -2,6 +2,7 @@
 
 #include "markers/marker_line.h"
 #include "marker_formats/class_labels.h"
+#include "marker_formats/hyperstack_shape.h"
 #include "marker_formats/marker_format.h"
 
 #include <optional>
@@ -19,10 +20,15 @@ struct MarkerWriting {
     std::string image;
     std::string source; // the file column of the points table
     ClassLabels labels = LetterLabels();
+    // The stack counted, where it is known: Tallyra's text then has the
+    // plane columns of its planes, Cell Counter's MarkerZ numbers its
+    // images.
+    std::optional<HyperstackShape> stack;
 };
 
 // The bytes of the file. Raises Error naming a class that has markers and
-// no label, or two classes that would share a Cell Counter type.
+// no label, two classes that would share a Cell Counter type, or markers
+// on planes that the format cannot keep.
 std::string MarkerFileBytes(const std::vector<MarkerLine> &markers, const MarkerWriting &writing);
 
 // Writes the file whole or not at all (SafeFileWriter). Raises as

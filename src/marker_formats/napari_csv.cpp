@@ -19,6 +19,8 @@ namespace {
 constexpr std::string_view kAxisPrefix = "axis-";
 // Two axes are a flat picture's row and column.
 constexpr std::size_t kPictureAxes = 2;
+// Before them, at most the plane's z and t.
+constexpr std::size_t kPlaneAxes = 2;
 
 std::string AxisName(std::size_t axis) { return std::string(kAxisPrefix) + std::to_string(axis); }
 
@@ -62,11 +64,11 @@ auto AxisPlace(std::size_t axis)
     return [axis] { return AxisName(axis) + " "; };
 }
 
-// The leading axes of a volume's point: "axis-0 5".
-std::string PlaneOf(const std::vector<std::string> &fields, const Columns &columns, std::size_t planeAxes)
+// The axes before t of a point: "axis-0 5".
+std::string OuterAxesOf(const std::vector<std::string> &fields, const Columns &columns, std::size_t outerAxes)
 {
     std::string plane;
-    for (std::size_t axis = 0; axis < planeAxes; ++axis) {
+    for (std::size_t axis = 0; axis < outerAxes; ++axis) {
         const std::string &value = fields[columns.axes[axis]];
         const auto coordinate = ParseCoordinate(value);
         if (!coordinate)
@@ -74,6 +76,17 @@ std::string PlaneOf(const std::vector<std::string> &fields, const Columns &colum
         plane += (axis > 0 ? ", " : "") + AxisName(axis) + " " + ShortestNumber(*coordinate);
     }
     return plane;
+}
+
+// The plane of the point along one axis, from 0.
+std::int32_t PlaneAlong(const std::vector<std::string> &fields, const Columns &columns, std::size_t axis)
+{
+    return Placed(AxisPlace(axis), [&] {
+        const std::int32_t plane = PixelOfText(fields[columns.axes[axis]], PixelCentre::AtInteger);
+        if (plane < 0)
+            throw Error("'" + VisibleText(fields[columns.axes[axis]]) + "' lies before the first plane");
+        return plane;
+    });
 }
 
 } // namespace
@@ -85,6 +98,7 @@ ForeignCount ReadNapariCsv(std::string_view text, const std::optional<std::strin
         throw Error("the file is empty: no header");
     const Columns columns = ColumnsOf(records.fields(), classColumn);
     const std::size_t planeAxes = columns.axes.size() - kPictureAxes;
+    const std::size_t outerAxes = planeAxes > kPlaneAxes ? planeAxes - kPlaneAxes : 0;
     ForeignCount count;
     ClassNumbering numbering(count.classes);
     SinglePlane plane;
@@ -94,8 +108,13 @@ ForeignCount ReadNapariCsv(std::string_view text, const std::optional<std::strin
                [&] {
                    if (fields.size() < columns.needed)
                        throw Error("the row has " + std::to_string(fields.size()) + " fields, too few for its columns");
-                   if (planeAxes > 0)
-                       plane.Note(PlaneOf(fields, columns, planeAxes));
+                   if (outerAxes > 0)
+                       plane.Note(OuterAxesOf(fields, columns, outerAxes));
+                   MarkerPlane at;
+                   if (planeAxes >= 1)
+                       at.z = PlaneAlong(fields, columns, planeAxes - 1);
+                   if (planeAxes >= 2)
+                       at.t = PlaneAlong(fields, columns, planeAxes - 2);
                    const std::size_t yAxis = planeAxes;
                    const std::size_t xAxis = planeAxes + 1;
                    const std::int32_t y = Placed(AxisPlace(yAxis), [&] {
@@ -105,7 +124,7 @@ ForeignCount ReadNapariCsv(std::string_view text, const std::optional<std::strin
                        return PixelOfText(fields[columns.axes[xAxis]], PixelCentre::AtInteger);
                    });
                    const std::string className = columns.className ? fields[*columns.className] : std::string();
-                   count.markers.push_back({numbering.IndexOf({className, std::nullopt, std::nullopt}), x, y});
+                   count.markers.push_back({numbering.IndexOf({className, std::nullopt, std::nullopt}), x, y, at});
                });
     }
     return count;
@@ -116,10 +135,20 @@ std::string NapariCsvText(const ForeignCount &count)
     std::vector<std::string> labels;
     for (const ForeignClass &foreignClass : count.classes)
         labels.push_back(CsvField(foreignClass.name));
-    std::string text = "index,axis-0,axis-1," + std::string(kNapariClassColumn) + "\n";
+    const PlaneColumns planes = PlaneColumnsOf(count);
+    const std::size_t planeAxes = planes == PlaneColumns::ZAndT ? 2 : planes == PlaneColumns::Z ? 1 : 0;
+    std::string text = "index,";
+    for (std::size_t axis = 0; axis < planeAxes + kPictureAxes; ++axis)
+        text += AxisName(axis) + ',';
+    text += std::string(kNapariClassColumn) + "\n";
     for (std::size_t i = 0; i < count.markers.size(); ++i) {
         const ForeignMarker &m = count.markers[i];
-        text += std::to_string(i) + ',' + ShortestNumber(CentreOf(m.y, PixelCentre::AtInteger)) + ','
+        text += std::to_string(i) + ',';
+        if (planeAxes == 2)
+            text += std::to_string(m.plane.t) + ',';
+        if (planeAxes >= 1)
+            text += std::to_string(m.plane.z) + ',';
+        text += ShortestNumber(CentreOf(m.y, PixelCentre::AtInteger)) + ','
                 + ShortestNumber(CentreOf(m.x, PixelCentre::AtInteger)) + ',' + labels[m.classIndex] + '\n';
     }
     return text;

@@ -9,6 +9,7 @@
 #include "marker_formats/text_lines.h"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <optional>
 
@@ -16,7 +17,7 @@ namespace tallyra {
 
 namespace {
 
-enum Column : std::size_t { kFile, kIndex, kClass, kX, kY };
+enum Column : std::size_t { kFile, kIndex, kClass, kX, kY, kZ, kT };
 constexpr std::size_t kColumnCount = std::size(kPointsColumns);
 
 std::string Unescaped(std::string_view field)
@@ -73,7 +74,9 @@ void ForEachRow(std::string_view text, const OnRow &onRow)
     });
 }
 
-void CheckHeader(std::string_view text)
+// The plane columns the header names after file, index, class, x, y: z,
+// then t.
+PlaneColumns CheckHeader(std::string_view text)
 {
     std::string_view firstLine = text.substr(0, text.find('\n'));
     if (firstLine.ends_with('\r'))
@@ -83,33 +86,58 @@ void CheckHeader(std::string_view text)
     if (header.size() < kColumnCount
         || !std::equal(std::begin(kPointsColumns), std::end(kPointsColumns), header.begin()))
         throw Error(LineAt(1) + ": the header is not file, index, class, x, y");
+    if (header.size() <= kZ || header[kZ] != "z")
+        return PlaneColumns::None;
+    return header.size() > kT && header[kT] == "t" ? PlaneColumns::ZAndT : PlaneColumns::Z;
+}
+
+// A plane column's value: a whole number from 1, as Tallyra's text writes
+// it; Tallyra's plane from 0.
+std::int32_t PlaneOfField(const std::string &field)
+{
+    std::int32_t value = 0;
+    const auto [stop, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (error != std::errc() || stop != field.data() + field.size() || value < 1)
+        throw Error("'" + VisibleText(field) + "' is not a plane: a whole number from 1");
+    return value - 1;
 }
 
 } // namespace
 
 ForeignCount ReadPointsTable(std::string_view text)
 {
-    CheckHeader(text);
+    const PlaneColumns planes = CheckHeader(text);
+    const std::size_t columns = planes == PlaneColumns::ZAndT ? kT + 1
+                                : planes == PlaneColumns::Z   ? kZ + 1
+                                                              : kColumnCount;
     ForeignCount count;
     ClassNumbering numbering(count.classes);
     std::optional<std::string> file;
     ForEachRow(text, [&](const std::vector<std::string> &fields, std::size_t line) {
-        Placed([line] { return LineAt(line) + ": "; },
-               [&] {
-                   if (fields.size() < kColumnCount)
-                       throw Error("the row has " + std::to_string(fields.size())
-                                   + " fields, not file, index, class, x and y");
-                   if (file && fields[kFile] != *file)
-                       throw Error("a row of " + VisibleText(fields[kFile]) + " after rows of " + VisibleText(*file)
-                                   + "; the rows of one marker file make a count, so keep those of one file");
-                   if (!file)
-                       file = fields[kFile];
-                   const std::int32_t x =
-                       Placed(Named("x"), [&] { return PixelOfText(fields[kX], PixelCentre::AtInteger); });
-                   const std::int32_t y =
-                       Placed(Named("y"), [&] { return PixelOfText(fields[kY], PixelCentre::AtInteger); });
-                   count.markers.push_back({numbering.IndexOf({fields[kClass], std::nullopt, std::nullopt}), x, y});
-               });
+        Placed(
+            [line] { return LineAt(line) + ": "; },
+            [&] {
+                if (fields.size() < columns)
+                    throw Error("the row has " + std::to_string(fields.size()) + " fields, not file, index, class, x"
+                                + (columns == kColumnCount ? " and y"
+                                   : columns == kZ + 1     ? ", y and z"
+                                                           : ", y, z and t"));
+                if (file && fields[kFile] != *file)
+                    throw Error("a row of " + VisibleText(fields[kFile]) + " after rows of " + VisibleText(*file)
+                                + "; the rows of one marker file make a count, so keep those of one file");
+                if (!file)
+                    file = fields[kFile];
+                const std::int32_t x =
+                    Placed(Named("x"), [&] { return PixelOfText(fields[kX], PixelCentre::AtInteger); });
+                const std::int32_t y =
+                    Placed(Named("y"), [&] { return PixelOfText(fields[kY], PixelCentre::AtInteger); });
+                MarkerPlane plane;
+                if (planes != PlaneColumns::None)
+                    plane.z = Placed(Named("z"), [&] { return PlaneOfField(fields[kZ]); });
+                if (planes == PlaneColumns::ZAndT)
+                    plane.t = Placed(Named("t"), [&] { return PlaneOfField(fields[kT]); });
+                count.markers.push_back({numbering.IndexOf({fields[kClass], std::nullopt, std::nullopt}), x, y, plane});
+            });
     });
     return count;
 }
@@ -120,12 +148,19 @@ std::string PointsCsvText(const ForeignCount &count, const std::string &file)
     for (const ForeignClass &foreignClass : count.classes)
         classes.push_back(CsvField(foreignClass.name));
     const std::string fileField = CsvField(file);
-    std::string text = "file,index,class,x,y\n";
+    const PlaneColumns planes = PlaneColumnsOf(count);
+    std::string text = "file,index,class,x,y";
+    text += planes == PlaneColumns::ZAndT ? ",z,t\n" : planes == PlaneColumns::Z ? ",z\n" : "\n";
     for (std::size_t i = 0; i < count.markers.size(); ++i) {
         const ForeignMarker &m = count.markers[i];
         text += fileField + ',' + std::to_string(i + 1) + ',' + classes[m.classIndex] + ','
                 + ShortestNumber(CentreOf(m.x, PixelCentre::AtInteger)) + ','
-                + ShortestNumber(CentreOf(m.y, PixelCentre::AtInteger)) + '\n';
+                + ShortestNumber(CentreOf(m.y, PixelCentre::AtInteger));
+        if (planes != PlaneColumns::None)
+            text += ',' + std::to_string(std::int64_t(m.plane.z) + 1);
+        if (planes == PlaneColumns::ZAndT)
+            text += ',' + std::to_string(std::int64_t(m.plane.t) + 1);
+        text += '\n';
     }
     return text;
 }

@@ -5,7 +5,9 @@
 #include "marker_formats/error_place.h"
 #include "marker_formats/json_document.h"
 #include "marker_formats/pixel_centre.h"
-#include "marker_formats/single_plane.h"
+
+#include <limits>
+#include <map>
 
 namespace tallyra {
 
@@ -43,27 +45,29 @@ std::string ClassName(const json &feature, const std::string &path)
     return joined;
 }
 
-long long PlaneIndex(const json &plane, const char *axis, const std::string &path)
+std::int32_t PlaneIndex(const json &plane, const char *axis, const std::string &path)
 {
     const auto found = plane.find(axis);
     if (found == plane.end())
         return 0;
     if (!found->is_number_integer())
         throw Error(JsonMember(path, axis) + " is not a whole number");
-    return found->get<long long>();
+    const auto value = found->get<long long>();
+    if (value < 0 || value > std::numeric_limits<std::int32_t>::max())
+        throw Error(JsonMember(path, axis) + " " + std::to_string(value) + " is not a plane: a whole number from 0");
+    return std::int32_t(value);
 }
 
 // QuPath leaves the plane out for the first; c, the channel, places no
 // point.
-std::string PlaneOf(const json &geometry, const std::string &path)
+MarkerPlane PlaneOf(const json &geometry, const std::string &path)
 {
     const auto plane = geometry.find("plane");
     if (plane == geometry.end())
-        return "z 0, t 0";
+        return {};
     const std::string where = JsonMember(path, "plane");
     JsonObject(*plane, where);
-    return "z " + std::to_string(PlaneIndex(*plane, "z", where)) + ", t "
-           + std::to_string(PlaneIndex(*plane, "t", where));
+    return {PlaneIndex(*plane, "z", where), PlaneIndex(*plane, "t", where)};
 }
 
 // The pixel of a pair's coordinate; an Error names the item, "[1] ...",
@@ -136,7 +140,6 @@ ForeignCount ReadQupathGeojson(std::string_view text)
     const json document = ParseJson(text);
     ForeignCount count;
     ClassNumbering numbering(count.classes);
-    SinglePlane plane;
     std::size_t otherShapes = 0;
     ForEachFeature(document, [&](const json &element, const std::string &featurePath) {
         const json &feature = JsonObject(element, featurePath);
@@ -155,13 +158,10 @@ ForeignCount ReadQupathGeojson(std::string_view text)
             return;
         }
         const std::size_t classIndex = numbering.IndexOf({ClassName(feature, featurePath), std::nullopt, std::nullopt});
-        const std::size_t before = count.markers.size();
+        const MarkerPlane plane = PlaneOf(*geometry, geometryPath);
         ForEachPoint(*geometry, typeName == "MultiPoint", geometryPath, [&](std::int32_t x, std::int32_t y) {
-            count.markers.push_back({classIndex, x, y});
+            count.markers.push_back({classIndex, x, y, plane});
         });
-        if (count.markers.size() > before)
-            Placed([&geometryPath] { return geometryPath + ": "; },
-                   [&] { plane.Note(PlaneOf(*geometry, geometryPath)); });
     });
     if (count.markers.empty() && otherShapes > 0)
         throw Error("the file holds no points, only features of other shapes (" + std::to_string(otherShapes)
@@ -171,14 +171,14 @@ ForeignCount ReadQupathGeojson(std::string_view text)
 
 std::string QupathGeojsonText(const ForeignCount &count)
 {
-    std::vector<json> coordinates(count.classes.size(), json::array());
-    for (const ForeignMarker &m : count.markers)
-        coordinates[m.classIndex].push_back(
-            json::array({CentreOf(m.x, PixelCentre::AtHalf), CentreOf(m.y, PixelCentre::AtHalf)}));
+    // By class, then plane: one points object each.
+    std::vector<std::map<MarkerPlane, json>> coordinates(count.classes.size());
+    for (const ForeignMarker &m : count.markers) {
+        auto [points, added] = coordinates[m.classIndex].try_emplace(m.plane, json::array());
+        points->second.push_back(json::array({CentreOf(m.x, PixelCentre::AtHalf), CentreOf(m.y, PixelCentre::AtHalf)}));
+    }
     json features = json::array();
     for (std::size_t i = 0; i < count.classes.size(); ++i) {
-        if (coordinates[i].empty())
-            continue;
         json properties{{"objectType", "annotation"}};
         const ForeignClass &foreignClass = count.classes[i];
         if (!foreignClass.name.empty()) {
@@ -187,9 +187,12 @@ std::string QupathGeojsonText(const ForeignCount &count)
                 classification["color"] = ColorOf(*foreignClass.color);
             properties["classification"] = classification;
         }
-        features.push_back({{"type", "Feature"},
-                            {"geometry", {{"type", "MultiPoint"}, {"coordinates", std::move(coordinates[i])}}},
-                            {"properties", properties}});
+        for (auto &[plane, points] : coordinates[i]) {
+            json geometry{{"type", "MultiPoint"}, {"coordinates", std::move(points)}};
+            if (!plane.Flat())
+                geometry["plane"] = {{"c", -1}, {"z", plane.z}, {"t", plane.t}};
+            features.push_back({{"type", "Feature"}, {"geometry", std::move(geometry)}, {"properties", properties}});
+        }
     }
     return JsonText(json{{"type", "FeatureCollection"}, {"features", features}}) + "\n";
 }

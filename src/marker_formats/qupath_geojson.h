@@ -15,7 +15,10 @@ namespace tallyra {
 // corner (PixelCentre::AtHalf), its class in properties.classification:
 // {"name": "Tumor", "color": [r, g, b]} since QuPath 0.4, "names" for a
 // derived class, "colorRGB" before. A plane other than the first is
-// geometry.plane {"c", "z", "t"}.
+// geometry.plane {"c": -1, "z": 2, "t": 0} (ROITypeAdapters writes the
+// ROI's ImagePlane there): z and t from 0, as Tallyra's planes; c, the
+// channel, places no point, a plane holding every channel, and QuPath
+// gives -1 for all of them.
 //
 // Features of other shapes (regions, cells) hold no markers and are passed
 // over; a file of nothing but them is refused, as it is no count.
@@ -24,7 +27,9 @@ ForeignCount ReadQupathGeojson(std::string_view text);
 
 // A FeatureCollection of one MultiPoint annotation per class with
 // markers, in the class's order, as QuPath's points tool makes one points
-// object per class; the class as classification {"name", "color"}, a class
+// object per class and plane: a count on several planes has one per class
+// and plane, plane after plane, each off the first plane with its
+// geometry.plane. The class is classification {"name", "color"}, a class
 // without a name unclassified.
 std::string QupathGeojsonText(const ForeignCount &count);
 

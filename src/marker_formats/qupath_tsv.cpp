@@ -1,13 +1,14 @@
 #include "marker_formats/qupath_tsv.h"
 
 #include "base/error.h"
+#include "base/visible_text.h"
 #include "marker_formats/class_numbering.h"
 #include "marker_formats/error_place.h"
 #include "marker_formats/pixel_centre.h"
-#include "marker_formats/single_plane.h"
 #include "marker_formats/text_lines.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace tallyra {
 
@@ -63,6 +64,20 @@ std::string_view Field(const std::vector<std::string_view> &fields, std::optiona
     return column && *column < fields.size() ? Trimmed(fields[*column]) : std::string_view();
 }
 
+// A plane index of the row, 0 where the column or its value is missing.
+std::int32_t PlaneIndex(const std::vector<std::string_view> &fields, std::optional<std::size_t> column,
+                        const char *name)
+{
+    const std::string_view text = Field(fields, column);
+    if (text.empty())
+        return 0;
+    std::int32_t value = 0;
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || stop != text.data() + text.size() || value < 0)
+        throw Error(std::string(name) + " '" + VisibleText(text) + "' is not a plane: a whole number from 0");
+    return value;
+}
+
 // A class name that neither splits its row nor ends it.
 std::string OneField(std::string_view name)
 {
@@ -78,7 +93,6 @@ ForeignCount ReadQupathTsv(std::string_view text)
 {
     ForeignCount count;
     ClassNumbering numbering(count.classes);
-    SinglePlane plane;
     std::optional<Columns> columns;
     ForEachLine(text, [&](std::string_view line, std::size_t number) {
         if (!columns) {
@@ -96,16 +110,12 @@ ForeignCount ReadQupathTsv(std::string_view text)
                        Placed(Named("x"), [&] { return PixelOfText(fields[columns->x], PixelCentre::AtHalf); });
                    const std::int32_t y =
                        Placed(Named("y"), [&] { return PixelOfText(fields[columns->y], PixelCentre::AtHalf); });
-                   if (columns->z || columns->t) {
-                       const std::string_view z = Field(fields, columns->z);
-                       const std::string_view t = Field(fields, columns->t);
-                       plane.Note("z " + std::string(z.empty() ? "0" : z) + ", t " + std::string(t.empty() ? "0" : t));
-                   }
+                   const MarkerPlane plane{PlaneIndex(fields, columns->z, "z"), PlaneIndex(fields, columns->t, "t")};
                    std::string_view className = Field(fields, columns->className);
                    if (className == kNoClass)
                        className = {};
                    count.markers.push_back(
-                       {numbering.IndexOf({std::string(className), std::nullopt, std::nullopt}), x, y});
+                       {numbering.IndexOf({std::string(className), std::nullopt, std::nullopt}), x, y, plane});
                });
     });
     if (!columns)
@@ -118,12 +128,19 @@ std::string QupathTsvText(const ForeignCount &count)
     std::vector<std::string> names;
     for (const ForeignClass &foreignClass : count.classes)
         names.push_back(OneField(foreignClass.name));
-    std::string text = "x\ty\tclass\t\n";
+    const bool planes = PlaneColumnsOf(count) != PlaneColumns::None;
+    std::string text = planes ? "x\ty\tz\tt\tclass\t\n" : "x\ty\tclass\t\n";
     for (const ForeignMarker &m : count.markers) {
         text += ShortestNumber(CentreOf(m.x, PixelCentre::AtHalf));
         text += kTab;
         text += ShortestNumber(CentreOf(m.y, PixelCentre::AtHalf));
         text += kTab;
+        if (planes) {
+            text += std::to_string(m.plane.z);
+            text += kTab;
+            text += std::to_string(m.plane.t);
+            text += kTab;
+        }
         text += names[m.classIndex];
         text += '\n';
     }

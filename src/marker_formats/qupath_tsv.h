@@ -14,11 +14,14 @@ namespace tallyra {
 //
 // then one row per point, its values tab-separated, x and y in picture
 // pixels from the top-left corner (PixelCentre::AtHalf). A point of no
-// class has an empty class. Rows of another plane carry z and t.
+// class has an empty class. z and t are QuPath's ImagePlane, whole numbers
+// from 0, as Tallyra's planes; an empty one is 0. c, the channel, places
+// no point: a plane holds every channel.
 // Raises Error naming the line of the first fault.
 ForeignCount ReadQupathTsv(std::string_view text);
 
-// The header "x, y, class" and a row per marker in file order.
+// The header "x, y, class" and a row per marker in file order; "x, y, z,
+// t, class" for a count on several planes.
 std::string QupathTsvText(const ForeignCount &count);
 
 } // namespace tallyra

@@ -13,7 +13,8 @@ void SinglePlane::Note(std::string_view plane)
     }
     if (plane != *first_)
         throw Error("a marker on plane " + VisibleText(plane) + " after markers on plane " + VisibleText(*first_)
-                    + "; Tallyra counts one flat picture, so a file may hold the markers of one plane only");
+                    + "; Tallyra keeps a marker's z and t, so a file may hold the markers of one place along its other "
+                      "axes only");
 }
 
 } // namespace tallyra

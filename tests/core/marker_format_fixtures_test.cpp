@@ -68,14 +68,14 @@ const FixtureCase kFixtures[] = {
      "old plugin.jpg",
      "R 10 10;G 20 20;G 21 22;K 5 6;",
      "Type 1|Type 2|Type 3|Type 4"},
-    // A stack's markers, all on slice 3.
+    // A stack's markers, all on slice 3: without the picture, MarkerZ is z.
     {"CellCounterOneSliceOfAStack",
      "cellcounter_slice3.xml",
      MarkerFormat::CellCounter,
      {},
      {},
      "stack.tif",
-     "R 7 8;G 9 10;",
+     "R 7 8 z3;G 9 10 z3;",
      "Neuron|Glia|B|K"},
     // QuPath's pixel x covers x to x + 1: 99.99 lies on pixel 99. The
     // polygon holds no marker; the unclassified points take the third place.
@@ -115,8 +115,8 @@ const FixtureCase kFixtures[] = {
      "",
      "R 30 12;G 7 41;B 0 0;",
      "0.9|1.0|0.5|K"},
-    // A volume's points, all on plane 5 of axis-0.
-    {"NapariVolume", "napari_volume.csv", MarkerFormat::Napari, {}, {}, "", "R 30 12;G 2 1;", "neuron|glia|B|K"},
+    // A volume's points, all on plane 5 of axis-0, its z from 0.
+    {"NapariVolume", "napari_volume.csv", MarkerFormat::Napari, {}, {}, "", "R 30 12 z6;G 2 1 z6;", "neuron|glia|B|K"},
     // The class list fixes the places, on every picture of the project.
     {"DotDotGooseFirstPicture",
      "dotdotgoose.pnt",

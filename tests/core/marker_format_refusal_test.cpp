@@ -79,10 +79,9 @@ const RefusalCase kRefusals[] = {
     {"CellCounterCoordinateBeyondRange",
      CellCounter("<Marker_Type><Type>1</Type>\n" + Marker("1", "9999999999", "1") + "</Marker_Type>\n"),
      "line 9: <MarkerY> 9999999999 lies beyond the coordinates Tallyra keeps"},
-    {"CellCounterTwoSlices",
-     CellCounter("<Marker_Type><Type>1</Type>\n" + Marker("1", "2", "1") + Marker("3", "4", "2") + "</Marker_Type>\n"),
-     "line 10: <Marker>: a marker on plane MarkerZ 2 after markers on plane MarkerZ 1; Tallyra counts one flat "
-     "picture, so a file may hold the markers of one plane only"},
+    {"CellCounterSliceZero",
+     CellCounter("<Marker_Type><Type>1</Type>\n" + Marker("1", "2", "1") + Marker("3", "4", "0") + "</Marker_Type>\n"),
+     "line 10: <MarkerZ> 0 is not an image of the stack: ImageJ counts them from 1"},
     {"CellCounterFifthTypeUsed",
      CellCounter("<Marker_Type><Type>5</Type>\n" + Marker("1", "2", "1") + "</Marker_Type>\n"),
      "type 5 ('Type 5') has no place among Tallyra's four classes: Cell Counter's types 1 to 4 become R, G, B and K; "
@@ -141,11 +140,13 @@ const RefusalCase kRefusals[] = {
     {"GeojsonOnlyRegions",
      R"([{"type": "Feature", "geometry": {"type": "Polygon", "coordinates": [[[0, 0], [1, 0], [0, 1], [0, 0]]]}}])",
      "the file holds no points, only features of other shapes (1); Tallyra reads QuPath's point annotations"},
-    {"GeojsonTwoPlanes",
+    {"GeojsonPlaneBeforeTheFirst",
      R"({"features": [{"type": "Feature", "geometry": {"type": "Point", "coordinates": [1, 2]}},
-        {"type": "Feature", "geometry": {"type": "Point", "coordinates": [1, 2], "plane": {"c": -1, "z": 4, "t": 0}}}]})",
-     "features[1].geometry: a marker on plane z 4, t 0 after markers on plane z 0, t 0; Tallyra counts "
-     "one flat picture, so a file may hold the markers of one plane only"},
+        {"type": "Feature", "geometry": {"type": "Point", "coordinates": [1, 2], "plane": {"c": -1, "z": -1, "t": 0}}}]})",
+     "features[1].geometry.plane.z -1 is not a plane: a whole number from 0"},
+    {"GeojsonPlaneNotWhole",
+     R"({"type": "Feature", "geometry": {"type": "Point", "coordinates": [1, 2], "plane": {"z": 0, "t": 1.5}}})",
+     "the feature.geometry.plane.t is not a whole number"},
     {"GeojsonClassNotAString",
      R"({"features": [{"type": "Feature", "geometry": {"type": "Point", "coordinates": [1, 2]},
         "properties": {"classification": {"name": 7}}}]})",
@@ -155,9 +156,10 @@ const RefusalCase kRefusals[] = {
     {"TsvNumberWithComma", "x\ty\tclass\t\n1.5\t2,5\tTumor\n", "line 2: y '2,5' is not a number"},
     {"TsvRowWithoutY", "x\ty\tclass\t\n1.5\t2.5\tTumor\n3.5\n", "line 3: the row has no x and y"},
     {"TsvNoXColumn", "y\tclass\n", "line 1: the header names no x and y columns", MarkerFormat::QupathTsv},
-    {"TsvTwoPlanes", "x\ty\tz\tclass\t\n1\t1\t0\ta\n2\t2\t3\ta\n",
-     "line 3: a marker on plane z 3, t 0 after markers on plane z 0, t 0; Tallyra counts one flat picture, so a "
-     "file may hold the markers of one plane only"},
+    {"TsvPlaneNotWhole", "x\ty\tz\tclass\t\n1\t1\t0\ta\n2\t2\t1.5\ta\n",
+     "line 3: z '1.5' is not a plane: a whole number from 0"},
+    {"TsvPlaneBeforeTheFirst", "x\ty\tz\tt\tclass\t\n1\t1\t0\t-2\ta\n",
+     "line 2: t '-2' is not a plane: a whole number from 0"},
 
     // napari
     {"NapariWithoutSecondAxis", "index,axis-0,label\n0,1,a\n", "line 1: the header names no columns axis-0 and axis-1",
@@ -172,9 +174,13 @@ const RefusalCase kRefusals[] = {
      "line 3: the row has 2 fields, too few for its columns"},
     {"NapariQuoteNotClosed", "index,axis-0,axis-1,label\n0,1,2,\"a\n1,3,4,b\n",
      "line 2: a quoted field has no closing quote"},
-    {"NapariVolumeOfTwoPlanes", "index,axis-0,axis-1,axis-2,label\n0,1.0,2,3,a\n1,2.0,2,3,a\n",
-     "line 3: a marker on plane axis-0 2 after markers on plane axis-0 1; Tallyra counts one flat picture, so a "
-     "file may hold the markers of one plane only"},
+    {"NapariPlaneBeforeTheFirst", "index,axis-0,axis-1,axis-2,label\n0,1.0,2,3,a\n1,-1,2,3,a\n",
+     "line 3: axis-0 '-1' lies before the first plane"},
+    // Five axes: t, z, y and x, and one before them that names no plane.
+    {"NapariTwoPlacesAlongAnAxisBeforeT",
+     "index,axis-0,axis-1,axis-2,axis-3,axis-4,label\n0,1,0,0,2,3,a\n1,2,0,0,2,3,a\n",
+     "line 3: a marker on plane axis-0 2 after markers on plane axis-0 1; Tallyra keeps a marker's z and t, so a "
+     "file may hold the markers of one place along its other axes only"},
 
     // DotDotGoose
     {"DotDotGooseSeveralPictures", R"({"classes": ["a"], "points": {"1.jpg": {"a": [{"x": 1, "y": 1}]},
@@ -197,6 +203,10 @@ const RefusalCase kRefusals[] = {
      "line 2: the row has 4 fields, not file, index, class, x and y"},
     {"PointsOtherHeader", "file,class,x,y\n", "line 1: the header is not file, index, class, x, y",
      MarkerFormat::Points},
+    {"PointsPlaneZero", "file,index,class,x,y,z\na.txt,1,R,1,1,0\n",
+     "line 2: z '0' is not a plane: a whole number from 1"},
+    {"PointsRowWithoutT", "file,index,class,x,y,z,t\na.txt,1,R,1,1,2\n",
+     "line 2: the row has 6 fields, not file, index, class, x, y, z and t"},
 
     // No kind of JSON read
     {"JsonOfNoKind", "{\"cells\": []}", "the file is JSON, but neither QuPath's GeoJSON nor a DotDotGoose project"},

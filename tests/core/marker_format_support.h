@@ -11,12 +11,19 @@
 
 namespace tallyra::testing {
 
-// "R 10 20;" per marker, in order.
+// "R 10 20;" per marker, in order; "R 10 20 z3;" for one on z 3 (from 1)
+// and "R 10 20 z3 t2;" for one on a later time point.
 inline std::string Describe(const std::vector<MarkerLine> &markers)
 {
     std::string text;
-    for (const MarkerLine &m : markers)
-        text += ClassLetter(m.markerClass) + (' ' + std::to_string(m.x)) + ' ' + std::to_string(m.y) + ';';
+    for (const MarkerLine &m : markers) {
+        text += ClassLetter(m.markerClass) + (' ' + std::to_string(m.x)) + ' ' + std::to_string(m.y);
+        if (!m.plane.Flat())
+            text += " z" + std::to_string(std::int64_t(m.plane.z) + 1);
+        if (m.plane.t != 0)
+            text += " t" + std::to_string(std::int64_t(m.plane.t) + 1);
+        text += ';';
+    }
     return text;
 }
 
