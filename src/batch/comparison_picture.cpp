@@ -20,6 +20,9 @@ ComparisonPicture::ComparisonPicture(const Scene &scene, std::span<const MarkerL
 
 void ComparisonPicture::Place(const MarkerLine &marker, FigureShape shape)
 {
+    // The picture read is a stack's first plane.
+    if (!marker.plane.Flat())
+        return;
     const int x = std::clamp(marker.x, 0, width());
     const int y = std::clamp(marker.y, 0, height());
     placed_.push_back(

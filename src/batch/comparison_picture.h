@@ -14,7 +14,8 @@ namespace tallyra::batch {
 // program draws markers, A's first; then, on top so that no pair hides them,
 // A's markers without a partner as rings and B's as crosses, in their class
 // colours. Markers are placed as the import places them, centres clamped to
-// the picture, at `pointSize`.
+// the picture, at `pointSize`; of a stack's counts, those of its first
+// plane, the plane the photo shows.
 class ComparisonPicture : public RowSource {
 public:
     ComparisonPicture(const Scene &scene, std::span<const MarkerLine> a, std::span<const MarkerLine> b,

@@ -2,8 +2,11 @@
 
 #include "base/error.h"
 #include "marker_formats/class_names_file.h"
+#include "batch/counted_picture.h"
+#include "batch/error_report.h"
 #include "batch/picture_arguments.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace tallyra::batch {
@@ -70,12 +73,26 @@ MarkerReading MarkerReadingFrom(const Arguments &arguments, const std::optional<
     }
     reading.classColumn = arguments.Value(kClassColumnOption.name);
     reading.picture = picture;
+    if (picture)
+        NamingFile(*picture, [&] { reading.stack = StackAt(*picture); });
     return reading;
 }
 
 MarkerFileContent ReadMarkers(const std::string &path, const MarkerReading &reading)
 {
-    return NamingFile(path, [&] { return ReadMarkerFile(path, reading); });
+    MarkerFileContent content = NamingFile(path, [&] { return ReadMarkerFile(path, reading); });
+    WarnOfSlicesAsZ(path, content, reading);
+    return content;
+}
+
+void WarnOfSlicesAsZ(const std::string &path, const MarkerFileContent &content, const MarkerReading &reading)
+{
+    if (content.format != MarkerFormat::CellCounter || reading.stack)
+        return;
+    if (std::any_of(content.markers.begin(), content.markers.end(), [](const MarkerLine &m) { return m.plane.z > 0; }))
+        ReportWarning(path
+                      + ": MarkerZ is read as z, the stack's channels and frames being unknown; where the "
+                        "picture has several, give it with --image");
 }
 
 } // namespace tallyra::batch

@@ -28,12 +28,18 @@ std::optional<std::string> ClassNamesFileOf(const Arguments &arguments);
 
 // The reading those options ask for, with the lab's names of --class-names
 // or of the classes file; `picture`, where the command counts on a
-// picture, chooses its count from a file of several. Raises UsageError for
-// a class map or names that cannot be read, Error naming a classes file
-// that cannot.
+// picture, chooses its count from a file of several and, where it is a
+// TIFF at hand, gives its stack. Raises UsageError for a class map or
+// names that cannot be read, Error naming a classes file or picture that
+// cannot.
 MarkerReading MarkerReadingFrom(const Arguments &arguments, const std::optional<std::string> &picture = {});
 
-// Reads a marker file of any format; an error names the file.
+// Reads a marker file of any format; an error names the file. Warns as
+// WarnOfSlicesAsZ does.
 MarkerFileContent ReadMarkers(const std::string &path, const MarkerReading &reading);
+
+// Warns on standard error of a Cell Counter file whose MarkerZ was read
+// as z for want of the picture's stack (ReadCellCounterXml).
+void WarnOfSlicesAsZ(const std::string &path, const MarkerFileContent &content, const MarkerReading &reading);
 
 } // namespace tallyra::batch

@@ -120,7 +120,7 @@ const Invocation kInvocations[] = {
     {"SummaryHelp",
      {"summary", "--help"},
      0,
-     "Usage: tallyra-batch summary [--tsv] [--named-columns] FILE.txt|FOLDER...\n",
+     "Usage: tallyra-batch summary [--tsv] [--named-columns] [--planes]\n",
      "",
      Match::Start},
 

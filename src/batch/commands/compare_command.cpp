@@ -41,7 +41,8 @@ constexpr std::string_view kHelp = R"(Usage: tallyra-batch compare A.txt B.txt [
 
 Tells how two counts of one picture agree, such as two observers' or one
 observer's on two days. Markers of A and B are matched one to one, a pair's
-centres at most R pixels apart: the largest number of pairs there can be;
+centres at most R pixels apart on one plane (a stack's counts are matched
+plane by plane): the largest number of pairs there can be;
 among the matchings with that many, one with the most pairs of one class;
 and among those, one of least total distance. Prints a row per class and a
 Total row, as CSV:
@@ -81,6 +82,8 @@ With --picture, also writes OUT as "Save image" writes it: the picture
 (read as convert reads it) with the markers of each pair drawn as Tallyra
 draws markers, and on top, A's markers without a partner as rings and B's
 as crosses, in their class colours. Centres are clamped to the picture.
+Of a stack's counts, the picture is its first plane, with that plane's
+markers.
 BMP when OUT ends in .bmp (any case), JPEG otherwise. The table is printed
 only once OUT is written.
 

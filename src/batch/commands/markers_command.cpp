@@ -31,7 +31,8 @@ at all.
 Formats:
   tallyra         the marker text file of "Export markers to text"
   cellcounter     the XML of ImageJ/Fiji's Cell Counter plug-in, written as
-                  the plug-in writes it: types 1 to 4 (or more), MarkerZ 1,
+                  the plug-in writes it: types 1 to 4 (or more), MarkerZ 1
+                  on a flat picture,
                   Image_Filename the picture's file name, which the plug-in
                   checks against the picture it loads the file onto
   qupath-geojson  QuPath's GeoJSON: one MultiPoint annotation per class,
@@ -66,8 +67,20 @@ x covering x to x + 1, so a marker is written at the pixel's centre, x +
 pixel whose centre is nearest, a point half-way between two to the right
 or lower one; so every marker converted there and back lies where it lay.
 Where a format keeps one list per class (Cell Counter, QuPath's GeoJSON,
-DotDotGoose), the markers come back grouped by class. Markers of a stack
-or volume are read as long as all lie on one plane.
+DotDotGoose), the markers come back grouped by class.
+
+Planes: a stack's count keeps each marker on its plane, z and t. Tallyra's
+text gives them after x and y, from 1; the points table in its z and t
+columns, from 1; QuPath's TSV in its z and t columns and its GeoJSON in
+each points object's plane, one object per class and plane, from 0;
+napari's axis-0 is z before y and x (3-D points), or t before z (4-D).
+Cell Counter's MarkerZ is ImageJ's stack index, from 1, over every
+channel, slice and frame (channels fastest): with --image naming the
+stack as a TIFF at hand it is taken to its z and t, the channel going,
+and written back as the plane's first channel; without the picture it is
+taken as z, as of a stack of one channel and one frame (a warning says
+so). DotDotGoose keeps no plane: a count with markers beyond the first
+plane is refused rather than flattened.
 
 Options:
   -o, --output OUT  the file to write
@@ -77,7 +90,9 @@ Options:
                     Cell Counter's Image_Filename and the picture of a
                     DotDotGoose project (by its file name; needed for these
                     two when IN names none); chooses the picture of a
-                    DotDotGoose project of several
+                    DotDotGoose project of several; where it is a TIFF at
+                    hand, its stack places Cell Counter's MarkerZ and
+                    gives Tallyra's text its plane columns
   -h, --help        show this help
 )";
 
@@ -120,6 +135,7 @@ int Run(const Arguments &arguments)
     writing.format = to;
     writing.image = image.value_or(content.image);
     writing.source = operands[0];
+    writing.stack = reading.stack;
     // A map places another program's classes where it reads them; it names
     // the classes only of a count of Tallyra's own. The lab's names name
     // the classes that neither names.

@@ -4,23 +4,33 @@
 #include "series/picture_series.h"
 #include "marker_formats/marker_file_reading.h"
 #include "batch/command.h"
+#include "batch/counted_area.h"
+#include "batch/counted_picture.h"
 #include "batch/marker_reading.h"
 #include "batch/output_guard.h"
+#include "batch/picture_arguments.h"
 #include "batch/progress_line.h"
 #include "batch/table_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <iostream>
+#include <map>
 
 namespace tallyra::batch {
 
 namespace {
 
 constexpr Option kNamedColumnsOption{"--named-columns", "", false};
-constexpr std::array kOptions{kTsvOption, kNamedColumnsOption};
+constexpr Option kPlanesOption{"--planes", "", false};
+constexpr std::array kOptions{kTsvOption,   kNamedColumnsOption, kPlanesOption,
+                              kImageOption, kPixelSizeOption,    kAreaOption};
+constexpr std::array kReads{kImageOption, kAreaOption};
 
-constexpr std::string_view kHelp = R"(Usage: tallyra-batch summary [--tsv] [--named-columns] FILE.txt|FOLDER...
+constexpr std::string_view kHelp = R"(Usage: tallyra-batch summary [--tsv] [--named-columns] [--planes]
+           [--image PICTURE] [--pixel-size UM] [--mask MASK.bmp]
+           FILE.txt|FOLDER...
 
 Counts the markers of marker files. Prints a header row, one row per file
 and a Total row, as CSV on standard output:
@@ -46,6 +56,28 @@ does not change the exit status. A file named tallyra-classes.txt names
 the classes and is no count: it takes no row, so counts/*.txt may take it
 in.
 
+The counts of a stack count the markers of all its planes. With --planes,
+the columns z and t (from 1) follow image, empty in the file's row, and
+each file's row is followed by one row per plane: every plane of the stack
+that --image names, else every plane that holds a marker, by t and then z.
+
+Where the size of a pixel is known, from the TIFF that --image names (its
+ImageJ or OME metadata, or resolution tags in centimetres) or given with
+--pixel-size, the columns
+
+  area_mm2,density_per_mm2,pixel_size_um,pixel_size_source
+
+come before error: the area counted in mm², the markers per mm² of it,
+the pixel's size in micrometres (across x down where they differ) and
+where it came from: ImageJ metadata, OME metadata, TIFF resolution
+(pixels per cm), or given. The area is the picture's, one plane's for
+a stack's count and for each plane's row, the cells of a section's planes
+lying over one area: --image's, else the picture the row names or lies
+beside where it can be read; empty where none can. With --mask, the area
+is the mask's pixels that are not white, and only the markers centred on
+them are counted, in every column. The Total row's area is that of the
+rows above it that have one.
+
 Options:
   --tsv            tab-separated instead of CSV; tab, CR, LF and backslash
                    inside a field are written as \t, \r, \n and \\
@@ -54,38 +86,93 @@ Options:
                    beside the first FILE or in the first FOLDER), such as
                    file,image,NeuN+,GFP+,double,K,total,error; a class of no
                    name keeps its letter
+  --planes         a row for each plane of a stack's count too
+  --image PICTURE  the picture counted, for its size, its stack (Cell
+                   Counter's MarkerZ numbers its images) and its pixel size
+  --pixel-size UM  the size of a pixel in micrometres, above 0: given where
+                   the picture states none, or instead of the one it states
+  --mask MASK.bmp  count the area of the mask's pixels that are not white,
+                   and the markers on it
   -h, --help       show this help
 )";
 
 using Counts = std::array<std::uint64_t, 4>;
 
 // What a marker file holds: the picture it names (the image path of a
-// marker text file's first line) and the markers of each class, counted
-// from the markers themselves (a header's counts are not read), without
-// the marker store's limit.
+// marker text file's first line) and the markers of each class on each
+// plane, counted from the markers themselves (a header's counts are not
+// read), without the marker store's limit.
 struct MarkerFileSummary {
     std::string image;
-    Counts counts{};
-    // The message of the error that stopped the reading, with all counts 0;
+    std::map<MarkerPlane, Counts> planes;
+    // The message of the error that stopped the reading, with no counts;
     // empty when the file was read to its end.
     std::string error;
+
+    Counts All() const
+    {
+        Counts all{};
+        for (const auto &[plane, counts] : planes)
+            for (std::size_t c = 0; c < all.size(); ++c)
+                all[c] += counts[c];
+        return all;
+    }
 };
 
-MarkerFileSummary SummariseMarkerFile(const std::string &path, const MarkerReading &reading)
+MarkerFileSummary SummariseMarkerFile(const std::string &path, const MarkerReading &reading,
+                                      const std::optional<CountedArea> &area)
 {
     MarkerFileSummary summary;
     MarkerFileContent content;
     try {
         ReadMarkerFileInto(path, reading, content);
+        WarnOfSlicesAsZ(path, content, reading);
         for (const MarkerLine &m : content.markers)
-            ++summary.counts[std::size_t(ClassIndex(m.markerClass))];
+            if (!area || area->Holds(m.x, m.y))
+                ++summary.planes[m.plane][std::size_t(ClassIndex(m.markerClass))];
     } catch (const Error &e) {
         // A count cut short by an error would pass for the file's count.
         summary.error = e.what();
+        summary.planes.clear();
     }
     summary.image = content.image;
     return summary;
 }
+
+std::uint64_t Total(const Counts &counts)
+{
+    std::uint64_t total = 0;
+    for (const std::uint64_t count : counts)
+        total += count;
+    return total;
+}
+
+// How the rows give their counts per area: the pixel size, and the area
+// counted where the mask or the picture tells it.
+struct Calibration {
+    PixelSize size;
+    std::optional<CountedArea> mask;
+    std::optional<CountedPicture> picture;
+
+    // The pixels counted of the row of `picture`, the picture the row
+    // names or lies beside, read only where nothing else tells them.
+    std::optional<double> PixelsOf(const std::string &rowPicture) const
+    {
+        if (mask)
+            return double(mask->Pixels());
+        if (picture)
+            return double(picture->width) * double(picture->height);
+        std::error_code error;
+        if (rowPicture.empty() || !std::filesystem::is_regular_file(rowPicture, error))
+            return std::nullopt;
+        try {
+            const CountedPicture read = ReadCountedPicture(rowPicture);
+            return double(read.width) * double(read.height);
+        } catch (const Error &) {
+            return std::nullopt;
+        }
+    }
+};
 
 // One row to make: a marker file named, or a picture of a folder named and
 // the count file beside it, or why it has none.
@@ -126,6 +213,23 @@ std::vector<Entry> EntriesOf(const std::vector<std::string> &operands)
     return entries;
 }
 
+// The planes that take rows of their own: every plane of the stack where
+// it is known, else those that hold markers.
+std::vector<MarkerPlane> PlanesOfRows(const MarkerFileSummary &summary, const std::optional<CountedPicture> &picture)
+{
+    std::vector<MarkerPlane> planes;
+    if (picture) {
+        for (std::int64_t t = 0; t < picture->stack.frames; ++t)
+            for (std::int64_t z = 0; z < picture->stack.slices; ++z)
+                planes.push_back({std::int32_t(z), std::int32_t(t)});
+    }
+    for (const auto &[plane, counts] : summary.planes)
+        if (!std::binary_search(planes.begin(), planes.end(), plane))
+            planes.push_back(plane);
+    std::sort(planes.begin(), planes.end());
+    return planes;
+}
+
 int Run(const Arguments &arguments)
 {
     if (arguments.Operands().empty())
@@ -136,47 +240,107 @@ int Run(const Arguments &arguments)
         if (!entry.picture.empty())
             found.push_back(entry.file);
     RefuseOutputsOverFound(found);
-    const MarkerReading reading = MarkerReadingFrom(arguments);
+    std::optional<CountedPicture> picture;
+    if (const auto image = arguments.Value(kImageOption.name))
+        NamingFile(*image, [&] { picture = ReadCountedPicture(*image); });
+    std::optional<Calibration> calibration;
+    if (const auto size = PixelSizeFrom(arguments, picture ? picture->pixelSize : std::nullopt))
+        calibration = Calibration{*size, CountedAreaFrom(arguments), picture};
+    else if (arguments.Has(kAreaOption.name))
+        throw UsageError("--mask gives the area, which needs the size of a pixel: give --pixel-size, or --image of "
+                         "a picture that states it");
+    MarkerReading reading = MarkerReadingFrom(arguments);
+    if (picture)
+        reading.stack = picture->stack;
+    const bool byPlane = arguments.Has(kPlanesOption.name);
+
     TableWriter table(std::cout, TableFormatFrom(arguments));
     std::vector<std::string> header{"file", "image"};
+    if (byPlane)
+        header.insert(header.end(), {"z", "t"});
     for (MarkerClass c : kMarkerClasses)
         header.push_back(arguments.Has(kNamedColumnsOption.name) ? reading.names.NameOf(c)
                                                                  : std::string(1, ClassLetter(c)));
-    header.insert(header.end(), {"total", "error"});
+    header.emplace_back("total");
+    if (calibration)
+        header.insert(header.end(), kDensityColumns.begin(), kDensityColumns.end());
+    header.emplace_back("error");
     table.Row(header);
+
+    // A row of counts, with its plane where it has one, its figures per
+    // area and its error.
+    const auto row = [&](std::vector<std::string> cells, const std::optional<MarkerPlane> &plane, const Counts *counts,
+                         std::optional<double> pixels, const std::string &error) {
+        if (byPlane) {
+            cells.push_back(plane ? std::to_string(std::int64_t(plane->z) + 1) : std::string());
+            cells.push_back(plane ? std::to_string(std::int64_t(plane->t) + 1) : std::string());
+        }
+        if (counts)
+            AppendClassCounts(cells, *counts);
+        else
+            cells.insert(cells.end(), 5, std::string());
+        if (calibration) {
+            if (counts) {
+                const std::vector<std::string> density = DensityCells(Total(*counts), pixels, calibration->size);
+                cells.insert(cells.end(), density.begin(), density.end());
+            } else {
+                cells.insert(cells.end(), kDensityColumns.size(), std::string());
+            }
+        }
+        cells.push_back(error);
+        table.Row(cells);
+    };
+
     Counts totals{};
+    std::optional<double> totalPixels = 0.0;
     bool failed = false;
     ProgressLine progress("summary", entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];
         MarkerFileSummary summary;
+        MarkerReading rowReading = reading;
+        if (!rowReading.stack && !entry.picture.empty()) {
+            try {
+                rowReading.stack = StackAt(entry.picture);
+            } catch (const Error &) {
+                // The row's error tells of the count; a picture that does
+                // not open leaves MarkerZ as z.
+            }
+        }
         if (entry.file.empty())
             summary.error = entry.notCounted;
         else
-            summary = SummariseMarkerFile(entry.file, reading);
-        std::vector<std::string> row{entry.file, entry.picture.empty() ? summary.image : entry.picture};
-        if (summary.error.empty()) {
-            AppendClassCounts(row, summary.counts);
-            row.emplace_back();
-            for (std::size_t c = 0; c < totals.size(); ++c)
-                totals[c] += summary.counts[c];
-        } else {
-            row.insert(row.end(), 5, std::string());
-            row.push_back(summary.error);
+            summary = SummariseMarkerFile(entry.file, rowReading, calibration ? calibration->mask : std::nullopt);
+        const std::string image = entry.picture.empty() ? summary.image : entry.picture;
+        const std::vector<std::string> named{entry.file, image};
+        if (!summary.error.empty()) {
+            row(named, std::nullopt, nullptr, std::nullopt, summary.error);
             failed = failed || !entry.file.empty();
+            progress.Done(i + 1);
+            continue;
         }
-        table.Row(row);
+        const Counts all = summary.All();
+        const std::optional<double> pixels = calibration ? calibration->PixelsOf(image) : std::nullopt;
+        row(named, std::nullopt, &all, pixels, {});
+        if (byPlane) {
+            for (const MarkerPlane &plane : PlanesOfRows(summary, picture)) {
+                const auto counted = summary.planes.find(plane);
+                const Counts none{};
+                row(named, plane, counted == summary.planes.end() ? &none : &counted->second, pixels, {});
+            }
+        }
+        for (std::size_t c = 0; c < totals.size(); ++c)
+            totals[c] += all[c];
+        totalPixels = pixels && totalPixels ? std::optional(*totalPixels + *pixels) : std::nullopt;
         progress.Done(i + 1);
     }
-    std::vector<std::string> totalRow{"Total", ""};
-    AppendClassCounts(totalRow, totals);
-    totalRow.emplace_back();
-    table.Row(totalRow);
+    row({"Total", ""}, std::nullopt, &totals, totalPixels, {});
     return failed ? kInputFailed : kDone;
 }
 
 } // namespace
 
-const CommandDefinition kSummaryCommand{.help = kHelp, .options = kOptions, .run = Run, .readsMarkerFiles = true};
+const CommandDefinition kSummaryCommand{
+    .help = kHelp, .options = kOptions, .run = Run, .readsMarkerFiles = true, .reads = kReads};
 
 } // namespace tallyra::batch

@@ -2,6 +2,8 @@
 #include "stereology/field_tally.h"
 #include "stereology/frame_tally.h"
 #include "batch/command.h"
+#include "batch/counted_area.h"
+#include "batch/counted_picture.h"
 #include "batch/error_report.h"
 #include "batch/marker_reading.h"
 #include "batch/photo_reader.h"
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -25,13 +28,13 @@ namespace {
 
 constexpr Option kWidthOption{"--width", "", true};
 constexpr Option kHeightOption{"--height", "", true};
-constexpr std::array kOptions{kGridOption,  kImageOption, kWidthOption, kHeightOption, kTsvOption,
-                              kFrameOption, kGuardOption, kSsfOption,   kTsfOption};
-constexpr std::array kReads{kImageOption};
+constexpr std::array kOptions{kGridOption,  kImageOption, kWidthOption, kHeightOption,    kTsvOption, kFrameOption,
+                              kGuardOption, kSsfOption,   kTsfOption,   kPixelSizeOption, kAreaOption};
+constexpr std::array kReads{kImageOption, kAreaOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch tally FILE.txt --grid SPACING [--image PICTURE]
            [--width W --height H] [--frame W,H [--guard G] [--ssf X] [--tsf Y]]
-           [--tsv]
+           [--pixel-size UM] [--mask MASK.bmp] [--tsv]
 
 Counts the markers of a marker text file field by field of the grid that
 Tallyra draws at SPACING: lines at every multiple of SPACING from the
@@ -89,6 +92,23 @@ the order printed:
 with 4 decimals, and empty where nothing was counted. Each class has its
 own N and CE, and so has the total.
 
+A stack's count is tallied plane by plane: the columns z and t (from 1)
+come first, and the fields of each plane follow those of the plane
+before, by t and then z, for every plane of the stack that --image names,
+else for every plane that holds a marker. With --frame, sum, N and CE
+take the fields of every plane, as the frames of a disector's sections.
+
+Where the size of a pixel is known, from the TIFF that --image names or
+given with --pixel-size, the columns
+
+  ...,area_mm2,density_per_mm2,pixel_size_um,pixel_size_source
+
+close every row: the area counted, the field's or with --frame its
+frame's, in mm², the markers per mm² of it, the pixel's size in
+micrometres and where it came from (as summary gives them); the sum row's
+area is that of all the fields. With --mask, only the area of the mask's
+pixels that are not white is counted, and only the markers centred on it.
+
 Options:
   --grid SPACING     the grid spacing in pixels, 1 or more
   --image PICTURE    the picture the markers were counted on
@@ -103,6 +123,10 @@ Options:
                      (default 1), with --frame. Fractions that make N of
                      the file's markers too large for a number, as --ssf
                      1e-320 does, are refused
+  --pixel-size UM    the size of a pixel in micrometres, above 0: given
+                     where the picture states none, or instead of its own
+  --mask MASK.bmp    count only the area of the mask's pixels that are not
+                     white, and the markers on it
   --tsv              tab-separated instead of CSV
   -h, --help         show this help
 )";
@@ -143,18 +167,16 @@ std::pair<std::int64_t, std::int64_t> MarkersExtent(const std::vector<MarkerLine
 }
 
 std::pair<std::int64_t, std::int64_t> PictureSize(const Arguments &arguments, const std::vector<MarkerLine> &markers,
-                                                  int spacing)
+                                                  int spacing, const std::optional<CountedPicture> &picture)
 {
     const bool width = arguments.Has(kWidthOption.name);
     const bool height = arguments.Has(kHeightOption.name);
     if (width != height)
         throw UsageError("options --width and --height go together");
-    if (const auto image = arguments.Value(kImageOption.name)) {
+    if (picture) {
         if (width)
             throw UsageError("option --image gives the size; --width and --height cannot be given with it");
-        Raster photo;
-        NamingFile(*image, [&] { photo = ReadPhoto(*image, DepthScaling::FullRange); });
-        return {photo.width(), photo.height()};
+        return {picture->width, picture->height};
     }
     if (width)
         return {arguments.Number(kWidthOption.name, 1, INT_MAX, 0),
@@ -171,41 +193,131 @@ std::string Ce(std::optional<double> ce)
     return text.data();
 }
 
-void WriteFieldRow(TableWriter &table, const GridField &field, const std::vector<std::string> &inputs)
+// How the rows are laid out: the plane columns of a stack's count, the
+// inputs of the frame's estimate, and the figures per area.
+struct Layout {
+    bool planes = false;
+    std::vector<std::string> inputs;
+    std::optional<PixelSize> pixelSize;
+    const std::optional<CountedArea> *mask = nullptr;
+    std::optional<CountingFrame> frame;
+};
+
+// The pixels a field's count covers: the field, or its frame, or what the
+// mask marks of either.
+double PixelsOf(const GridField &field, const Layout &layout)
 {
-    std::vector<std::string> row{std::to_string(field.row + 1), std::to_string(field.column + 1),
-                                 std::to_string(field.left),    std::to_string(field.top),
-                                 std::to_string(field.width),   std::to_string(field.height)};
+    std::int64_t x0 = field.left, y0 = field.top, x1 = field.left + field.width, y1 = field.top + field.height;
+    if (layout.frame) {
+        // A frame counts the pixel centres x in (left, right], y in [top, bottom).
+        x0 = field.column * layout.frame->Spacing() + layout.frame->OffsetX() + 1;
+        y0 = field.row * layout.frame->Spacing() + layout.frame->OffsetY();
+        x1 = x0 + layout.frame->Width();
+        y1 = y0 + layout.frame->Height();
+    }
+    if (*layout.mask)
+        return double((*layout.mask)->PixelsWithin(x0, y0, x1, y1));
+    return double(x1 - x0) * double(y1 - y0);
+}
+
+std::uint64_t Total(const GridField &field)
+{
+    std::uint64_t total = 0;
+    for (const std::uint64_t count : field.counts)
+        total += count;
+    return total;
+}
+
+void WriteFieldRow(TableWriter &table, const std::optional<MarkerPlane> &plane, const GridField &field,
+                   const Layout &layout)
+{
+    std::vector<std::string> row;
+    if (plane)
+        row = {std::to_string(std::int64_t(plane->z) + 1), std::to_string(std::int64_t(plane->t) + 1)};
+    row.insert(row.end(), {std::to_string(field.row + 1), std::to_string(field.column + 1), std::to_string(field.left),
+                           std::to_string(field.top), std::to_string(field.width), std::to_string(field.height)});
     AppendClassCounts(row, field.counts);
-    row.insert(row.end(), inputs.begin(), inputs.end());
+    row.insert(row.end(), layout.inputs.begin(), layout.inputs.end());
+    if (layout.pixelSize) {
+        const std::vector<std::string> density = DensityCells(Total(field), PixelsOf(field, layout), *layout.pixelSize);
+        row.insert(row.end(), density.begin(), density.end());
+    }
     table.Row(row);
 }
 
+// The markers of each plane that takes rows, by t and then z.
+using PlaneMarkers = std::map<MarkerPlane, std::vector<MarkerLine>>;
+
+PlaneMarkers ByPlane(const std::vector<MarkerLine> &markers, const std::optional<CountedPicture> &picture,
+                     const std::optional<CountedArea> &mask)
+{
+    PlaneMarkers planes;
+    if (picture) {
+        for (std::int64_t t = 0; t < picture->stack.frames; ++t)
+            for (std::int64_t z = 0; z < picture->stack.slices; ++z)
+                planes[{std::int32_t(z), std::int32_t(t)}];
+    }
+    for (const MarkerLine &m : markers)
+        if (!mask || mask->Holds(m.x, m.y))
+            planes[m.plane].push_back(m);
+    if (planes.empty())
+        planes[MarkerPlane{}];
+    return planes;
+}
+
+// The tallies of each plane, made before anything is printed: one that
+// cannot be made prints nothing.
+template <typename Tally, typename By>
+std::vector<std::pair<MarkerPlane, Tally>> Tallies(const PlaneMarkers &planes, const By &by, std::int64_t width,
+                                                   std::int64_t height)
+{
+    std::vector<std::pair<MarkerPlane, Tally>> tallies;
+    tallies.reserve(planes.size());
+    for (const auto &[plane, markers] : planes)
+        tallies.emplace_back(plane, Tally(by, width, height, markers));
+    return tallies;
+}
+
 // The fields' Q- and the estimate from them, each row closed by the inputs.
-void WriteFrameTable(TableWriter &table, const FrameTally &tally, const SamplingFractions &fractions,
-                     const std::vector<std::string> &inputs)
+void WriteFrameTable(TableWriter &table, const std::vector<std::pair<MarkerPlane, FrameTally>> &tallies,
+                     const SamplingFractions &fractions, const Layout &layout)
 {
     constexpr std::size_t kTotal = 4;
     std::array<SystematicSeries, kTotal + 1> series;
-    tally.ForEachField([&](const GridField &field) {
-        WriteFieldRow(table, field, inputs);
-        std::uint64_t total = 0;
-        for (std::size_t c = 0; c < kTotal; ++c) {
-            series[c].Add(field.counts[c]);
-            total += field.counts[c];
-        }
-        series[kTotal].Add(total);
-    });
-    std::vector<std::string> sums{"sum", "", "", "", "", ""};
-    std::vector<std::string> numbers{"N", "", "", "", "", ""};
-    std::vector<std::string> errors{"CE", "", "", "", "", ""};
+    double pixels = 0;
+    for (const auto &[plane, tally] : tallies) {
+        tally.ForEachField([&, &at = plane](const GridField &field) {
+            WriteFieldRow(table, layout.planes ? std::optional(at) : std::nullopt, field, layout);
+            pixels += PixelsOf(field, layout);
+            std::uint64_t total = 0;
+            for (std::size_t c = 0; c < kTotal; ++c) {
+                series[c].Add(field.counts[c]);
+                total += field.counts[c];
+            }
+            series[kTotal].Add(total);
+        });
+    }
+    const auto labelled = [&layout](const char *label) {
+        std::vector<std::string> row(layout.planes ? 2 : 0);
+        row.emplace_back(label);
+        row.insert(row.end(), 5, std::string());
+        return row;
+    };
+    std::vector<std::string> sums = labelled("sum"), numbers = labelled("N"), errors = labelled("CE");
     for (const SystematicSeries &counts : series) {
         sums.push_back(std::to_string(counts.Sum()));
         numbers.push_back(Decimal(FractionatorNumber(counts.Sum(), fractions)));
         errors.push_back(Ce(counts.Ce()));
     }
     for (auto *row : {&sums, &numbers, &errors}) {
-        row->insert(row->end(), inputs.begin(), inputs.end());
+        row->insert(row->end(), layout.inputs.begin(), layout.inputs.end());
+        if (layout.pixelSize) {
+            // Only the sum is of an area; N and CE state the pixel size alone.
+            const std::vector<std::string> density = row == &sums
+                                                         ? DensityCells(series[kTotal].Sum(), pixels, *layout.pixelSize)
+                                                         : DensityCells(0, std::nullopt, *layout.pixelSize);
+            row->insert(row->end(), density.begin(), density.end());
+        }
         table.Row(*row);
     }
 }
@@ -220,28 +332,56 @@ int Run(const Arguments &arguments)
     const std::optional<CountingFrame> frame = CountingFrameFrom(arguments, spacing);
     const std::optional<SamplingFractions> fractions =
         frame ? std::optional(SamplingFractionsFrom(arguments, *frame)) : std::nullopt;
-    const MarkerReading reading = MarkerReadingFrom(arguments, arguments.Value(kImageOption.name));
+    std::optional<CountedPicture> picture;
+    if (const auto image = arguments.Value(kImageOption.name))
+        NamingFile(*image, [&] { picture = ReadCountedPicture(*image); });
+    Layout layout;
+    layout.pixelSize = PixelSizeFrom(arguments, picture ? picture->pixelSize : std::nullopt);
+    const std::optional<CountedArea> mask = CountedAreaFrom(arguments);
+    if (mask && !layout.pixelSize)
+        throw UsageError("--mask gives the area, which needs the size of a pixel: give --pixel-size, or --image of "
+                         "a picture that states it");
+    layout.mask = &mask;
+    layout.frame = frame;
+    MarkerReading reading = MarkerReadingFrom(arguments, arguments.Value(kImageOption.name));
+    if (picture)
+        reading.stack = picture->stack;
     const std::vector<MarkerLine> markers = ReadMarkers(operands[0], reading).markers;
     if (fractions)
         RefuseEndlessEstimate(*fractions, markers.size());
-    const auto [width, height] = PictureSize(arguments, markers, spacing);
+    const auto [width, height] = PictureSize(arguments, markers, spacing, picture);
+    const PlaneMarkers planes = ByPlane(markers, picture, mask);
+    layout.planes = planes.size() > 1 || !planes.begin()->first.Flat()
+                    || (picture && picture->stack.slices * picture->stack.frames > 1);
+
+    std::vector<std::pair<MarkerPlane, FieldTally>> fieldTallies;
+    std::vector<std::pair<MarkerPlane, FrameTally>> frameTallies;
+    if (frame)
+        frameTallies = Tallies<FrameTally>(planes, *frame, width, height);
+    else
+        fieldTallies = Tallies<FieldTally>(planes, spacing, width, height);
 
     TableWriter table(std::cout, TableFormatFrom(arguments));
     std::vector<std::string> header{"row", "column", "left", "top", "width", "height", "R", "G", "B", "K", "total"};
-    if (!frame) {
-        const FieldTally tally(spacing, width, height, markers);
-        table.Row(header);
-        tally.ForEachField([&table](const GridField &field) { WriteFieldRow(table, field, {}); });
-        return kDone;
+    if (layout.planes)
+        header.insert(header.begin(), {"z", "t"});
+    if (frame) {
+        header.insert(header.end(), {"grid", "frame_width", "frame_height", "guard", "asf", "ssf", "tsf"});
+        layout.inputs = {std::to_string(spacing),         std::to_string(frame->Width()),
+                         std::to_string(frame->Height()), std::to_string(frame->Guard()),
+                         Decimal(fractions->asf),         Decimal(fractions->ssf),
+                         Decimal(fractions->tsf)};
     }
-    const FrameTally tally(*frame, width, height, markers);
-    header.insert(header.end(), {"grid", "frame_width", "frame_height", "guard", "asf", "ssf", "tsf"});
+    if (layout.pixelSize)
+        header.insert(header.end(), kDensityColumns.begin(), kDensityColumns.end());
     table.Row(header);
-    const std::vector<std::string> inputs{std::to_string(spacing),         std::to_string(frame->Width()),
-                                          std::to_string(frame->Height()), std::to_string(frame->Guard()),
-                                          Decimal(fractions->asf),         Decimal(fractions->ssf),
-                                          Decimal(fractions->tsf)};
-    WriteFrameTable(table, tally, *fractions, inputs);
+    for (const auto &[plane, tally] : fieldTallies) {
+        tally.ForEachField([&, &at = plane](const GridField &field) {
+            WriteFieldRow(table, layout.planes ? std::optional(at) : std::nullopt, field, layout);
+        });
+    }
+    if (frame)
+        WriteFrameTable(table, frameTallies, *fractions, layout);
     return kDone;
 }
 
