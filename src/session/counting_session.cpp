@@ -205,9 +205,10 @@ void CountingSession::LoadPicture(const std::string &path, Arrival arrival)
     // marker files naming the picture that is shown.
     imageFileName_ = path;
     // The steps so far were of the old picture's markers, and a second
-    // count was of the old picture.
+    // count was of the old picture. A picture opens on its first plane.
     history_.Clear();
     HideSecondCount();
+    planeShown_ = {};
     TellListeners([arrival](auto &l) { l.PictureOpened(arrival); });
 }
 
@@ -484,6 +485,37 @@ void CountingSession::GiveClass(std::size_t marker, MarkerClass markerClass)
     store_.SetMarkerClass(marker, markerClass);
 }
 
+void CountingSession::ShowPlane(MarkerPlane plane)
+{
+    const MarkerPlane planes = store_.Planes();
+    plane = {std::clamp(plane.z, 0, planes.z - 1), std::clamp(plane.t, 0, planes.t - 1)};
+    if (plane == planeShown_)
+        return;
+    planeShown_ = plane;
+    const std::string note = PlaneCountNote();
+    TellListeners([&note](auto &l) {
+        l.PlaneShownChanged();
+        if (!note.empty())
+            l.Note(note);
+    });
+}
+
+void CountingSession::ToggleEveryPlane()
+{
+    everyPlaneShown_ = !everyPlaneShown_;
+    TellListeners([this](auto &l) {
+        l.PlaneShownChanged();
+        l.Note(everyPlaneShown_ ? "Every plane's markers, the other planes' faint" : "This plane's markers only");
+    });
+}
+
+std::string CountingSession::PlaneCountNote() const
+{
+    if (countsHidden_)
+        return {};
+    return GroupedNumber(store_.CountOn(planeShown_)) + " of " + MarkersNamed(store_.MarkerCount()) + " on this plane";
+}
+
 void CountingSession::StoreFull()
 {
     const std::string note =
@@ -586,7 +618,7 @@ void CountingSession::StepDisagreement(int step)
         return;
     }
     SettleSecondCount();
-    const auto at = second_->Step(step);
+    const auto at = second_->Step(step, planeShown_);
     if (!at) {
         TellListeners([](auto &l) { l.Note("No disagreement"); });
         return;

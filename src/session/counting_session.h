@@ -60,6 +60,9 @@ public:
     // An unfinished count came back from its journal, with the point size
     // it was counted at.
     virtual void CountRestored() {}
+    // Another plane of a stack is shown, or every plane's markers are shown
+    // or hidden: PlaneShown() and EveryPlaneShown() tell which.
+    virtual void PlaneShownChanged() {}
 };
 
 // Where the user's journals lie (JournalFolder); none without a home folder,
@@ -106,6 +109,22 @@ public:
     bool CountsHidden() const { return countsHidden_; }
     // Null while none is shown.
     const SecondCount *ShownSecond() const { return second_ ? &second_->count() : nullptr; }
+
+    // The plane of a stack shown, {0, 0} for a flat picture and for a
+    // picture just opened: markers are placed on it and drawn, dragged,
+    // deleted and relabelled there, the second count is stepped through
+    // there, and saved pictures show its markers. The stack's keys move it,
+    // once its planes are the store's (MarkerStore::SetPlanes); a plane past
+    // them is taken to the nearest.
+    MarkerPlane PlaneShown() const { return planeShown_; }
+    void ShowPlane(MarkerPlane plane);
+    // Whether the markers of every other plane are drawn too, faint, as
+    // Cell Counter's "Show all" does (Z). They take no clicks.
+    bool EveryPlaneShown() const { return everyPlaneShown_; }
+    void ToggleEveryPlane();
+    // What the read-out says of the plane shown: "12 of 40 markers on this
+    // plane"; empty while the counts are hidden.
+    std::string PlaneCountNote() const;
 
     // The grid spacing control's value, taken up when the grid is shown or
     // a picture opens.
@@ -202,7 +221,7 @@ private:
     void DropJournal();
     // On the writer's thread.
     void JournalTrouble(const std::string &message);
-    Scene SavedScene() { return Scene{layers_, store_, figures_}; }
+    Scene SavedScene() { return Scene{layers_, store_, figures_, nullptr, planeShown_}; }
 
     SessionPrompts &prompts_;
     LayerStack layers_;
@@ -227,6 +246,8 @@ private:
     std::unique_ptr<ShownSecondCount> second_;
     // Whether the store changed since the second count was last matched.
     bool secondEdited_ = false;
+    MarkerPlane planeShown_;
+    bool everyPlaneShown_ = false;
 
     std::mutex troubleMutex_;
     std::vector<std::string> troubles_;

@@ -44,12 +44,14 @@ std::string ShownSecondCount::Summary(bool countsHidden) const
            + " only there · Dice " + (dice ? FixedDecimals(*dice, 3) : "none");
 }
 
-std::optional<Disagreement> ShownSecondCount::Step(int step)
+std::optional<Disagreement> ShownSecondCount::Step(int step, const MarkerPlane &plane)
 {
     constexpr auto kBefore = std::numeric_limits<std::int32_t>::min();
-    const std::int32_t x = at_ ? at_->x : kBefore;
-    const std::int32_t y = at_ ? at_->y : kBefore;
-    const auto next = step > 0 ? count_.After(x, y) : count_.Before(x, y);
+    // On another plane, the steps begin again.
+    const bool here = at_ && at_->plane == plane;
+    const std::int32_t x = here ? at_->x : kBefore;
+    const std::int32_t y = here ? at_->y : kBefore;
+    const auto next = step > 0 ? count_.After(x, y, plane) : count_.Before(x, y, plane);
     if (next)
         at_ = next;
     return next;
@@ -60,7 +62,7 @@ std::string ShownSecondCount::StepNote(const Disagreement &at, bool countsHidden
     const std::string kind = KindText(at.kind);
     if (countsHidden)
         return "Disagreement: " + kind;
-    const auto &all = count_.Disagreements();
+    const auto all = count_.DisagreementsOn(at.plane);
     const auto place = std::find(all.begin(), all.end(), at) - all.begin();
     return "Disagreement " + GroupedNumber(std::uint64_t(place + 1)) + " of " + GroupedNumber(all.size()) + ": " + kind;
 }

@@ -27,10 +27,12 @@ public:
     // The file, the radius and, unless the counts are hidden, the agreement
     // as compare tells it.
     std::string Summary(bool countsHidden) const;
-    // The next (`step` 1) or previous (-1) disagreement from the one last
-    // stepped to, going round at the ends; none when there is none.
-    std::optional<Disagreement> Step(int step);
-    // What the read-out says of the disagreement stepped to.
+    // The next (`step` 1) or previous (-1) disagreement of the plane from
+    // the one last stepped to there, going round at the ends; none when the
+    // plane has none.
+    std::optional<Disagreement> Step(int step, const MarkerPlane &plane = {});
+    // What the read-out says of the disagreement stepped to, numbered among
+    // those of its plane.
     std::string StepNote(const Disagreement &at, bool countsHidden) const;
 
 private:

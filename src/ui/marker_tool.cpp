@@ -4,10 +4,13 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 using namespace tallyra;
 
-MarkerTool::MarkerTool(MarkerStore &store, QWidget &view, PixelReadout &readout, bool &buttonDown)
-    : store_(store), view_(view), readout_(readout), ButtonDown(buttonDown)
+MarkerTool::MarkerTool(MarkerStore &store, const CountingSession &session, QWidget &view, PixelReadout &readout,
+                       bool &buttonDown)
+    : store_(store), session_(session), view_(view), readout_(readout), ButtonDown(buttonDown)
 {}
 
 void MarkerTool::Image3MouseDown(Qt::MouseButton, int, int)
@@ -25,11 +28,19 @@ bool MarkerTool::Image3MouseUp(Qt::MouseButton button, int x, int y)
     if (!ButtonDown)
         return false;
     ButtonDown = false;
+    const MarkerPlane plane = session_.PlaneShown();
     if (button == Qt::LeftButton) {
         // A full store refuses the marker and says so.
-        return store_.AddMarker(CurrentClass, x, y);
+        return store_.AddMarker(CurrentClass, x, y, plane);
     }
-    if (button == Qt::RightButton)
-        store_.RemoveLast();
+    if (button == Qt::RightButton) {
+        // The newest marker of the plane: one of another plane is out of
+        // sight. On a flat picture, the newest of all.
+        const auto &markers = store_.Markers();
+        const auto newest =
+            std::find_if(markers.rbegin(), markers.rend(), [&plane](const Marker &m) { return m.plane == plane; });
+        if (newest != markers.rend())
+            store_.RemoveAt(std::size_t(markers.rend() - newest) - 1);
+    }
     return false;
 }

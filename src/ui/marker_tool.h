@@ -1,19 +1,22 @@
 #pragma once
 
 #include "markers/marker_store.h"
+#include "session/counting_session.h"
 #include "ui/pointer_tool.h"
 
 class PixelReadout;
 class QWidget;
 
 // The marker tool on the static marker layer `Image3`: a release places a
-// marker of the current class (left) or removes the newest (right), and
-// only after a press that the layer, or the pan layer, saw.
+// marker of the current class (left) or removes the newest (right), on the
+// plane shown, and only after a press that the layer, or the pan layer,
+// saw.
 class MarkerTool : public PointerTool {
 public:
     // `buttonDown` is shared with the pan layer: a press on either is pending
     // until a release on either acts.
-    MarkerTool(tallyra::MarkerStore &store, QWidget &view, PixelReadout &readout, bool &buttonDown);
+    MarkerTool(tallyra::MarkerStore &store, const tallyra::CountingSession &session, QWidget &view,
+               PixelReadout &readout, bool &buttonDown);
 
     tallyra::MarkerClass currentClass() const { return CurrentClass; }
     void setCurrentClass(tallyra::MarkerClass markerClass) { CurrentClass = markerClass; }
@@ -38,6 +41,7 @@ public:
 
 private:
     tallyra::MarkerStore &store_;
+    const tallyra::CountingSession &session_;
     QWidget &view_;
     PixelReadout &readout_;
     bool &ButtonDown;

@@ -119,6 +119,16 @@ void PictureView::setSecondCount(const SecondCount *second)
     viewport()->update();
 }
 
+void PictureView::setPlane(MarkerPlane plane, bool everyPlane)
+{
+    if (plane == scene_.plane && everyPlane == scene_.everyPlane)
+        return;
+    scene_.plane = plane;
+    scene_.everyPlane = everyPlane;
+    viewport()->update();
+    hoverWherePointerIs();
+}
+
 void PictureView::setFineMarkers(bool fine)
 {
     scene_.markerLook = fine ? MarkerLook::Fine : MarkerLook::Figures;

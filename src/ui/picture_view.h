@@ -67,6 +67,9 @@ public:
     void showNote(const QString &text);
     // Draws a second observer's count over the markers, or none.
     void setSecondCount(const tallyra::SecondCount *second);
+    // The plane of a stack shown, whose markers alone are drawn and hit;
+    // with `everyPlane`, the other planes' markers drawn faint under them.
+    void setPlane(tallyra::MarkerPlane plane, bool everyPlane);
     // Fine markers: every marker a small dot, hit only where it is drawn.
     bool fineMarkers() const { return scene_.markerLook == tallyra::MarkerLook::Fine; }
     void setFineMarkers(bool fine);
@@ -140,7 +143,10 @@ private:
     void MarkerClassChanged(std::size_t index, tallyra::MarkerClass before) override;
 
     void paint(const QRect &area);
-    tallyra::DrawnMarkers drawnMarkers() const { return tallyra::DrawnMarkers(store_, scale_, scene_.markerLook); }
+    tallyra::DrawnMarkers drawnMarkers() const
+    {
+        return tallyra::DrawnMarkers(store_, scale_, scene_.markerLook, scene_.plane);
+    }
     // The D key: marks hidden while it is held, auto-repeat aside.
     bool hideKey(const QKeyEvent &event);
     void updateBox(const tallyra::Marker &marker);

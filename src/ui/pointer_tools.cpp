@@ -13,8 +13,8 @@ constexpr int kGrabDistance = 4;
 } // namespace
 
 PointerTools::PointerTools(const LayerStack &layers, MarkerStore &store, CountingSession &session, PictureView &view)
-    : view_(view), readout_(layers), marker_(store, view, readout_, ButtonDown), hand_(view, readout_, ButtonDown),
-      drag_(store, session, view, readout_)
+    : view_(view), readout_(layers), marker_(store, session, view, readout_, ButtonDown),
+      hand_(view, readout_, ButtonDown), drag_(store, session, view, readout_)
 {}
 
 PointerTool *PointerTools::toolFor(const PointerTarget &target)

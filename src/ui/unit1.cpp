@@ -201,6 +201,7 @@ void TForm1::ConnectControls()
     bind(keys_.NextDisagreement, &TForm1::NextDisagreementExecute);
     bind(keys_.PreviousDisagreement, &TForm1::PreviousDisagreementExecute);
     bind(keys_.FineMarkers, &TForm1::FineMarkersExecute);
+    bind(keys_.EveryPlane, &TForm1::EveryPlaneExecute);
     for (MarkerClass c : kMarkerClasses)
         connect(keys_.ChooseClass[ClassIndex(c)], &QAction::triggered, this,
                 guard_->Guarded([this, c] { CounterClick(c); }));
@@ -324,6 +325,8 @@ void TForm1::Note(const std::string &text) { ScrollBox1->showNote(QString::fromL
 
 void TForm1::CountRestored() { Panel1->SizeSpinEdit->setValue(session_.store().PointSize()); }
 
+void TForm1::PlaneShownChanged() { ScrollBox1->setPlane(session_.PlaneShown(), session_.EveryPlaneShown()); }
+
 void TForm1::FileOpen1Execute() { session_.OpenImage(); }
 
 void TForm1::OpenSeries(const std::vector<std::string> &arguments)
@@ -352,6 +355,8 @@ void TForm1::NextDisagreementExecute() { session_.StepDisagreement(1); }
 void TForm1::PreviousDisagreementExecute() { session_.StepDisagreement(-1); }
 
 void TForm1::FineMarkersExecute() { ScrollBox1->setFineMarkers(!ScrollBox1->fineMarkers()); }
+
+void TForm1::EveryPlaneExecute() { session_.ToggleEveryPlane(); }
 
 void TForm1::FileOpenMaskItemClick() { session_.OpenMaskBitmap(); }
 

@@ -83,6 +83,7 @@ public slots:
     void NextDisagreementExecute();
     void PreviousDisagreementExecute();
     void FineMarkersExecute();
+    void EveryPlaneExecute();
 
 signals:
     // Raised on the journal's writer thread.
@@ -108,6 +109,7 @@ private:
     void PlaceStepped(std::int32_t x, std::int32_t y) override;
     void Note(const std::string &text) override;
     void CountRestored() override;
+    void PlaneShownChanged() override;
 
     void FormCreate();
     void FormResize();
