@@ -41,6 +41,8 @@ public:
     void OpenSeries(const std::vector<std::string> &arguments);
 
     const tallyra::CountingSession &session() const { return session_; }
+    // For the keys of a stack, which move the plane shown.
+    tallyra::CountingSession &session() { return session_; }
     PictureView *view() const { return ScrollBox1; }
     ToolPanel *panel() const { return Panel1; }
     StatusPanels *statusPanels() const { return StatusBar; }
