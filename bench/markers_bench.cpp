@@ -81,6 +81,25 @@ void RemoveOldest(benchmark::State &state)
 }
 BENCHMARK(RemoveOldest)->Arg(1000)->Arg(65000)->Unit(benchmark::kMicrosecond);
 
+// At the store's limit: the 65,535th marker added, then the oldest removed,
+// which moves every other marker. Arg 0: a flat picture's markers; arg 1: a
+// stack's, spread over 50 planes, the marker added on one of them.
+void AddAndRemoveAtTheLimit(benchmark::State &state)
+{
+    const bool planes = state.range(0) != 0;
+    MarkerStore store;
+    store.SetBounds(8000, 6000);
+    store.SetPlanes(planes ? 10 : 1, planes ? 5 : 1);
+    for (std::size_t i = 0; i + 1 < MarkerStore::kCapacity; ++i)
+        store.AddMarker(kMarkerClasses[i % 4], int(i * 7919 % 8000), int(i * 104729 % 6000),
+                        {int(i % 10), int(i / 10 % 5)});
+    for (auto _ : state) {
+        store.AddMarker(MarkerClass::G, 4000, 3000, {3, 2});
+        store.RemoveAt(0);
+    }
+}
+BENCHMARK(AddAndRemoveAtTheLimit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // Clearing a full store, the reference for what undo adds to it.
 void ClearFullStore(benchmark::State &state)
 {
