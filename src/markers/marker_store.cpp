@@ -82,11 +82,6 @@ std::size_t MarkerStore::CountOn(const MarkerPlane &plane) const
         std::count_if(markers_.begin(), markers_.end(), [&](const Marker &m) { return m.plane == plane; }));
 }
 
-bool MarkerStore::OnSeveralPlanes() const
-{
-    return std::any_of(markers_.begin(), markers_.end(), [](const Marker &m) { return !m.plane.Flat(); });
-}
-
 Marker MarkerStore::BoxAround(const MarkerPlace &place) const
 {
     return {place.markerClass, WrappingSubtract(place.x, pointSize_ / 2), WrappingSubtract(place.y, pointSize_ / 2),

@@ -68,8 +68,6 @@ public:
     const std::vector<Marker> &Markers() const { return markers_; }
     // How many markers lie on the plane: a pass over every marker.
     std::size_t CountOn(const MarkerPlane &plane) const;
-    // Whether any marker lies on a plane other than the first.
-    bool OnSeveralPlanes() const;
 
     // Runs `body` as one batch, also when it throws: listeners hear nothing
     // of each change inside it, and at its end one summary: MarkersReplaced

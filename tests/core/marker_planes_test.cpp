@@ -58,7 +58,6 @@ TEST(MarkerPlanes, AreFoundOnlyOnTheirPlane)
     EXPECT_EQ(store.Within(0, 0, 640, 480, std::nullopt), (std::vector<std::size_t>{0, 1, 2}));
     EXPECT_EQ(store.CountOn({0, 1}), 1U);
     EXPECT_EQ(store.CountOn({3, 2}), 0U);
-    EXPECT_TRUE(store.OnSeveralPlanes());
 }
 
 TEST(MarkerPlanes, StayThroughADragAndAResize)
