@@ -23,9 +23,11 @@ constexpr std::size_t kMostTriedByHand = 6;
 double Distance(const MarkerLine &a, const MarkerLine &b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
 // Exact: at the largest radius a double cannot tell the squares of centres
-// a few pixels off the circle from its own.
+// a few pixels off the circle from its own. Markers pair on one plane only.
 bool Within(const MarkerLine &a, const MarkerLine &b, std::int32_t radius)
 {
+    if (a.plane != b.plane)
+        return false;
     using Wide = unsigned __int128;
     const auto square = [](std::int64_t d) {
         const auto magnitude = Wide(d < 0 ? -d : d);
@@ -91,7 +93,8 @@ void CheckMerged(const std::vector<MarkerLine> &a, const std::vector<MarkerLine>
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (partnerOfA[i])
             expected.push_back(
-                {prefer == PreferredCount::A ? a[i].markerClass : b[*partnerOfA[i]].markerClass, a[i].x, a[i].y});
+                {prefer == PreferredCount::A ? a[i].markerClass : b[*partnerOfA[i]].markerClass, a[i].x, a[i].y,
+                 a[i].plane});
         else if (withUnpaired)
             expected.push_back(a[i]);
     }
