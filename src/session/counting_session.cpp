@@ -4,6 +4,7 @@
 #include "base/file_extension.h"
 #include "markers/marker_text_file.h"
 #include "series/count_file.h"
+#include "marker_formats/class_names_file.h"
 #include "marker_formats/marker_file_reading.h"
 #include "layers/picture_commands.h"
 #include "export/save_commands.h"
@@ -32,6 +33,29 @@ std::string SeriesNote(std::size_t index, const PictureSeries &series, const std
 std::string MarkersNamed(std::size_t markers)
 {
     return GroupedNumber(std::uint64_t(markers)) + (markers == 1 ? " marker" : " markers");
+}
+
+// A class as the read-out names it: its letter, and the lab's name for it.
+std::string ClassTitle(const ClassNames &names, MarkerClass c)
+{
+    const std::string letter(1, ClassLetter(c));
+    return names.IsNamed(c) ? letter + " · " + names.NameOf(c) : letter;
+}
+
+// The question before markers not exported go. With the lab's names, and
+// the counts shown, it tells what each class would lose.
+std::string ExportQuestion(const MarkerStore &store, const ClassNames &names, bool countsHidden)
+{
+    std::string question = "The markers have not been exported. Export them now?";
+    if (names.empty() || countsHidden)
+        return question;
+    question += "\n\n";
+    for (MarkerClass c : kMarkerClasses) {
+        if (c != kMarkerClasses.front())
+            question += " · ";
+        question += GroupedNumber(store.ClassCount(c)) + " " + names.NameOf(c);
+    }
+    return question;
 }
 
 // The question asked of an unfinished count that a journal holds.
@@ -171,6 +195,7 @@ void CountingSession::OpenImage()
 void CountingSession::OpenNamedPicture(const std::string &path)
 {
     LoadPicture(path, Arrival::ByName);
+    const std::string namesTrouble = TakeFolderNames(path);
     seriesPlace_ = path;
     // The folder of the picture opened last is the series that the series
     // keys go through; one that cannot be listed leaves none.
@@ -184,6 +209,8 @@ void CountingSession::OpenNamedPicture(const std::string &path)
             countsHidden_ ? "The count is restored" : MarkersNamed(store_.MarkerCount()) + " restored";
         TellListeners([&note](auto &l) { l.Note(note); });
     }
+    if (!namesTrouble.empty())
+        throw Error(namesTrouble);
 }
 
 void CountingSession::LoadPicture(const std::string &path, Arrival arrival)
@@ -246,6 +273,7 @@ void CountingSession::OpenSeriesPicture(std::size_t index, Arrival arrival)
     // that cannot be read instead of trying it again and again.
     seriesPlace_ = picture;
     LoadPicture(picture.string(), arrival);
+    const std::string namesTrouble = TakeFolderNames(picture.string());
     const CountFile count = CountFileOf(picture);
     std::string state = "not counted yet";
     if (count.counted) {
@@ -262,6 +290,38 @@ void CountingSession::OpenSeriesPicture(std::size_t index, Arrival arrival)
     if (BeginCount())
         state = countsHidden_ ? "its count restored" : MarkersNamed(store_.MarkerCount()) + " restored";
     const std::string note = SeriesNote(index, series_, state);
+    TellListeners([&note](auto &l) { l.Note(note); });
+    if (!namesTrouble.empty())
+        throw Error(namesTrouble);
+}
+
+std::string CountingSession::TakeFolderNames(const std::string &picture)
+{
+    if (namesGiven_)
+        return {};
+    names_ = ClassNames();
+    const auto file = ClassNamesFileIn(std::filesystem::path(picture).parent_path());
+    if (!file)
+        return {};
+    try {
+        names_ = ReadClassNamesFile(file->string());
+    } catch (const Error &e) {
+        return file->string() + ": " + e.what();
+    }
+    return {};
+}
+
+void CountingSession::GiveClassNames(ClassNames names)
+{
+    names_ = std::move(names);
+    namesGiven_ = true;
+}
+
+void CountingSession::ClassChosen(MarkerClass markerClass)
+{
+    if (names_.empty())
+        return;
+    const std::string note = ClassTitle(names_, markerClass);
     TellListeners([&note](auto &l) { l.Note(note); });
 }
 
@@ -314,7 +374,7 @@ bool CountingSession::MayDiscardMarkers()
         // session under it must leave the count journalled.
         if (journal_)
             journal_->MakeDurable();
-        switch (prompts_.AskExport("The markers have not been exported. Export them now?")) {
+        switch (prompts_.AskExport(ExportQuestion(store_, names_, countsHidden_))) {
         case UnexportedAnswer::Export:
             // A failed export raises its error past here: the command asking
             // ends, and the markers stay.
@@ -555,6 +615,8 @@ void CountingSession::ToggleSecondCount()
     if (!path)
         return;
     MarkerReading reading;
+    // A class of the lab's names takes its letter.
+    reading.names = names_;
     // A project of many pictures gives the count of the one shown.
     if (!imageFileName_.empty())
         reading.picture = imageFileName_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/control_values.h"
+#include "markers/class_names.h"
 #include "markers/marker_figure.h"
 #include "markers/marker_history.h"
 #include "markers/marker_store.h"
@@ -106,6 +107,15 @@ public:
     bool CountsHidden() const { return countsHidden_; }
     // Null while none is shown.
     const SecondCount *ShownSecond() const { return second_ ? &second_->count() : nullptr; }
+    // The lab's names of the classes: those given, else those of the
+    // classes file in the folder of the picture shown; none without either.
+    const ClassNames &Names() const { return names_; }
+
+    // Names given, as at the start, outrank every classes file from then on.
+    void GiveClassNames(ClassNames names);
+    // Tells the read-out the class chosen by its name, as "R · NeuN+", when
+    // the classes are named.
+    void ClassChosen(MarkerClass markerClass);
 
     // The grid spacing control's value, taken up when the grid is shown or
     // a picture opens.
@@ -183,6 +193,10 @@ private:
     // Makes the picture at `path` the photo, as the open command does.
     void LoadPicture(const std::string &path, Arrival arrival);
     void OpenSeriesPicture(std::size_t index, Arrival arrival);
+    // Takes up the names of the classes file beside the picture just opened,
+    // unless names were given. A file that does not read leaves the classes
+    // unnamed; its error is returned, to be raised once the picture is open.
+    std::string TakeFolderNames(const std::string &picture);
     // The name the export dialog proposes: the shown picture's count file
     // while counting a series, else none, and the dialog keeps its own.
     std::string ProposedExport() const;
@@ -219,6 +233,10 @@ private:
     // Whether the counts go beside the pictures: the program was started
     // with pictures, or the series keys have moved.
     bool countsBesidePictures_ = false;
+
+    ClassNames names_;
+    // Whether names_ were given, so that no classes file replaces them.
+    bool namesGiven_ = false;
 
     int gridSpacing_ = GridSpacingValues::kStart;
     bool countsHidden_ = false;

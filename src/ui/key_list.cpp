@@ -4,9 +4,30 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-const std::vector<std::pair<QString, QString>> &KeyTable()
+namespace {
+
+// "Choose the class R, G, B or K", each class followed by its name in
+// brackets when it has one.
+QString ClassKeysMeaning(const tallyra::ClassNames &names)
 {
-    static const std::vector<std::pair<QString, QString>> table{
+    QString meaning = QStringLiteral("Choose the class ");
+    for (tallyra::MarkerClass c : tallyra::kMarkerClasses) {
+        if (c == tallyra::MarkerClass::K)
+            meaning += QStringLiteral(" or ");
+        else if (c != tallyra::MarkerClass::R)
+            meaning += QStringLiteral(", ");
+        meaning += QLatin1Char(tallyra::ClassLetter(c));
+        if (names.IsNamed(c))
+            meaning += QStringLiteral(" (") + QString::fromStdString(names.NameOf(c)) + QLatin1Char(')');
+    }
+    return meaning;
+}
+
+} // namespace
+
+std::vector<std::pair<QString, QString>> KeyTable(const tallyra::ClassNames &names)
+{
+    return {
         {QStringLiteral("Ctrl+O"), QStringLiteral("Open image")},
         {QStringLiteral("Ctrl+I"), QStringLiteral("Import markers from text")},
         {QStringLiteral("Ctrl+Page Down"),
@@ -16,7 +37,7 @@ const std::vector<std::pair<QString, QString>> &KeyTable()
         {QStringLiteral("Ctrl+E"), QStringLiteral("Export markers to text")},
         {QStringLiteral("Ctrl+Z"), QStringLiteral("Undo the last change of the markers")},
         {QStringLiteral("Ctrl+Y, Ctrl+Shift+Z"), QStringLiteral("Redo")},
-        {QStringLiteral("1, 2, 3, 4"), QStringLiteral("Choose the class R, G, B or K")},
+        {QStringLiteral("1, 2, 3, 4"), ClassKeysMeaning(names)},
         {QStringLiteral("C"), QStringLiteral("Give the marker under the pointer the current class")},
         {QStringLiteral("M"), QStringLiteral("Marker tool")},
         {QStringLiteral("H"), QStringLiteral("Hand tool")},
@@ -37,15 +58,14 @@ const std::vector<std::pair<QString, QString>> &KeyTable()
         {QStringLiteral("Home, End"), QStringLiteral("Scroll to the top or the bottom")},
         {QStringLiteral("F1"), QStringLiteral("This list")},
     };
-    return table;
 }
 
-KeyList::KeyList(QWidget *parent) : QDialog(parent)
+KeyList::KeyList(const tallyra::ClassNames &names, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("KeyList"));
     setWindowTitle(QStringLiteral("Keys"));
     QString rows;
-    for (const auto &[keys, meaning] : KeyTable())
+    for (const auto &[keys, meaning] : KeyTable(names))
         rows += QStringLiteral("<tr><td><b>%1</b>&nbsp;&nbsp;</td><td>%2</td></tr>")
                     .arg(keys.toHtmlEscaped(), meaning.toHtmlEscaped());
     auto *table = new QLabel(QStringLiteral("<table>") + rows + QStringLiteral("</table>"), this);

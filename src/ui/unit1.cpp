@@ -1,6 +1,7 @@
 #include "ui/unit1.h"
 
 #include "base/error.h"
+#include "session/start_arguments.h"
 #include "ui/about.h"
 #include "ui/counter_edit.h"
 #include "ui/cursors.h"
@@ -25,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <utility>
 
 using namespace tallyra;
 
@@ -328,9 +331,16 @@ void TForm1::FileOpen1Execute() { session_.OpenImage(); }
 
 void TForm1::OpenSeries(const std::vector<std::string> &arguments)
 {
-    // Started to count, the first click places a marker.
-    Panel1->Tools->markerButton()->click();
-    guard_->Run([this, &arguments] { session_.OpenSeries(arguments); });
+    guard_->Run([this, &arguments] {
+        StartArguments start = ParseStartArguments(arguments);
+        if (start.names)
+            session_.GiveClassNames(std::move(*start.names));
+        if (start.series.empty())
+            return;
+        // Started to count, the first click places a marker.
+        Panel1->Tools->markerButton()->click();
+        session_.OpenSeries(start.series);
+    });
 }
 
 void TForm1::NextPictureExecute() { session_.MoveInSeries(1); }
@@ -422,7 +432,7 @@ bool TForm1::SpaceKey(const QKeyEvent &key)
 
 void TForm1::KeyListExecute()
 {
-    KeyList list(this);
+    KeyList list(session_.Names(), this);
     list.exec();
 }
 
@@ -461,6 +471,7 @@ void TForm1::CounterClick(MarkerClass markerClass)
 {
     const MarkerClass old = tools_->markerTool().currentClass();
     tools_->markerTool().setCurrentClass(markerClass);
+    session_.ClassChosen(markerClass);
     if (old == markerClass)
         return;
     Panel1->counter(old)->setBold(false);

@@ -35,9 +35,10 @@ public:
     // The full path of the picture last opened, as the system's bytes.
     const std::string &ImageFileName() const { return session_.ImageFileName(); }
 
-    // Opens the picture the program was started with and its count, the
-    // pictures named or those of the folder named forming the series. A bad
-    // argument shows its error, and the window stays empty.
+    // Takes the start arguments: the lab's class names (--class-names), and
+    // the picture to open with its count, the pictures named or those of the
+    // folder named forming the series. A bad argument shows its error, and
+    // the window stays empty.
     void OpenSeries(const std::vector<std::string> &arguments);
 
     const tallyra::CountingSession &session() const { return session_; }

@@ -31,6 +31,8 @@ ZoomReadout::ZoomReadout(QWidget *view)
       fade_(new QPropertyAnimation(opacity_, "opacity", this)), hold_(new QTimer(this))
 {
     setObjectName(QStringLiteral("ZoomReadout"));
+    // Notes carry file and class names, which are no markup.
+    setTextFormat(Qt::PlainText);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 160); color: white; padding: 2px 6px;"));
     setGraphicsEffect(opacity_);
