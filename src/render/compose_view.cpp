@@ -15,11 +15,12 @@ namespace {
 
 constexpr int kChannels = 3;
 
-// The figures of one drawn size, looked up once per class and shape rather
-// than once per marker: far out, a view holds every marker of the store.
+// The figures of one drawn size and cue, looked up once per class and shape
+// rather than once per marker: far out, a view holds every marker of the
+// store.
 class FiguresOfSize {
 public:
-    explicit FiguresOfSize(MarkerFigureCache &cache) : cache_(cache) {}
+    FiguresOfSize(MarkerFigureCache &cache, ClassCue cue) : cache_(cache), cue_(cue) {}
 
     const MarkerFigure *Get(std::int64_t size, MarkerClass markerClass, FigureShape shape = FigureShape::Disc)
     {
@@ -30,7 +31,7 @@ public:
         const auto index = std::size_t(ClassIndex(markerClass)) * kShapes + std::size_t(shape);
         if (!looked_[index]) {
             const auto asked = std::int32_t(std::min<std::int64_t>(size, MarkerFigureCache::kMaxSize + 1));
-            figures_[index] = cache_.Get(asked, markerClass, shape);
+            figures_[index] = cache_.Get(asked, markerClass, shape, cue_);
             looked_[index] = true;
         }
         return figures_[index];
@@ -40,6 +41,7 @@ private:
     static constexpr std::size_t kShapes = kFigureShapeCount;
 
     MarkerFigureCache &cache_;
+    ClassCue cue_;
     std::int64_t size_ = 0;
     std::array<bool, kMarkerClasses.size() * kShapes> looked_{};
     std::array<const MarkerFigure *, kMarkerClasses.size() * kShapes> figures_{};
@@ -61,7 +63,7 @@ void DrawMarkers(const Scene &scene, const ViewScale &scale, const IntRect &view
 {
     const DrawnMarkers drawn(scene.store, scale, scene.markerLook);
     const FigureShape shape = scene.markerLook == MarkerLook::Fine ? FigureShape::Dot : FigureShape::Disc;
-    FiguresOfSize figures(scene.figures);
+    FiguresOfSize figures(scene.figures, scene.classCue);
     // Oldest first, so a newer marker covers an older one.
     drawn.ForEachWithin(view, [&](std::size_t index, const IntRect &box) {
         if (const MarkerFigure *figure = figures.Get(box.width(), scene.store.At(index).markerClass, shape))
@@ -76,7 +78,7 @@ void DrawSecondCount(const Scene &scene, const ViewScale &scale, const IntRect &
     const std::int64_t size = DrawnMarkers::DrawnSize(scene.store.PointSize(), scale);
     if (size <= 0)
         return;
-    FiguresOfSize figures(scene.figures);
+    FiguresOfSize figures(scene.figures, scene.classCue);
     for (const ComparisonMark &mark : scene.second->Marks()) {
         const std::int64_t left = scale.ToView(mark.line.x) - size / 2;
         const std::int64_t top = scale.ToView(mark.line.y) - size / 2;

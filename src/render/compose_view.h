@@ -23,6 +23,9 @@ struct Scene {
     const SecondCount *second = nullptr;
     // The view's own looks; every saved file keeps these defaults.
     MarkerLook markerLook = MarkerLook::Figures;
+    // The markers' and the second count's figures in the glyph look, or
+    // round in the class colours.
+    ClassCue classCue = ClassCue::Colours;
     // Nothing over the photo and the grid: no static markers, no markers, no
     // second count, so that the cells under them show.
     bool marksHidden = false;
@@ -47,7 +50,7 @@ enum class Composition {
 // photo (ScaledStatic), the markers as DrawnMarkers draws them in the scene's
 // look, newest on top, and over them the second count's marks
 // (SecondCount::Marks) at the markers' drawn size as figures, if one is shown
-// and not the mask; the scene's marksHidden leaves out all but the photo,
+// and not the mask, all in the scene's class cue; the scene's marksHidden leaves out all but the photo,
 // the grid and the frame. View pixels off the scaled picture take `outside`; markers are
 // drawn there too, as far as the rectangle reaches. The first view at 1/2 or below makes the pyramid level it needs
 // (LayerStack::PhotoLevel), and each new drawn marker size makes its figures: the frame after a zoom step may take

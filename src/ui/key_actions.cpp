@@ -50,5 +50,6 @@ KeyActions BuildKeyActions(QWidget *window)
     k.NextDisagreement = AddKeys(window, "NextDisagreementKey", {Keys("N")});
     k.PreviousDisagreement = AddKeys(window, "PreviousDisagreementKey", {Keys("Shift+N")});
     k.FineMarkers = AddKeys(window, "FineMarkersKey", {Keys("T")});
+    k.ClassGlyphs = AddKeys(window, "ClassGlyphsKey", {Keys("G")});
     return k;
 }

@@ -31,6 +31,7 @@ struct KeyActions {
     QAction *NextDisagreement = nullptr;
     QAction *PreviousDisagreement = nullptr;
     QAction *FineMarkers = nullptr;
+    QAction *ClassGlyphs = nullptr;
 };
 
 KeyActions BuildKeyActions(QWidget *window);

@@ -47,6 +47,8 @@ std::vector<std::pair<QString, QString>> KeyTable(const tallyra::ClassNames &nam
         {QStringLiteral("O"), QStringLiteral("A second observer's count over the picture, or hide it")},
         {QStringLiteral("N, Shift+N"), QStringLiteral("Next or previous disagreement with the second count")},
         {QStringLiteral("T"), QStringLiteral("Markers as small dots, for cells that touch, or as before")},
+        {QStringLiteral("G"), QStringLiteral("Classes by shape, R circle, G square, B diamond, K triangle, in "
+                                             "colour-blind-safe colours, or as before")},
         {QStringLiteral("Space (held)"), QStringLiteral("Hand tool until Space is released")},
         {QStringLiteral("D (held)"), QStringLiteral("Hide every mark over the picture until D is released")},
         {QStringLiteral("Ctrl+Plus, Ctrl+="), QStringLiteral("Zoom in")},

@@ -128,6 +128,14 @@ void PictureView::setFineMarkers(bool fine)
     hoverWherePointerIs();
 }
 
+void PictureView::setClassGlyphs(bool glyphs)
+{
+    scene_.classCue = glyphs ? ClassCue::Glyphs : ClassCue::Colours;
+    viewport()->update();
+    if (glyphs)
+        showNote(QStringLiteral("R circle, G square, B diamond, K triangle"));
+}
+
 void PictureView::setMarksHidden(bool hidden)
 {
     if (hidden == scene_.marksHidden)

@@ -26,8 +26,8 @@ class ZoomReadout;
 // scroll bars count screen pixels. The view alone scrolls: by its bars and
 // keys, by the wheel, by zooming and by panning for the hand tool.
 // Its read-out shows the scale after a zoom and the session's short notes.
-// Fine markers and marks hidden while D is held are looks of its own, which
-// no saved file shows.
+// Fine markers, the classes' glyphs and marks hidden while D is held are
+// looks of its own, which no saved file shows.
 class PictureView : public QAbstractScrollArea, private tallyra::MarkerStoreListener {
     Q_OBJECT
 
@@ -70,6 +70,11 @@ public:
     // Fine markers: every marker a small dot, hit only where it is drawn.
     bool fineMarkers() const { return scene_.markerLook == tallyra::MarkerLook::Fine; }
     void setFineMarkers(bool fine);
+    // The markers and the second count's marks each in its class's shape and
+    // a colour that colour blindness leaves apart; the read-out names the
+    // shapes when they come.
+    bool classGlyphs() const { return scene_.classCue == tallyra::ClassCue::Glyphs; }
+    void setClassGlyphs(bool glyphs);
     // Everything over the photo and the grid left out, and the markers out
     // of the pointer's reach: while D is held over the view.
     bool marksHidden() const { return scene_.marksHidden; }

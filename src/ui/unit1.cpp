@@ -204,6 +204,7 @@ void TForm1::ConnectControls()
     bind(keys_.NextDisagreement, &TForm1::NextDisagreementExecute);
     bind(keys_.PreviousDisagreement, &TForm1::PreviousDisagreementExecute);
     bind(keys_.FineMarkers, &TForm1::FineMarkersExecute);
+    bind(keys_.ClassGlyphs, &TForm1::ClassGlyphsExecute);
     for (MarkerClass c : kMarkerClasses)
         connect(keys_.ChooseClass[ClassIndex(c)], &QAction::triggered, this,
                 guard_->Guarded([this, c] { CounterClick(c); }));
@@ -362,6 +363,8 @@ void TForm1::NextDisagreementExecute() { session_.StepDisagreement(1); }
 void TForm1::PreviousDisagreementExecute() { session_.StepDisagreement(-1); }
 
 void TForm1::FineMarkersExecute() { ScrollBox1->setFineMarkers(!ScrollBox1->fineMarkers()); }
+
+void TForm1::ClassGlyphsExecute() { ScrollBox1->setClassGlyphs(!ScrollBox1->classGlyphs()); }
 
 void TForm1::FileOpenMaskItemClick() { session_.OpenMaskBitmap(); }
 

@@ -84,6 +84,7 @@ public slots:
     void NextDisagreementExecute();
     void PreviousDisagreementExecute();
     void FineMarkersExecute();
+    void ClassGlyphsExecute();
 
 signals:
     // Raised on the journal's writer thread.
