@@ -69,6 +69,7 @@ template <typename Change>
 bool ShownStack::ChangeRanges(Change change)
 {
     std::vector<std::optional<ShownRange>> before;
+    before.reserve(std::size_t(shape().c));
     for (int channel = 0; channel < shape().c; ++channel)
         before.push_back(ranges_.Set(channel));
     change();
@@ -156,6 +157,7 @@ std::optional<std::string> ShownStack::SampleText(int x, int y)
         if (!samples)
             return std::nullopt;
         std::vector<std::string> values;
+        values.reserve(std::size_t(samples->count));
         for (int i = 0; i < samples->count; ++i)
             values.push_back(SampleNumber(samples->values[std::size_t(i)], samples->floats));
         channels.push_back(Joined(values, "/"));
