@@ -26,6 +26,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 using namespace tallyra;
 
 namespace {
@@ -519,9 +521,11 @@ void TForm1::FitPositionText(const QString &text)
     // The indent and the bevels either side of the text, and a few digits
     // more, so that the panels do not move again with the next digit.
     const int wanted = StatusBar->fontMetrics().horizontalAdvance(text + QStringLiteral("0000")) + 8;
-    if (wanted <= panel.width())
+    // No more than the hint panel has to give, in a narrow window.
+    const int taken = std::min(wanted - panel.width(), StatusBar->firstPanelWidth());
+    if (taken <= 0)
         return;
-    positionRoom_ += wanted - panel.width();
+    positionRoom_ += taken;
     FormResize();
 }
 

@@ -40,6 +40,7 @@ private slots:
     void planeKeysKeepTheMarkersAndTheirHistory();
     void statusBarGivesTheStoredSample_data();
     void statusBarGivesTheStoredSample();
+    void positionPanelTakesNoMoreThanTheHintPanelHas();
     void micronsInTheStatusBarAndTheFrameReadout_data();
     void micronsInTheStatusBarAndTheFrameReadout();
     void savedPictureIsWhatTheViewShows();
@@ -272,6 +273,17 @@ void StackViewTest::statusBarGivesTheStoredSample()
     const QRect panel = form->statusPanels()->panelRect(StatusPanels::Position);
     QVERIFY(panel.width() > form->statusPanels()->fontMetrics().horizontalAdvance(position()));
     QVERIFY(form->statusPanels()->firstPanelWidth() < form->width() - 250);
+}
+
+void StackViewTest::positionPanelTakesNoMoreThanTheHintPanelHas()
+{
+    form->resize(300, form->height());
+    open(picture(QStringLiteral("imagej_hyperstack.tif")));
+    for (int x = 0; x < 10; ++x)
+        hover(QPoint(x, 2));
+    QCOMPARE(form->statusPanels()->firstPanelWidth(), 0);
+    form->resize(1000, form->height());
+    QCOMPARE(form->statusPanels()->firstPanelWidth(), 1000 - 250 - 50);
 }
 
 void StackViewTest::micronsInTheStatusBarAndTheFrameReadout_data()
