@@ -95,6 +95,35 @@ INSTANTIATE_TEST_SUITE_P(Files, FlatPicture,
                              return name;
                          });
 
+// A TIFF that is no picture shown, or claims more than it holds, is refused
+// with the message it always had, and the picture shown stays.
+class RefusedTiff : public SessionStack, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(RefusedTiff, SaysWhatOpeningItAlwaysSaid)
+{
+    OpenPicture("imagej_luts.tif");
+    const std::string path = Pictures() / GetParam();
+    const std::string expected = MessageOf([&] { ReadPictureFile(path, DepthScaling::Stretch); });
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(MessageOf([&] { Open(path); }), expected);
+    EXPECT_EQ(session.ImageFileName(), Pictures() / "imagej_luts.tif");
+    ExpectSamePixels(Photo(), Expected("imagej_luts.tif", 0, 0, "composite"));
+    session.NextChannels();
+    EXPECT_EQ(notices.LastNote(), "c 1 / 3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedTiff,
+                         ::testing::Values("cmyk.tif", "signed16.tif", "signed32_two_samples.tif", "float64.tif",
+                                           "grey32.tif", "five_samples.tif", "jpeg2000.tif",
+                                           "claims_400_megapixels.tif", "claims_a_vast_tile.tif"),
+                         [](const auto &info) {
+                             std::string name = info.param;
+                             for (char &c : name)
+                                 if (c == '.')
+                                     c = '_';
+                             return name;
+                         });
+
 // A key of the stack and what it leaves shown.
 struct StackKey {
     enum class Kind { Z, T, Channels } kind;
