@@ -286,10 +286,13 @@ print_rows
 # turn with opening that plane saved alone as a one-page TIFF (of 3 samples
 # for the channels); the memory resident above the start after moving
 # through every plane, each decoded over the last, and the most held on the
-# way, against 1.5 x the plane plus its levels. Each memory figure runs in a
-# process of its own. TALLYRA_STACK_PLANE=WxH sets the planes' size.
+# way, against 1.5 x the plane plus its levels. The same through the
+# counting session, as the window's keys ask: each move beside the session
+# opening the plane saved alone as Ctrl+O does, levels made for both, and
+# the memory above the empty session. Each memory figure runs in a process
+# of its own. TALLYRA_STACK_PLANE=WxH sets the planes' size.
 stack_bench=$build/bench/stack_bench
-planes_csv=$("$stack_bench" --benchmark_filter='^NextPlane' --benchmark_format=csv 2>/dev/null)
+planes_csv=$("$stack_bench" --benchmark_filter='^(Session)?NextPlane' --benchmark_format=csv 2>/dev/null)
 plane_move() { figure "$planes_csv" "$1" - "$2"; }
 plane=${TALLYRA_STACK_PLANE:-2048x2048}
 felt_row "next of 50 planes, 16-bit $plane, ms (ref: plane as one page)" \
@@ -298,7 +301,16 @@ felt_row "next of 50 planes, 16-bit $plane, ms (ref: plane as one page)" \
 felt_row "next of 3-channel planes, $plane, ms (ref: 3-sample page)" \
     "$(plane_move NextPlaneOf3Channels move_median_ms)" "$(plane_move NextPlaneOf3Channels move_max_ms)" \
     "$(plane_move NextPlaneOf3Channels one_page_median_ms)" "$(plane_move NextPlaneOf3Channels one_page_max_ms)" 1.25
-for stack in "50 planes:MemoryThroughThe50" "3 channels:MemoryThroughTheChannels"; do
+felt_row "session: next of 50 planes, $plane, ms (ref: opened as one page)" \
+    "$(plane_move SessionNextPlaneOf50 move_median_ms)" "$(plane_move SessionNextPlaneOf50 move_max_ms)" \
+    "$(plane_move SessionNextPlaneOf50 one_page_median_ms)" "$(plane_move SessionNextPlaneOf50 one_page_max_ms)" 1.25
+felt_row "session: next of 3-channel planes, $plane, ms (ref: opened as one page)" \
+    "$(plane_move SessionNextPlaneOf3Channels move_median_ms)" \
+    "$(plane_move SessionNextPlaneOf3Channels move_max_ms)" \
+    "$(plane_move SessionNextPlaneOf3Channels one_page_median_ms)" \
+    "$(plane_move SessionNextPlaneOf3Channels one_page_max_ms)" 1.25
+for stack in "50 planes:MemoryThroughThe50" "3 channels:MemoryThroughTheChannels" \
+    "session, 50 planes:SessionMemoryThroughThe50" "session, 3 channels:SessionMemoryThroughTheChannels"; do
     memory_csv=$("$stack_bench" --benchmark_filter="^${stack#*:}/" --benchmark_format=csv 2>/dev/null)
     limit=$(figure "$memory_csv" "${stack#*:}" - 'MB limit')
     ratio_row "${stack%%:*}: resident above start, MB (ref: 1.5 x plane + levels)" \

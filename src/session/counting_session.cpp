@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/file_extension.h"
+#include "microscope_files/picture_file_reader.h"
 #include "markers/marker_text_file.h"
 #include "series/count_file.h"
 #include "marker_formats/class_names_file.h"
@@ -28,6 +29,19 @@ std::string SeriesNote(std::size_t index, const PictureSeries &series, const std
 {
     return std::to_string(index + 1) + " / " + std::to_string(series.size()) + " · "
            + series.at(index).filename().string() + " · " + state;
+}
+
+// A length of `pixels` pixels of `micronsPerPixel` µm, to the places that
+// tell one pixel from the next: those of the pixel's size to three
+// significant digits.
+std::string Microns(std::int64_t pixels, double micronsPerPixel)
+{
+    const std::string size = SignificantDigits(micronsPerPixel, 3);
+    const std::size_t point = size.find('.');
+    const int places = point == std::string::npos ? 0 : int(size.size() - point - 1);
+    std::string text = pixels < 0 ? "-" : "";
+    text += FixedDecimals(double(pixels < 0 ? -pixels : pixels) * micronsPerPixel, places);
+    return text;
 }
 
 std::string MarkersNamed(std::size_t markers)
@@ -181,7 +195,113 @@ void CountingSession::ShowGrid(bool shown)
 void CountingSession::InvertPhoto()
 {
     layers_.InvertPhoto();
+    photoInverted_ = !photoInverted_;
     TellListeners([](auto &l) { l.LayersChanged(); });
+}
+
+void CountingSession::StepPlane(PlaneAxis axis, int step)
+{
+    const bool alongZ = axis == PlaneAxis::Z;
+    const int count = !stack_ ? 1 : alongZ ? stack_->shape().z : stack_->shape().t;
+    if (count <= 1) {
+        TellListeners([alongZ](auto &l) {
+            l.Note(alongZ ? "The picture has one plane in z" : "The picture has one time point");
+        });
+        return;
+    }
+    if (!stack_->Step(axis, step)) {
+        const std::string end = step > 0 ? "last" : "first";
+        const std::string note = stack_->PlaceNote() + " · the " + end + (alongZ ? " plane in z" : " time point");
+        TellListeners([&note](auto &l) { l.Note(note); });
+        return;
+    }
+    ShowStackPlane();
+    const std::string note = stack_->PlaceNote();
+    TellListeners([&note](auto &l) { l.Note(note); });
+}
+
+void CountingSession::NextChannels()
+{
+    if (!stack_ || !stack_->NextChannels()) {
+        TellListeners([](auto &l) { l.Note("The picture has one channel"); });
+        return;
+    }
+    ShowStackPlane();
+    const std::string note = stack_->PlaceNote();
+    TellListeners([&note](auto &l) { l.Note(note); });
+}
+
+template <typename Change>
+void CountingSession::ChangeDisplayRange(Change change)
+{
+    if (!stack_ || !stack_->HasRanges()) {
+        TellListeners([this](auto &l) {
+            l.Note(stack_ ? "The picture shows its colour table: no display range"
+                          : "No display range: only a TIFF picture has one");
+        });
+        return;
+    }
+    if (change(*stack_))
+        ShowStackPlane();
+    const std::string note = stack_->RangeNote();
+    TellListeners([&note](auto &l) { l.Note(note); });
+}
+
+void CountingSession::NarrowDisplayRange()
+{
+    ChangeDisplayRange([](ShownStack &stack) { return stack.NarrowRanges(); });
+}
+
+void CountingSession::WidenDisplayRange()
+{
+    ChangeDisplayRange([](ShownStack &stack) { return stack.WidenRanges(); });
+}
+
+void CountingSession::AutomaticDisplayRange()
+{
+    ChangeDisplayRange([](ShownStack &stack) { return stack.MakeRangesAutomatic(); });
+}
+
+void CountingSession::ShowStackPlane()
+{
+    const int width = layers_.width();
+    const int height = layers_.height();
+    try {
+        layers_.ShowPlane(stack_->Show(layers_.TakePhoto()));
+    } catch (...) {
+        // The plane shown before was decoded over: none is left to show.
+        layers_.ShowPlane(Raster(width, height, kBlack));
+        TellListeners([](auto &l) { l.PlaneChanged(); });
+        throw;
+    }
+    if (photoInverted_)
+        layers_.InvertPhoto();
+    TellListeners([](auto &l) { l.PlaneChanged(); });
+}
+
+std::string CountingSession::WithPlace(const std::string &note) const
+{
+    if (!stack_ || !stack_->Layered())
+        return note;
+    const std::string place = stack_->PlaceNote();
+    return note.empty() ? place : note + " · " + place;
+}
+
+std::string CountingSession::PositionReadout(std::int32_t x, std::int32_t y)
+{
+    std::string text = std::to_string(x) + "," + std::to_string(y);
+    if (!stack_)
+        return text;
+    if (const std::optional<PixelSize> &size = stack_->pixelSize())
+        text += " · " + Microns(x, size->xMicrons) + "," + Microns(y, size->yMicrons) + " µm";
+    // A page that cannot be read leaves its samples out; the plane shown
+    // said so when it was read.
+    try {
+        if (const std::optional<std::string> samples = stack_->SampleText(x, y))
+            text += " · value " + *samples;
+    } catch (const Error &) {
+    }
+    return text;
 }
 
 void CountingSession::OpenImage()
@@ -204,11 +324,12 @@ void CountingSession::OpenNamedPicture(const std::string &path)
     } catch (const Error &) {
         series_ = PictureSeries();
     }
-    if (BeginCount()) {
-        const std::string note =
-            countsHidden_ ? "The count is restored" : MarkersNamed(store_.MarkerCount()) + " restored";
+    std::string note;
+    if (BeginCount())
+        note = countsHidden_ ? "The count is restored" : MarkersNamed(store_.MarkerCount()) + " restored";
+    note = WithPlace(note);
+    if (!note.empty())
         TellListeners([&note](auto &l) { l.Note(note); });
-    }
     if (!namesTrouble.empty())
         throw Error(namesTrouble);
 }
@@ -219,14 +340,17 @@ void CountingSession::LoadPicture(const std::string &path, Arrival arrival)
     // exported or let go by now, and its journal went with it.
     if (journal_)
         journal_->End();
+    std::unique_ptr<ShownStack> stack;
     try {
-        OpenPicture(path, gridSpacing_, layers_, store_);
+        stack = ReadPicture(path);
     } catch (...) {
         // The picture shown stays, and its count goes on being journalled.
         if (journal_ && journalled_)
             journal_->Begin(*journalled_);
         throw;
     }
+    stack_ = std::move(stack);
+    photoInverted_ = false;
     journalled_.reset();
     // Named only once loaded, so that a failed open leaves the exported
     // marker files naming the picture that is shown.
@@ -236,6 +360,17 @@ void CountingSession::LoadPicture(const std::string &path, Arrival arrival)
     history_.Clear();
     HideSecondCount();
     TellListeners([arrival](auto &l) { l.PictureOpened(arrival); });
+}
+
+std::unique_ptr<ShownStack> CountingSession::ReadPicture(const std::string &path)
+{
+    if (!ReadsAsTiff(path)) {
+        OpenPicture(path, gridSpacing_, layers_, store_);
+        return nullptr;
+    }
+    auto stack = std::make_unique<ShownStack>(path);
+    ShowPicture(stack->Show(), gridSpacing_, layers_, store_);
+    return stack;
 }
 
 void CountingSession::OpenSeries(const std::vector<std::string> &arguments)
@@ -289,7 +424,7 @@ void CountingSession::OpenSeriesPicture(std::size_t index, Arrival arrival)
     }
     if (BeginCount())
         state = countsHidden_ ? "its count restored" : MarkersNamed(store_.MarkerCount()) + " restored";
-    const std::string note = SeriesNote(index, series_, state);
+    const std::string note = WithPlace(SeriesNote(index, series_, state));
     TellListeners([&note](auto &l) { l.Note(note); });
     if (!namesTrouble.empty())
         throw Error(namesTrouble);
@@ -599,8 +734,12 @@ void CountingSession::GrowFrame()
 void CountingSession::TellFrameNote()
 {
     const CountingFrame frame = layers_.Frame().FrameFor(layers_.Grid().DrawnGridSpacing());
-    const std::string note = "frame " + std::to_string(frame.Width()) + " × " + std::to_string(frame.Height()) + " px, "
-                             + SignificantDigits(frame.AreaFraction() * 100, 3) + " % of the field";
+    std::string size = std::to_string(frame.Width()) + " × " + std::to_string(frame.Height()) + " px";
+    if (const std::optional<PixelSize> microns = pixelSize())
+        size += " (" + Microns(frame.Width(), microns->xMicrons) + " × " + Microns(frame.Height(), microns->yMicrons)
+                + " µm)";
+    const std::string note =
+        "frame " + size + ", " + SignificantDigits(frame.AreaFraction() * 100, 3) + " % of the field";
     TellListeners([&note](auto &l) { l.Note(note); });
 }
 

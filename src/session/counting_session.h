@@ -10,6 +10,7 @@
 #include "render/compose_view.h"
 #include "session/session_prompts.h"
 #include "session/shown_second_count.h"
+#include "session/shown_stack.h"
 #include "journal/journal.h"
 #include "journal/picture_identity.h"
 
@@ -44,6 +45,10 @@ public:
     // The layers changed as a whole: the grid, the frame, the static layer
     // or the photo's colours.
     virtual void LayersChanged() {}
+    // The photo shows another plane of the stack, other channels of it or
+    // other display ranges; the other layers, the markers and their history
+    // stayed.
+    virtual void PlaneChanged() {}
     // The session showed or hid the grid itself, with the counting frame.
     virtual void GridShownChanged(bool /*shown*/) {}
     virtual void CountsHiddenChanged(bool /*hidden*/) {}
@@ -117,11 +122,33 @@ public:
     // the classes are named.
     void ClassChosen(MarkerClass markerClass);
 
+    // The TIFF picture shown, held open for its planes; null for any other
+    // picture and before one opens.
+    const ShownStack *Stack() const { return stack_.get(); }
+    // The plane shown: the first of a picture of one.
+    PlanePosition Plane() const { return stack_ ? stack_->plane() : PlanePosition{}; }
+    // The size of the picture's pixels where its file states it.
+    std::optional<PixelSize> pixelSize() const { return stack_ ? stack_->pixelSize() : std::nullopt; }
+    // What the status bar says of the picture point (x, y): "x,y", then,
+    // where they are known, the point in micrometres and the samples the
+    // file stores there, as "153,87 · 38.25,26.10 µm · value 3012".
+    std::string PositionReadout(std::int32_t x, std::int32_t y);
+
     // The grid spacing control's value, taken up when the grid is shown or
     // a picture opens.
     void SetGridSpacing(int value);
     void SetGridShown(bool shown);
     void InvertPhoto();
+
+    // Shows the plane `step` planes on along `axis`, or says why not.
+    void StepPlane(PlaneAxis axis, int step);
+    // Shows the next of composite, channel 1, channel 2, ...
+    void NextChannels();
+    // Narrow or widen the display range of each channel shown, or make it
+    // automatic again, and say what it is.
+    void NarrowDisplayRange();
+    void WidenDisplayRange();
+    void AutomaticDisplayRange();
 
     // Asks for the picture and opens it; its folder becomes the series.
     void OpenImage();
@@ -192,6 +219,18 @@ private:
     void OpenNamedPicture(const std::string &path);
     // Makes the picture at `path` the photo, as the open command does.
     void LoadPicture(const std::string &path, Arrival arrival);
+    // Reads the picture at `path` into the layers: a TIFF through its
+    // stack, given to be held open for the planes to come.
+    std::unique_ptr<ShownStack> ReadPicture(const std::string &path);
+    // `note` with where the view is in a stack of several planes or channels.
+    std::string WithPlace(const std::string &note) const;
+    // Shows the stack as it now stands, in place of the photo; the photo is
+    // black where that fails.
+    void ShowStackPlane();
+    // A display range key: `change` changes the ranges, and the plane is
+    // shown through them.
+    template <typename Change>
+    void ChangeDisplayRange(Change change);
     void OpenSeriesPicture(std::size_t index, Arrival arrival);
     // Takes up the names of the classes file beside the picture just opened,
     // unless names were given. A file that does not read leaves the classes
@@ -243,6 +282,10 @@ private:
     // Whether the counting frame showed the grid, to hide it with the frame.
     bool frameShowedGrid_ = false;
     std::unique_ptr<ShownSecondCount> second_;
+    std::unique_ptr<ShownStack> stack_;
+    // Whether the Invert button has inverted the photo, which the planes
+    // shown later follow.
+    bool photoInverted_ = false;
     // Whether the store changed since the second count was last matched.
     bool secondEdited_ = false;
 

@@ -12,8 +12,8 @@ constexpr int kGrabDistance = 4;
 
 } // namespace
 
-PointerTools::PointerTools(const LayerStack &layers, MarkerStore &store, CountingSession &session, PictureView &view)
-    : view_(view), readout_(layers), marker_(store, view, readout_, ButtonDown), hand_(view, readout_, ButtonDown),
+PointerTools::PointerTools(MarkerStore &store, CountingSession &session, PictureView &view)
+    : view_(view), readout_(session), marker_(store, view, readout_, ButtonDown), hand_(view, readout_, ButtonDown),
       drag_(store, session, view, readout_)
 {}
 

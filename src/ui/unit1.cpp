@@ -27,8 +27,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <utility>
-
 using namespace tallyra;
 
 namespace {
@@ -118,7 +118,7 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
     StatusBar = new StatusPanels(this);
     setStatusBar(StatusBar);
     hints_ = new MenuHints(menuBar(), StatusBar);
-    tools_ = std::make_unique<PointerTools>(session_.layers(), session_.store(), session_, *ScrollBox1);
+    tools_ = std::make_unique<PointerTools>(session_.store(), session_, *ScrollBox1);
     ScrollBox1->setPointerTool(tools_.get());
     session_.AddListener(this);
     // A journal's trouble is heard on its writer's thread and told on this one.
@@ -205,6 +205,14 @@ void TForm1::ConnectControls()
     bind(keys_.PreviousDisagreement, &TForm1::PreviousDisagreementExecute);
     bind(keys_.FineMarkers, &TForm1::FineMarkersExecute);
     bind(keys_.ClassGlyphs, &TForm1::ClassGlyphsExecute);
+    bind(keys_.PreviousSlice, &TForm1::PreviousSliceExecute);
+    bind(keys_.NextSlice, &TForm1::NextSliceExecute);
+    bind(keys_.PreviousFrame, &TForm1::PreviousFrameExecute);
+    bind(keys_.NextFrame, &TForm1::NextFrameExecute);
+    bind(keys_.NextChannels, &TForm1::NextChannelsExecute);
+    bind(keys_.NarrowRange, &TForm1::NarrowRangeExecute);
+    bind(keys_.WidenRange, &TForm1::WidenRangeExecute);
+    bind(keys_.AutomaticRange, &TForm1::AutomaticRangeExecute);
     for (MarkerClass c : kMarkerClasses)
         connect(keys_.ChooseClass[ClassIndex(c)], &QAction::triggered, this,
                 guard_->Guarded([this, c] { CounterClick(c); }));
@@ -217,6 +225,7 @@ void TForm1::ConnectControls()
             StatusBar->setPanelText(StatusPanels::Red, red);
             StatusBar->setPanelText(StatusPanels::Green, green);
             StatusBar->setPanelText(StatusPanels::Blue, blue);
+            FitPositionText(position);
             StatusBar->setPanelText(StatusPanels::Position, position);
         }));
 }
@@ -307,9 +316,13 @@ void TForm1::PictureOpened(Arrival arrival)
     ScrollBox1->layersChanged();
     setWindowTitle(QFile::decodeName(QByteArray::fromStdString(session_.ImageFileName())) + QStringLiteral(" - ")
                    + applicationTitle_);
+    positionRoom_ = 0;
+    FormResize();
 }
 
 void TForm1::LayersChanged() { ScrollBox1->layersChanged(); }
+
+void TForm1::PlaneChanged() { ScrollBox1->layersChanged(); }
 
 void TForm1::GridShownChanged(bool shown)
 {
@@ -365,6 +378,22 @@ void TForm1::PreviousDisagreementExecute() { session_.StepDisagreement(-1); }
 void TForm1::FineMarkersExecute() { ScrollBox1->setFineMarkers(!ScrollBox1->fineMarkers()); }
 
 void TForm1::ClassGlyphsExecute() { ScrollBox1->setClassGlyphs(!ScrollBox1->classGlyphs()); }
+
+void TForm1::PreviousSliceExecute() { session_.StepPlane(PlaneAxis::Z, -1); }
+
+void TForm1::NextSliceExecute() { session_.StepPlane(PlaneAxis::Z, 1); }
+
+void TForm1::PreviousFrameExecute() { session_.StepPlane(PlaneAxis::T, -1); }
+
+void TForm1::NextFrameExecute() { session_.StepPlane(PlaneAxis::T, 1); }
+
+void TForm1::NextChannelsExecute() { session_.NextChannels(); }
+
+void TForm1::NarrowRangeExecute() { session_.NarrowDisplayRange(); }
+
+void TForm1::WidenRangeExecute() { session_.WidenDisplayRange(); }
+
+void TForm1::AutomaticRangeExecute() { session_.AutomaticDisplayRange(); }
 
 void TForm1::FileOpenMaskItemClick() { session_.OpenMaskBitmap(); }
 
@@ -493,7 +522,24 @@ void TForm1::MarkerSpeedButtonClick()
     ScrollBox1->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::FormResize() { StatusBar->setFirstPanelWidth(std::max(0, width() - 250)); }
+void TForm1::FormResize() { StatusBar->setFirstPanelWidth(std::max(0, width() - 250 - positionRoom_)); }
+
+void TForm1::FitPositionText(const QString &text)
+{
+    // Other pictures keep the panels as they are laid out.
+    if (!session_.Stack())
+        return;
+    const QRect panel = StatusBar->panelRect(StatusPanels::Position);
+    // The indent and the bevels either side of the text, and a few digits
+    // more, so that the panels do not move again with the next digit.
+    const int wanted = StatusBar->fontMetrics().horizontalAdvance(text + QStringLiteral("0000")) + 8;
+    // No more than the hint panel has to give, in a narrow window.
+    const int taken = std::min(wanted - panel.width(), StatusBar->firstPanelWidth());
+    if (taken <= 0)
+        return;
+    positionRoom_ += taken;
+    FormResize();
+}
 
 void TForm1::resizeEvent(QResizeEvent *event)
 {

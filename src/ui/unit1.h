@@ -85,6 +85,14 @@ public slots:
     void PreviousDisagreementExecute();
     void FineMarkersExecute();
     void ClassGlyphsExecute();
+    void PreviousSliceExecute();
+    void NextSliceExecute();
+    void PreviousFrameExecute();
+    void NextFrameExecute();
+    void NextChannelsExecute();
+    void NarrowRangeExecute();
+    void WidenRangeExecute();
+    void AutomaticRangeExecute();
 
 signals:
     // Raised on the journal's writer thread.
@@ -104,6 +112,7 @@ private:
 
     void PictureOpened(tallyra::Arrival arrival) override;
     void LayersChanged() override;
+    void PlaneChanged() override;
     void GridShownChanged(bool shown) override;
     void CountsHiddenChanged(bool hidden) override;
     void SecondCountChanged() override;
@@ -113,6 +122,10 @@ private:
 
     void FormCreate();
     void FormResize();
+    // Widens the position panel, taking the room from the hint panel, where
+    // its text is longer than the panel: a stack's samples or a pixel size
+    // beside the position.
+    void FitPositionText(const QString &text);
     void ShowError(const std::string &message);
     // The viewport point a zoom keeps in place: the pointer's, when it is
     // over the view, else the view's centre.
@@ -136,6 +149,9 @@ private:
     MainMenu MainMenu1;
     KeyActions keys_;
     bool spaceLentHand_ = false;
+    // The room the position panel takes beyond its own, for a picture whose
+    // position says more than "x,y".
+    int positionRoom_ = 0;
     ToolPanel *Panel1;
     PictureView *ScrollBox1;
     StatusPanels *StatusBar;
