@@ -14,8 +14,8 @@
 
 #include "base/raster.h"
 #include "microscope_files/tiff_reader.h"
-#include "layers/photo_pyramid.h"
 #include "stacks/picture_stack.h"
+#include "layers/photo_pyramid.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>

@@ -1,12 +1,12 @@
 // What a stack's metadata says: the layouts of ImageJ and OME, channel
 // colours and tables, pixel sizes and their units.
-#include "microscope_pictures.h"
 #include "stacks/channel_colour.h"
 #include "stacks/channel_view.h"
 #include "stacks/imagej_metadata.h"
 #include "stacks/ome_metadata.h"
 #include "stacks/picture_stack.h"
 #include "stacks/pixel_size.h"
+#include "microscope_pictures.h"
 
 #include <gtest/gtest.h>
 
