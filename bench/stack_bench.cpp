@@ -17,10 +17,10 @@
 
 #include "base/raster.h"
 #include "microscope_files/tiff_reader.h"
+#include "stacks/picture_stack.h"
 #include "layers/photo_pyramid.h"
 #include "session/counting_session.h"
 #include "session/session_prompts.h"
-#include "stacks/picture_stack.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>

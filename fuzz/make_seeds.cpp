@@ -10,10 +10,10 @@
 #include "base/raster.h"
 #include "markers/marker_store.h"
 #include "marker_formats/marker_file_writing.h"
+#include "journal/journal_format.h"
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
 #include "bmp_file_builder.h"
-#include "journal/journal_format.h"
 #include "jpeg_file_builder.h"
 
 #include <cstdint>

@@ -40,23 +40,31 @@ void ReadTallyraText(std::string_view content, MarkerFileContent &file)
         [&file](const std::string &imagePath) { file.image = imagePath; });
 }
 
+// The document of JSON text, parsed already where its format was told.
+const Json &JsonOf(std::string_view text, std::optional<Json> &document)
+{
+    if (!document)
+        document = ParseJson(text);
+    return *document;
+}
+
 // `content` is the file's bytes, which the XML parser decodes as their
 // declaration or byte-order mark tells, and `text` their text for the
-// others.
+// others; `document` the JSON of the text where it was parsed already.
 ForeignCount ForeignText(MarkerFormat format, std::string_view content, std::string_view text,
-                         const MarkerReading &reading)
+                         std::optional<Json> &document, const MarkerReading &reading)
 {
     switch (format) {
     case MarkerFormat::CellCounter:
         return ReadCellCounterXml(content);
     case MarkerFormat::QupathGeojson:
-        return ReadQupathGeojson(text);
+        return ReadQupathGeojson(JsonOf(text, document));
     case MarkerFormat::QupathTsv:
         return ReadQupathTsv(text);
     case MarkerFormat::Napari:
         return ReadNapariCsv(text, reading.classColumn);
     case MarkerFormat::DotDotGoose:
-        return ReadDotDotGooseProject(text, reading.picture);
+        return ReadDotDotGooseProject(JsonOf(text, document), reading.picture);
     case MarkerFormat::Points:
         return ReadPointsTable(text);
     case MarkerFormat::Tallyra:
@@ -73,12 +81,10 @@ void ReadContentInto(std::string_view content, const MarkerReading &reading, Mar
     const std::string_view text = decoded.view();
     if (text.empty())
         throw Error("the file is empty, not a marker file");
-    const std::optional<MarkerFormat> format = reading.format ? reading.format : DetectMarkerFormat(text);
-    if (!format) {
-        // Broken JSON is told as such before it is told to be of no kind.
-        ParseJson(text);
+    std::optional<Json> document;
+    const std::optional<MarkerFormat> format = reading.format ? reading.format : DetectMarkerFormat(text, document);
+    if (!format)
         throw Error("the file is JSON, but neither QuPath's GeoJSON nor a DotDotGoose project");
-    }
     if (*format == MarkerFormat::Tallyra) {
         ReadTallyraText(text, file);
         // Any text reads as marker text: one with no marker is a count of
@@ -88,7 +94,7 @@ void ReadContentInto(std::string_view content, const MarkerReading &reading, Mar
             throw Error("the file has no marker line and no header line (one beginning with ';'), so it is not a "
                         "marker file");
     } else {
-        file = TallyraCount(ForeignText(*format, content, text, reading), reading.classes, reading.names);
+        file = TallyraCount(ForeignText(*format, content, text, document, reading), reading.classes, reading.names);
     }
     file.format = *format;
 }

@@ -7,12 +7,12 @@
 #include "series/count_file.h"
 #include "marker_formats/class_names_file.h"
 #include "marker_formats/marker_file_reading.h"
-#include "layers/picture_commands.h"
-#include "export/save_commands.h"
-#include "session/readout_numbers.h"
 #include "journal/journal_folder.h"
 #include "journal/journal_reader.h"
 #include "journal/unfinished_counts.h"
+#include "layers/picture_commands.h"
+#include "export/save_commands.h"
+#include "session/readout_numbers.h"
 
 #include <algorithm>
 #include <cctype>

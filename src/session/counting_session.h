@@ -6,13 +6,13 @@
 #include "markers/marker_history.h"
 #include "markers/marker_store.h"
 #include "series/picture_series.h"
+#include "journal/journal.h"
+#include "journal/picture_identity.h"
 #include "layers/layer_stack.h"
 #include "render/compose_view.h"
 #include "session/session_prompts.h"
 #include "session/shown_second_count.h"
 #include "session/shown_stack.h"
-#include "journal/journal.h"
-#include "journal/picture_identity.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -5,6 +5,7 @@
 #include "render/composed_picture.h"
 #include "export/save_commands.h"
 #include "batch_support.h"
+#include "core/raster_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -99,11 +100,7 @@ TEST_P(PictureOutputs, MatchTheProgramsSaveOfTheSameState)
     const Raster pixels = ReadBmpFile(folder_ / c.output).pixels;
     Raster composed(layers.width(), layers.height());
     ComposedPicture(scene, c.composition).ReadRows(0, composed.height(), composed.Row(0), composed.stride());
-    ASSERT_EQ(pixels.width(), composed.width());
-    ASSERT_EQ(pixels.height(), composed.height());
-    for (int y = 0; y < pixels.height(); ++y)
-        for (int x = 0; x < pixels.width(); ++x)
-            ASSERT_EQ(pixels.Pixel(x, y), composed.Pixel(x, y)) << "at " << x << ", " << y;
+    ASSERT_NO_FATAL_FAILURE(ExpectSamePixels(pixels, composed));
     for (const Probe &p : c.probes)
         EXPECT_EQ(pixels.Pixel(p.x, p.y), p.color) << "at " << p.x << ", " << p.y;
     if (c.keepsPhoto) {

@@ -1,8 +1,8 @@
 #include "base/error.h"
-#include "core/journal_support.h"
 #include "journal/journal.h"
 #include "journal/journal_format.h"
 #include "journal/journal_reader.h"
+#include "core/journal_support.h"
 
 #include <gtest/gtest.h>
 
