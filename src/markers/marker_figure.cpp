@@ -1,7 +1,9 @@
 #include "markers/marker_figure.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace tallyra {
 
@@ -11,6 +13,10 @@ namespace {
 // never thinner than the disc's ring, so that they show on any photo.
 constexpr std::int32_t kStrokeDivisor = 8;
 constexpr std::int32_t kThinnestStroke = 2;
+// A dashed ring has about one dash and one gap for every this many pixels
+// of its circumference, and never fewer than four of each.
+constexpr double kDashPeriod = 8;
+constexpr int kFewestDashes = 4;
 
 } // namespace
 
@@ -29,10 +35,22 @@ MarkerFigure::MarkerFigure(std::int32_t size, MarkerClass markerClass, FigureSha
     const std::int64_t stroke = std::max(kThinnestStroke, size / kStrokeDivisor);
     const std::int64_t hollowRadius = std::max<std::int64_t>(size - 2 * stroke, 0);
     const std::int64_t hollow = hollowRadius * hollowRadius;
+    const std::int64_t halfwayRadius = std::max<std::int64_t>(size - stroke, 0);
+    const std::int64_t halfway = halfwayRadius * halfwayRadius;
     // A dot's white ring is one pixel wide.
     const std::int64_t dotRadius = std::max<std::int64_t>(size - 2, 0);
     const std::int64_t dot = dotRadius * dotRadius;
     const Rgb fill = ClassColor(markerClass);
+    const int dashes = std::max(kFewestDashes, int(std::lround(std::numbers::pi * size / kDashPeriod)));
+    // Even sectors of the circle are dashes, odd ones gaps.
+    const auto onDash = [dashes](std::int64_t dx, std::int64_t dy) {
+        const double turn = (std::atan2(double(dy), double(dx)) + std::numbers::pi) / (2 * std::numbers::pi);
+        return int(std::floor(turn * 2 * dashes)) % 2 == 0;
+    };
+    const auto onCross = [stroke](std::int64_t dx, std::int64_t dy) {
+        // Within the stroke of a diagonal: |dx -+ dy| / sqrt(2) <= stroke.
+        return (dx - dy) * (dx - dy) <= 2 * stroke * stroke || (dx + dy) * (dx + dy) <= 2 * stroke * stroke;
+    };
     const auto colourAt = [&](std::int64_t dx, std::int64_t dy, Rgb &colour) {
         const std::int64_t d = dx * dx + dy * dy;
         switch (shape) {
@@ -46,9 +64,18 @@ MarkerFigure::MarkerFigure(std::int32_t size, MarkerClass markerClass, FigureSha
             colour = fill;
             return d >= hollow;
         case FigureShape::Cross:
-            // Within the stroke of a diagonal: |dx -+ dy| / sqrt(2) <= stroke.
             colour = fill;
-            return (dx - dy) * (dx - dy) <= 2 * stroke * stroke || (dx + dy) * (dx + dy) <= 2 * stroke * stroke;
+            return onCross(dx, dy);
+        case FigureShape::DashedRing:
+            colour = fill;
+            return d >= hollow && onDash(dx, dy);
+        case FigureShape::GreyCross:
+            colour = kGrey;
+            return onCross(dx, dy);
+        case FigureShape::Halo:
+            // The white ring outside, the black one inside, each a stroke wide.
+            colour = d >= halfway ? kWhite : kBlack;
+            return d >= hollow;
         }
         return false;
     };

@@ -22,9 +22,16 @@ enum class FigureShape {
     // A small filled circle in the class colour inside a 1-pixel white ring:
     // a dot that the ring shows on a dark photo and the colour on a light one.
     Dot,
+    // The ring in dashes: something proposed, not yet a marker.
+    DashedRing,
+    // The cross in grey, whatever the class: something turned down.
+    GreyCross,
+    // A black ring inside a white one, whatever the class: the place that
+    // the keys act on, seen on a dark photo and on a light one.
+    Halo,
 };
 
-inline constexpr std::size_t kFigureShapeCount = 4;
+inline constexpr std::size_t kFigureShapeCount = 7;
 
 // The pixels of one figure of a given size, class and shape, see-through
 // outside it. Screen and saved pictures both draw these pixels.
