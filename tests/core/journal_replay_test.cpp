@@ -121,7 +121,8 @@ TEST_F(JournalBytes, RefusesWhatIsNoJournalOrOfANewerVersion)
     const std::uint32_t crc = std::uint32_t(::crc32(0, record, uInt(5 + length)));
     for (int i = 0; i < 4; ++i)
         newer[header + 5 + length + std::size_t(i)] = char(crc >> (8 * i) & 0xFF);
-    EXPECT_EQ(MessageOf([&] { Replay(newer); }), "a journal of a newer version (2) of Tallyra");
+    EXPECT_EQ(MessageOf([&] { Replay(newer); }),
+              "a journal of a newer version (" + std::to_string(kJournalVersion + 1) + ") of Tallyra");
 }
 
 TEST_F(JournalBytes, NamesItsPicture)
