@@ -106,6 +106,7 @@ CountingSession::CountingSession(SessionPrompts &prompts, std::optional<std::fil
 {
     store_.SetBounds(layers_.width(), layers_.height());
     store_.AddListener(this);
+    history_.SetDecisionKeeper(this);
     if (journalFolder) {
         journalFolder_ = std::move(*journalFolder);
         journal_ = std::make_unique<Journal>(store_, journalFolder_,
@@ -113,20 +114,19 @@ CountingSession::CountingSession(SessionPrompts &prompts, std::optional<std::fil
     }
 }
 
-CountingSession::~CountingSession() { store_.RemoveListener(this); }
+CountingSession::~CountingSession()
+{
+    // The run reads the photo and tells of its end through this session;
+    // the listeners may be gone.
+    run_.reset();
+    store_.RemoveListener(this);
+}
 
 void CountingSession::AddListener(CountingSessionListener *listener) { listeners_.push_back(listener); }
 
 void CountingSession::RemoveListener(CountingSessionListener *listener)
 {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
-}
-
-template <typename Tell>
-void CountingSession::TellListeners(Tell tell)
-{
-    for (CountingSessionListener *listener : listeners_)
-        tell(*listener);
 }
 
 void CountingSession::SetGridSpacing(int value)
@@ -156,6 +156,11 @@ void CountingSession::ShowGrid(bool shown)
 
 void CountingSession::InvertPhoto()
 {
+    // The run reads the photo; the proposals made stay where the cells are.
+    if (run_) {
+        CancelProposals();
+        TellListeners([](auto &l) { l.Note("Proposing cancelled: the photo changed"); });
+    }
     layers_.InvertPhoto();
     TellListeners([](auto &l) { l.LayersChanged(); });
 }
@@ -192,6 +197,8 @@ void CountingSession::LoadPicture(const std::string &path, Arrival arrival)
     // exported or let go by now, and its journal went with it.
     if (journal_)
         journal_->End();
+    // The run reads the photo that the new picture takes the place of.
+    CancelProposals();
     try {
         OpenPicture(path, gridSpacing_, layers_, store_);
     } catch (...) {
@@ -205,9 +212,10 @@ void CountingSession::LoadPicture(const std::string &path, Arrival arrival)
     // marker files naming the picture that is shown.
     imageFileName_ = path;
     // The steps so far were of the old picture's markers, and a second
-    // count was of the old picture.
+    // count and the proposals were of the old picture.
     history_.Clear();
     HideSecondCount();
+    DropProposals();
     TellListeners([arrival](auto &l) { l.PictureOpened(arrival); });
 }
 
@@ -351,7 +359,7 @@ bool CountingSession::BeginCount()
     // look at: the count goes unjournalled rather than write over it.
     if (offered == Offered::Unreadable)
         return false;
-    journal_->Begin(picture);
+    journal_->Begin(picture, RejectedPlaces());
     journalled_ = picture;
     if (offered == Offered::Discarded)
         journal_->Remove();
@@ -383,6 +391,17 @@ CountingSession::Offered CountingSession::OfferRestore(const std::string &keyPat
     if (prompts_.AskRestore(RestoreQuestion(content, countsHidden_)) == RestoreAnswer::Discard)
         return Offered::Discarded;
     RestoreJournal(content, store_);
+    // The places rejected stay rejected when the picture is proposed again.
+    if (!content.rejected.empty()) {
+        proposals_ = std::make_unique<ProposalBook>(store_);
+        std::vector<MarkerLine> places;
+        std::vector<float> diameters;
+        for (const RejectedPlace &r : content.rejected) {
+            places.push_back(r.place);
+            diameters.push_back(r.diameter);
+        }
+        proposals_->AddRejected(places, diameters);
+    }
     // The steps before were of the picture's opening; the count that came
     // back was never exported.
     history_.Clear();
@@ -596,8 +615,12 @@ void CountingSession::StepDisagreement(int step)
         TellListeners([](auto &l) { l.Note("No disagreement"); });
         return;
     }
+    // Marked, for the review keys and to be seen.
+    stepped_ = DisagreementDecision(*at);
+    keyed_ = true;
     const std::string note = second_->StepNote(*at, countsHidden_);
     TellListeners([&at, &note](auto &l) {
+        l.DecisionsChanged();
         l.PlaceStepped(at->x, at->y);
         l.Note(note);
     });
