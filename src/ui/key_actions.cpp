@@ -50,5 +50,10 @@ KeyActions BuildKeyActions(QWidget *window)
     k.NextDisagreement = AddKeys(window, "NextDisagreementKey", {Keys("N")});
     k.PreviousDisagreement = AddKeys(window, "PreviousDisagreementKey", {Keys("Shift+N")});
     k.FineMarkers = AddKeys(window, "FineMarkersKey", {Keys("T")});
+    k.Propose = AddKeys(window, "ProposeKey", {Keys("P")});
+    k.Accept = AddKeys(window, "AcceptKey", {Keys("A")});
+    k.Reject = AddKeys(window, "RejectKey", {Keys("X")});
+    k.AcceptField = AddKeys(window, "AcceptFieldKey", {Keys("Shift+A")});
+    k.CheckAudit = AddKeys(window, "CheckAuditKey", {Keys("V")});
     return k;
 }

@@ -31,6 +31,11 @@ struct KeyActions {
     QAction *NextDisagreement = nullptr;
     QAction *PreviousDisagreement = nullptr;
     QAction *FineMarkers = nullptr;
+    QAction *Propose = nullptr;
+    QAction *Accept = nullptr;
+    QAction *Reject = nullptr;
+    QAction *AcceptField = nullptr;
+    QAction *CheckAudit = nullptr;
 };
 
 KeyActions BuildKeyActions(QWidget *window);
