@@ -40,6 +40,8 @@ public:
         milliseconds_.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
 
+    std::size_t size() const { return milliseconds_.size(); }
+
     void Report(benchmark::State &state) const
     {
         if (milliseconds_.empty())

@@ -116,9 +116,10 @@ CountingSession::CountingSession(SessionPrompts &prompts, std::optional<std::fil
 
 CountingSession::~CountingSession()
 {
-    // The run reads the photo and tells of its end through this session;
+    // The runs read the photo and tell of their end through this session;
     // the listeners may be gone.
     run_.reset();
+    stopping_.reset();
     store_.RemoveListener(this);
 }
 
@@ -156,11 +157,11 @@ void CountingSession::ShowGrid(bool shown)
 
 void CountingSession::InvertPhoto()
 {
-    // The run reads the photo; the proposals made stay where the cells are.
-    if (run_) {
-        CancelProposals();
+    // The runs read the photo; the proposals made stay where the cells are.
+    const bool running = ProposalProgress().has_value();
+    CancelProposals();
+    if (running)
         TellListeners([](auto &l) { l.Note("Proposing cancelled: the photo changed"); });
-    }
     layers_.InvertPhoto();
     TellListeners([](auto &l) { l.LayersChanged(); });
 }

@@ -188,7 +188,8 @@ public:
     void OnProposalsFinished(std::function<void()> finished);
     // Shows the proposals of the run that ended, or raises its error.
     void TakeProposals();
-    // Cancels a run that goes, leaving nothing of it.
+    // Cancels a run that goes, leaving nothing of it, and waits until every
+    // run cancelled has stopped reading the photo.
     void CancelProposals();
     // The share of the run's work done, while one goes; and how long it has
     // gone.
@@ -309,8 +310,10 @@ private:
     std::mutex finishedMutex_;
     std::function<void()> proposalsFinished_;
     MarkerClass runClass_ = MarkerClass::R;
-    // After the layers it reads and the book it fills.
+    // After the layers they read and the book they fill: the run going, and
+    // one that P cancelled, left to stop without the window waiting for it.
     std::unique_ptr<ProposalRun> run_;
+    std::unique_ptr<ProposalRun> stopping_;
 
     std::mutex troubleMutex_;
     std::vector<std::string> troubles_;

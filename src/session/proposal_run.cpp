@@ -16,7 +16,7 @@ ProposalRun::~ProposalRun() { Cancel(); }
 
 void ProposalRun::Cancel()
 {
-    thread_.request_stop();
+    Stop();
     if (thread_.joinable())
         thread_.join();
 }

@@ -34,7 +34,10 @@ public:
     ProposalRun(const ProposalRun &) = delete;
     ProposalRun &operator=(const ProposalRun &) = delete;
 
-    // Asks the run to stop and waits until it has: it leaves nothing.
+    // Asks the run to stop, at once; it leaves nothing, and its thread ends
+    // within moments.
+    void Stop() { thread_.request_stop(); }
+    // Asks the run to stop and waits until it has.
     void Cancel();
     bool Done() const { return done_.load(std::memory_order_acquire); }
     // The share of the work done, 0 to 1.

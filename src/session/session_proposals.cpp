@@ -37,8 +37,13 @@ std::int32_t CountingSession::FieldSpacing() const
 void CountingSession::Propose(MarkerClass markerClass)
 {
     if (run_) {
-        CancelProposals();
-        TellListeners([](auto &l) { l.Note("Proposing cancelled"); });
+        // The run stops within moments; nothing waits for it here.
+        run_->Stop();
+        stopping_ = std::move(run_);
+        TellListeners([](auto &l) {
+            l.ProposalRunChanged();
+            l.Note("Proposing cancelled");
+        });
         return;
     }
     if (proposalsShown_) {
@@ -76,6 +81,7 @@ void CountingSession::OnProposalsFinished(std::function<void()> finished)
 
 void CountingSession::CancelProposals()
 {
+    stopping_.reset();
     if (!run_)
         return;
     run_.reset();
