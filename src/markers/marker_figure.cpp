@@ -14,9 +14,8 @@ namespace {
 constexpr std::int32_t kStrokeDivisor = 8;
 constexpr std::int32_t kThinnestStroke = 2;
 // A dashed ring has about one dash and one gap for every this many pixels
-// of its circumference, and never fewer than four of each.
+// of its circumference.
 constexpr double kDashPeriod = 8;
-constexpr int kFewestDashes = 4;
 
 } // namespace
 
@@ -41,11 +40,13 @@ MarkerFigure::MarkerFigure(std::int32_t size, MarkerClass markerClass, FigureSha
     const std::int64_t dotRadius = std::max<std::int64_t>(size - 2, 0);
     const std::int64_t dot = dotRadius * dotRadius;
     const Rgb fill = ClassColor(markerClass);
-    const int dashes = std::max(kFewestDashes, int(std::lround(std::numbers::pi * size / kDashPeriod)));
-    // Even sectors of the circle are dashes, odd ones gaps.
-    const auto onDash = [dashes](std::int64_t dx, std::int64_t dy) {
-        const double turn = (std::atan2(double(dy), double(dx)) + std::numbers::pi) / (2 * std::numbers::pi);
-        return int(std::floor(turn * 2 * dashes)) % 2 == 0;
+    // Mirrored across both axes, as every figure is: each quarter of the
+    // circle has an odd number of sectors, dashes at both of its ends, so
+    // that a dash runs across each axis.
+    const int sectors = 2 * std::max(1, int(std::lround(std::numbers::pi * size / kDashPeriod / 4))) + 1;
+    const auto onDash = [sectors](std::int64_t dx, std::int64_t dy) {
+        const double quarter = std::atan2(double(std::abs(dy)), double(std::abs(dx))) / (std::numbers::pi / 2);
+        return std::min(int(quarter * sectors), sectors - 1) % 2 == 0;
     };
     const auto onCross = [stroke](std::int64_t dx, std::int64_t dy) {
         // Within the stroke of a diagonal: |dx -+ dy| / sqrt(2) <= stroke.

@@ -261,6 +261,36 @@ TEST_F(SessionProposals, NStepsThroughTheOpenRingsByRowThenColumnAndAActsOnTheOn
               std::make_pair(Book().At(open[open.size() - 2]).line.x, Book().At(open[open.size() - 2]).line.y));
 }
 
+TEST_F(SessionProposals, OneListHoldsTheRingsAndTheSecondCountsDisagreementsByRow)
+{
+    Click(10);
+    // The second count has the same ten and one more, in the first row.
+    std::string text = "; cells.bmp\r\n";
+    for (const Marker &m : session.store().Markers())
+        text += "R " + std::to_string(m.CentreX()) + " " + std::to_string(m.CentreY()) + "\r\n";
+    text += "R 250 2\r\n";
+    prompts.files.push_back(folder.Write("second.txt", text));
+    session.ToggleSecondCount();
+    ProposeAndWait();
+    const std::size_t open = Book().Tally().open;
+    session.StepDecision(1);
+    EXPECT_EQ(notices.places.back(), std::make_pair(250, 2));
+    EXPECT_EQ(notices.LastNote(),
+              "1 of " + std::to_string(open + 1) + " to decide: a disagreement, only in the second count");
+    session.AcceptKey(std::nullopt, Whole());
+    EXPECT_EQ(notices.LastNote(), "A and X decide proposals: a disagreement is settled on the markers");
+    session.StepDecision(1);
+    EXPECT_EQ(notices.LastNote(), "2 of " + std::to_string(open + 1) + " to decide: a proposal");
+    session.StepDecision(-1);
+    session.StepDecision(-1);
+    EXPECT_EQ(notices.LastNote(),
+              std::to_string(open + 1) + " of " + std::to_string(open + 1) + " to decide: a proposal");
+    // With the rings hidden, N steps through the disagreements as before.
+    session.Propose(MarkerClass::R);
+    session.StepDecision(1);
+    EXPECT_EQ(notices.LastNote(), "Disagreement 1 of 1: only in the second count");
+}
+
 struct FieldCase {
     const char *name;
     IntRect inView;
