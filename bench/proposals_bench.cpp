@@ -2,8 +2,8 @@
 // counter's markers: from P to the first frame that shows the rings, with
 // the longest the window went without answering meanwhile (a timer every
 // 2 ms notes each gap between its ticks), beside ProposeLike alone on the
-// same photo in the same run; and P again while a run goes, to the run
-// stopped and gone.
+// same photo in the same run; P again while a run goes, to the run
+// stopped and gone; and a frame of the whole picture with its rings.
 //
 // The picture is the 8-bit synthetic micrograph of suggest_bench (D = 16),
 // made once as a BMP in $TALLYRA_BENCH_DIR (/tmp/tallyra-bench unless set).
@@ -217,11 +217,32 @@ void BM_CancelRun48MP(benchmark::State &state)
     cancels.Report(state);
 }
 
+// A frame of the whole picture fitted to the view with its 16,000 rings
+// shown, beside the same frame with them hidden (range 0).
+void BM_FittedFrame48MP(benchmark::State &state)
+{
+    Program &program = Window();
+    const bool rings = state.range(0) == 1;
+    if (program.Shown() != rings) {
+        program.form().ProposeExecute();
+        program.Wait([&] { return program.Shown() == rings; });
+    }
+    program.form().ZoomToFitExecute();
+    EventTimes frames;
+    for (auto _ : state)
+        frames.Time([&] { program.form().view()->viewport()->repaint(); });
+    frames.Report(state);
+    program.form().ActualSizeExecute();
+    if (program.Shown())
+        program.form().ProposeExecute();
+}
+
 void Timed(benchmark::internal::Benchmark *b) { b->Unit(benchmark::kMillisecond)->Iterations(9); }
 
 BENCHMARK(BM_FirstRings48MP)->Apply(Timed);
 BENCHMARK(BM_ProposeLikeAlone48MP)->Apply(Timed);
 BENCHMARK(BM_CancelRun48MP)->Apply(Timed);
+BENCHMARK(BM_FittedFrame48MP)->Arg(0)->Arg(1)->Apply(Timed);
 
 } // namespace
 
