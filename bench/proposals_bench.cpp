@@ -14,6 +14,7 @@
 #include "render/row_source.h"
 #include "export/bmp_writer.h"
 #include "ui/picture_view.h"
+#include "ui/proposal_watcher.h"
 #include "ui/unit1.h"
 #include "no_dialogs.h"
 #include "support/synthetic_micrograph.h"
@@ -158,6 +159,11 @@ void BM_FirstRings48MP(benchmark::State &state)
     EventTimes rings;
     qint64 longest = 0;
     std::size_t proposed = 0;
+    // The read-out of how far a run has come, past half a second.
+    int progressNotes = 0;
+    const QMetaObject::Connection notes =
+        QObject::connect(program.form().findChild<ProposalWatcher *>(), &ProposalWatcher::progress,
+                         [&progressNotes](const QString &) { ++progressNotes; });
     for (auto _ : state) {
         answering.Start();
         rings.Time([&] {
@@ -174,9 +180,11 @@ void BM_FirstRings48MP(benchmark::State &state)
         // P hides them; the next P learns again.
         program.form().ProposeExecute();
     }
+    QObject::disconnect(notes);
     rings.Report(state);
     state.counters["longest_unanswered_ms"] = double(longest);
     state.counters["proposed"] = double(proposed);
+    state.counters["progress_notes"] = double(progressNotes);
     if (!program.error().isEmpty())
         state.SkipWithError(program.error().toStdString().c_str());
 }
