@@ -254,8 +254,10 @@ private:
     void HideSecondCount();
     // The proposals of the picture go, with any run.
     void DropProposals();
-    // What the A and X keys act on.
+    // What the A and X keys act on; and the proposal among it, or none, the
+    // read-out saying why.
     std::optional<OpenDecision> KeyTarget(std::optional<std::uint32_t> underPointer, const IntRect &inView);
+    std::optional<std::uint32_t> KeyedProposal(std::optional<std::uint32_t> underPointer, const IntRect &inView);
     void Reject(std::uint32_t id);
     // The places rejected on the picture, for its journal.
     std::vector<RejectedPlace> RejectedPlaces() const;

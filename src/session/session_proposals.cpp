@@ -230,34 +230,32 @@ std::optional<OpenDecision> CountingSession::KeyTarget(std::optional<std::uint32
     return std::nullopt;
 }
 
-void CountingSession::AcceptKey(std::optional<std::uint32_t> underPointer, const IntRect &inView)
+std::optional<std::uint32_t> CountingSession::KeyedProposal(std::optional<std::uint32_t> underPointer,
+                                                            const IntRect &inView)
 {
     const auto target = KeyTarget(underPointer, inView);
-    if (!target) {
-        TellListeners(
-            [this](auto &l) { l.Note(ShownProposals() ? "No open proposal under the pointer" : kNoneShown); });
-        return;
+    const char *why = nullptr;
+    if (!target)
+        why = ShownProposals() ? "No open proposal under the pointer" : kNoneShown;
+    else if (target->kind == OpenDecision::Kind::Disagreement)
+        why = "A and X decide proposals: a disagreement is settled on the markers";
+    if (why) {
+        TellListeners([why](auto &l) { l.Note(why); });
+        return std::nullopt;
     }
-    if (target->kind == OpenDecision::Kind::Disagreement) {
-        TellListeners([](auto &l) { l.Note("A and X decide proposals: a disagreement is settled on the markers"); });
-        return;
-    }
-    AcceptProposal(target->proposal);
+    return target->proposal;
+}
+
+void CountingSession::AcceptKey(std::optional<std::uint32_t> underPointer, const IntRect &inView)
+{
+    if (const auto id = KeyedProposal(underPointer, inView))
+        AcceptProposal(*id);
 }
 
 void CountingSession::RejectKey(std::optional<std::uint32_t> underPointer, const IntRect &inView)
 {
-    const auto target = KeyTarget(underPointer, inView);
-    if (!target) {
-        TellListeners(
-            [this](auto &l) { l.Note(ShownProposals() ? "No open proposal under the pointer" : kNoneShown); });
-        return;
-    }
-    if (target->kind == OpenDecision::Kind::Disagreement) {
-        TellListeners([](auto &l) { l.Note("A and X decide proposals: a disagreement is settled on the markers"); });
-        return;
-    }
-    Reject(target->proposal);
+    if (const auto id = KeyedProposal(underPointer, inView))
+        Reject(*id);
 }
 
 void CountingSession::AcceptField(std::optional<std::pair<std::int32_t, std::int32_t>> pointer, const IntRect &inView)
