@@ -346,6 +346,32 @@ bound_row "suggest 48 MP resident beyond the picture, MB (ref: blob_log's)" \
 print_rows
 printf "  suggest found %s, blob_log %s\n" "$(suggest median found)" "$(of_runs "$blob_log_runs" found same)"
 
+# ---- Proposals in the window ---------------------------------------------------
+# P on a 48 MP picture with 40 of a counter's markers, offscreen, to the
+# first frame that shows the rings, beside ProposeLike alone on the same
+# photo in the same run, against 1.5 s; the longest the window went
+# unanswered meanwhile and the P that cancels a run, against 50 ms; a frame
+# of the whole picture with its rings, against 16 ms. The CSV
+# report takes one set of counters per run: each benchmark runs apart.
+proposals_bench=$build/bench/proposals_bench
+proposals_csv=""
+for filter in '^BM_FirstRings' '^BM_ProposeLikeAlone' '^BM_CancelRun' '^BM_FittedFrame'; do
+    proposals_csv+="$("$proposals_bench" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null)"$'\n'
+done
+proposals() { figure "$proposals_csv" "$1" - "$2"; }
+first_rings=$(proposals BM_FirstRings48MP median_ms)
+bound_row "P to first rings, 48 MP, 40 markers, ms (ref: ProposeLike alone)" \
+    "$first_rings" "$(proposals BM_FirstRings48MP max_ms)" \
+    "$(proposals BM_ProposeLikeAlone48MP median_ms)" "$(proposals BM_ProposeLikeAlone48MP max_ms)" 1500 ms
+bound_row "window unanswered while proposing, longest ms (ref: first rings)" \
+    "$(proposals BM_FirstRings48MP longest_unanswered_ms)" "" "$first_rings" "" 50 ms
+bound_row "P cancelling a run, ms (ref: first rings)" \
+    "$(proposals BM_CancelRun48MP median_ms)" "$(proposals BM_CancelRun48MP max_ms)" "$first_rings" "" 50 ms
+bound_row "48 MP fitted with 16,000 rings, frame ms (ref: without them)" \
+    "$(proposals BM_FittedFrame48MP/1 median_ms)" "$(proposals BM_FittedFrame48MP/1 max_ms)" \
+    "$(proposals BM_FittedFrame48MP/0 median_ms)" "" 16 ms
+print_rows
+
 # ---- A second observer's count -----------------------------------------------
 # 65,535 markers in each count: showing the overlay (the whole matching, the
 # agreement, the disagreements and the marks) beside the matching alone,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "markers/marker.h"
+#include "markers/marker_line.h"
 #include "markers/marker_place.h"
 #include "journal/picture_identity.h"
 
@@ -25,11 +26,11 @@ namespace tallyra {
 // or checksum and is dropped.
 //
 // The header's version says how the payloads are laid out. A later one
-// (markers on a stack's planes, decisions on proposals) brings new record
-// types or fields under a new number; a reader refuses a version newer
-// than its own rather than misread it.
+// (markers on a stack's planes) brings new record types or fields under a
+// new number; a reader refuses a version newer than its own rather than
+// misread it. Version 2 added the rejections of proposals.
 inline constexpr std::string_view kJournalMagic = "Tallyra journal\n";
-inline constexpr std::uint16_t kJournalVersion = 1;
+inline constexpr std::uint16_t kJournalVersion = 2;
 // The largest payload is a start or replacement of a full store.
 inline constexpr std::size_t kLargestPayload = std::size_t(1) << 20;
 
@@ -51,9 +52,21 @@ enum class RecordType : std::uint8_t {
     Replacement = 7,
     // point size i32
     PointSize = 8,
+    // place, diameter f32 (its IEEE bits as u32), rejected u8: 1 when the
+    // proposal there was rejected, 0 when the rejection was taken back.
+    // After the start, one for each place rejected when the journal began.
+    Rejection = 9,
 };
 // A place: class u8 (0 R, 1 G, 2 B, 3 K), centre x i32, centre y i32.
 inline constexpr std::size_t kPlaceBytes = 9;
+
+// A proposal rejected on the picture: never proposed again there.
+struct RejectedPlace {
+    MarkerLine place;
+    float diameter = 0;
+
+    friend bool operator==(const RejectedPlace &, const RejectedPlace &) = default;
+};
 
 // Records framed as they will lie in the file, gathered on their way there.
 class JournalRecords {
@@ -69,6 +82,7 @@ public:
     void Relabel(std::size_t index, MarkerClass markerClass);
     void Replacement(std::size_t from, std::span<const Marker> markers);
     void PointSize(std::int32_t size);
+    void Rejection(const RejectedPlace &rejected, bool stands);
 
     std::string_view Bytes() const { return bytes_; }
     // Forgets the records, keeping the memory for the next ones.

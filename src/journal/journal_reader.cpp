@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -79,6 +81,9 @@ private:
     bool malformed_ = false;
 };
 
+// Larger than the side of any picture the program opens.
+constexpr float kLargestDiameter = float(1 << 20);
+
 // Applies one change as the store did; false for a change that the store
 // could not have made.
 bool Apply(RecordType type, Fields &fields, JournalContent &content)
@@ -131,6 +136,26 @@ bool Apply(RecordType type, Fields &fields, JournalContent &content)
     case RecordType::PointSize:
         content.pointSize = fields.Signed32();
         return fields.Whole();
+    case RecordType::Rejection: {
+        const MarkerPlace place = fields.Place();
+        const RejectedPlace rejected{{place.markerClass, place.x, place.y},
+                                     std::bit_cast<float>(std::uint32_t(fields.Unsigned(4)))};
+        const std::uint64_t stands = fields.Unsigned(1);
+        // A diameter no picture holds, or none at all, is damage.
+        if (!fields.Whole() || stands > 1 || !(rejected.diameter > 0) || rejected.diameter > kLargestDiameter)
+            return false;
+        auto &all = content.rejected;
+        if (stands == 1) {
+            all.push_back(rejected);
+            return true;
+        }
+        // Only a rejection made can be taken back.
+        const auto it = std::find(all.begin(), all.end(), rejected);
+        if (it == all.end())
+            return false;
+        all.erase(it);
+        return true;
+    }
     case RecordType::Header:
     case RecordType::Start:
         break;

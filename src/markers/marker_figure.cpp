@@ -17,12 +17,18 @@ constexpr std::int32_t kThinnestStroke = 2;
 // ring 1.
 constexpr std::int64_t kEdgeInset = 4;
 constexpr std::int64_t kDotRingInset = 2;
+// A dashed ring has about one dash and one gap for every this many pixels
+// of its circumference.
+constexpr double kDashPeriod = 8;
 
 enum class Outline { Circle, Square, Diamond, Triangle };
 
 Outline OutlineOf(MarkerClass markerClass, FigureShape shape, ClassCue cue)
 {
-    if (cue == ClassCue::Colours || shape == FigureShape::Dot)
+    // What the view marks beyond the markers is round in either look: a
+    // proposal, a place turned down, the place the keys act on.
+    if (cue == ClassCue::Colours || shape == FigureShape::Dot || shape == FigureShape::DashedRing
+        || shape == FigureShape::GreyCross || shape == FigureShape::Halo)
         return Outline::Circle;
     switch (markerClass) {
     case MarkerClass::R:
@@ -79,6 +85,18 @@ MarkerFigure::MarkerFigure(std::int32_t size, MarkerClass markerClass, FigureSha
     // w of a diagonal's middle.
     const std::int64_t stroke = std::max(kThinnestStroke, size / kStrokeDivisor);
     const Rgb fill = cue == ClassCue::Glyphs ? GlyphColor(markerClass) : ClassColor(markerClass);
+    // Mirrored across both axes, as every figure is: each quarter of the
+    // circle has an odd number of sectors, dashes at both of its ends, so
+    // that a dash runs across each axis.
+    const int sectors = 2 * std::max(1, int(std::lround(std::numbers::pi * size / kDashPeriod / 4))) + 1;
+    const auto onDash = [sectors](std::int64_t dx, std::int64_t dy) {
+        const double quarter = std::atan2(double(std::abs(dy)), double(std::abs(dx))) / (std::numbers::pi / 2);
+        return std::min(int(quarter * sectors), sectors - 1) % 2 == 0;
+    };
+    const auto onCross = [stroke](std::int64_t dx, std::int64_t dy) {
+        // Within the stroke of a diagonal: |dx -+ dy| / sqrt(2) <= stroke.
+        return (dx - dy) * (dx - dy) <= 2 * stroke * stroke || (dx + dy) * (dx + dy) <= 2 * stroke * stroke;
+    };
     const auto colourAt = [&](std::int64_t dx, std::int64_t dy, Rgb &colour) {
         const auto inside = [&](std::int64_t inset) { return Inside(outline, size, dx, dy, inset); };
         if (!inside(0))
@@ -94,10 +112,18 @@ MarkerFigure::MarkerFigure(std::int32_t size, MarkerClass markerClass, FigureSha
             colour = fill;
             return !inside(2 * stroke);
         case FigureShape::Cross:
-            // Within the stroke of a diagonal: |dx -+ dy| / sqrt(2) <= stroke.
             colour = fill;
-            return (dx - dy) * (dx - dy) <= 2 * stroke * stroke || (dx + dy) * (dx + dy) <= 2 * stroke * stroke
-                   || (cue == ClassCue::Glyphs && !inside(2 * stroke));
+            return onCross(dx, dy) || (cue == ClassCue::Glyphs && !inside(2 * stroke));
+        case FigureShape::DashedRing:
+            colour = fill;
+            return !inside(2 * stroke) && onDash(dx, dy);
+        case FigureShape::GreyCross:
+            colour = kGrey;
+            return onCross(dx, dy);
+        case FigureShape::Halo:
+            // The white ring outside, the black one inside, each a stroke wide.
+            colour = inside(stroke) ? kBlack : kWhite;
+            return !inside(2 * stroke);
         }
         return false;
     };

@@ -26,9 +26,16 @@ enum class FigureShape {
     // a dot that the ring shows on a dark photo and the colour on a light one.
     // Too small to show an outline, it is round in either look.
     Dot,
+    // The ring in dashes: something proposed, not yet a marker.
+    DashedRing,
+    // The cross in grey, whatever the class: something turned down.
+    GreyCross,
+    // A black ring inside a white one, whatever the class: the place that
+    // the keys act on, seen on a dark photo and on a light one.
+    Halo,
 };
 
-inline constexpr std::size_t kFigureShapeCount = 4;
+inline constexpr std::size_t kFigureShapeCount = 7;
 
 // What tells the classes apart.
 enum class ClassCue {

@@ -144,6 +144,7 @@ CountingSession::CountingSession(SessionPrompts &prompts, std::optional<std::fil
 {
     store_.SetBounds(layers_.width(), layers_.height());
     store_.AddListener(this);
+    history_.SetDecisionKeeper(this);
     if (journalFolder) {
         journalFolder_ = std::move(*journalFolder);
         journal_ = std::make_unique<Journal>(store_, journalFolder_,
@@ -151,20 +152,20 @@ CountingSession::CountingSession(SessionPrompts &prompts, std::optional<std::fil
     }
 }
 
-CountingSession::~CountingSession() { store_.RemoveListener(this); }
+CountingSession::~CountingSession()
+{
+    // The runs read the photo and tell of their end through this session;
+    // the listeners may be gone.
+    run_.reset();
+    stopping_.reset();
+    store_.RemoveListener(this);
+}
 
 void CountingSession::AddListener(CountingSessionListener *listener) { listeners_.push_back(listener); }
 
 void CountingSession::RemoveListener(CountingSessionListener *listener)
 {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
-}
-
-template <typename Tell>
-void CountingSession::TellListeners(Tell tell)
-{
-    for (CountingSessionListener *listener : listeners_)
-        tell(*listener);
 }
 
 void CountingSession::SetGridSpacing(int value)
@@ -194,6 +195,11 @@ void CountingSession::ShowGrid(bool shown)
 
 void CountingSession::InvertPhoto()
 {
+    // The runs read the photo; the proposals made stay where the cells are.
+    const bool running = ProposalProgress().has_value();
+    CancelProposals();
+    if (running)
+        TellListeners([](auto &l) { l.Note("Proposing cancelled: the photo changed"); });
     layers_.InvertPhoto();
     photoInverted_ = !photoInverted_;
     TellListeners([](auto &l) { l.LayersChanged(); });
@@ -215,6 +221,8 @@ void CountingSession::StepPlane(PlaneAxis axis, int step)
         TellListeners([&note](auto &l) { l.Note(note); });
         return;
     }
+    // The proposals were of the cells of the plane left.
+    DropProposals();
     ShowStackPlane();
     const std::string note = stack_->PlaceNote();
     TellListeners([&note](auto &l) { l.Note(note); });
@@ -264,6 +272,11 @@ void CountingSession::AutomaticDisplayRange()
 
 void CountingSession::ShowStackPlane()
 {
+    // A run reads the photo that the plane shown now takes the place of.
+    if (ProposalProgress()) {
+        CancelProposals();
+        TellListeners([](auto &l) { l.Note("Proposing cancelled: the photo changed"); });
+    }
     const int width = layers_.width();
     const int height = layers_.height();
     try {
@@ -340,6 +353,8 @@ void CountingSession::LoadPicture(const std::string &path, Arrival arrival)
     // exported or let go by now, and its journal went with it.
     if (journal_)
         journal_->End();
+    // The run reads the photo that the new picture takes the place of.
+    CancelProposals();
     std::unique_ptr<ShownStack> stack;
     try {
         stack = ReadPicture(path);
@@ -356,9 +371,10 @@ void CountingSession::LoadPicture(const std::string &path, Arrival arrival)
     // marker files naming the picture that is shown.
     imageFileName_ = path;
     // The steps so far were of the old picture's markers, and a second
-    // count was of the old picture.
+    // count and the proposals were of the old picture.
     history_.Clear();
     HideSecondCount();
+    DropProposals();
     TellListeners([arrival](auto &l) { l.PictureOpened(arrival); });
 }
 
@@ -546,7 +562,7 @@ bool CountingSession::BeginCount()
     // look at: the count goes unjournalled rather than write over it.
     if (offered == Offered::Unreadable)
         return false;
-    journal_->Begin(picture);
+    journal_->Begin(picture, RejectedPlaces());
     journalled_ = picture;
     if (offered == Offered::Discarded)
         journal_->Remove();
@@ -578,6 +594,17 @@ CountingSession::Offered CountingSession::OfferRestore(const std::string &keyPat
     if (prompts_.AskRestore(RestoreQuestion(content, countsHidden_)) == RestoreAnswer::Discard)
         return Offered::Discarded;
     RestoreJournal(content, store_);
+    // The places rejected stay rejected when the picture is proposed again.
+    if (!content.rejected.empty()) {
+        proposals_ = std::make_unique<ProposalBook>(store_);
+        std::vector<MarkerLine> places;
+        std::vector<float> diameters;
+        for (const RejectedPlace &r : content.rejected) {
+            places.push_back(r.place);
+            diameters.push_back(r.diameter);
+        }
+        proposals_->AddRejected(places, diameters);
+    }
     // The steps before were of the picture's opening; the count that came
     // back was never exported.
     history_.Clear();
@@ -792,8 +819,12 @@ void CountingSession::StepDisagreement(int step)
         TellListeners([](auto &l) { l.Note("No disagreement"); });
         return;
     }
+    // Marked, for the review keys and to be seen.
+    stepped_ = DisagreementDecision(*at);
+    keyed_ = true;
     const std::string note = second_->StepNote(*at, countsHidden_);
     TellListeners([&at, &note](auto &l) {
+        l.DecisionsChanged();
         l.PlaceStepped(at->x, at->y);
         l.Note(note);
     });

@@ -8,12 +8,16 @@
 #include "series/picture_series.h"
 #include "journal/journal.h"
 #include "journal/picture_identity.h"
+#include "proposals/proposal_book.h"
 #include "layers/layer_stack.h"
 #include "render/compose_view.h"
+#include "session/decision_steps.h"
+#include "session/proposal_run.h"
 #include "session/session_prompts.h"
 #include "session/shown_second_count.h"
 #include "session/shown_stack.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tallyra {
@@ -66,6 +71,12 @@ public:
     // An unfinished count came back from its journal, with the point size
     // it was counted at.
     virtual void CountRestored() {}
+    // The proposals changed, came or went, or the place the review keys act
+    // on: what ShownProposals() and Keyed() give is to be drawn again.
+    virtual void DecisionsChanged() {}
+    // A run of learning and proposing began or ended: ProposalProgress()
+    // tells how far it has come while it goes.
+    virtual void ProposalRunChanged() {}
 };
 
 // Where the user's journals lie (JournalFolder); none without a home folder,
@@ -84,7 +95,13 @@ std::optional<std::filesystem::path> UserJournalFolder();
 // crash loses none of it: the journal begins as the picture opens, goes
 // once the count is exported or let go, and offers its count back when the
 // picture opens again.
-class CountingSession : private MarkerStoreListener {
+//
+// Proposals learnt from the counter's markers (ProposalBook) are drawn over
+// the picture and count for nothing until accepted, each acceptance a
+// marker at the proposal's centre and one undoable step. The learning runs
+// on a thread of its own (ProposalRun), reading the photo, which no command
+// changes before it has cancelled the run.
+class CountingSession : private MarkerStoreListener, private DecisionKeeper {
 public:
     // The prompts must outlive the session. The journals lie in
     // `journalFolder`; with none, nothing is journalled.
@@ -105,6 +122,8 @@ public:
     MarkerHistory &history() { return history_; }
     const MarkerHistory &history() const { return history_; }
     MarkerFigureCache &figures() { return figures_; }
+    // The figures of the proposals, kept apart from the markers' few sizes.
+    MarkerFigureCache &proposalFigures() { return proposalFigures_; }
     const PictureSeries &series() const { return series_; }
     // The full path of the picture shown, as the system's bytes; empty until
     // one opens.
@@ -190,10 +209,53 @@ public:
 
     // Asks for a second observer's count and shows it, or hides the one shown.
     void ToggleSecondCount();
-    // Steps to the next (1) or previous (-1) disagreement with the second count.
+    // Steps to the next (1) or previous (-1) disagreement with the second
+    // count, and marks it; StepDecision does so while no proposals are shown.
     void StepDisagreement(int step);
     // Matches the shown second count again after the edits it was told of.
     void SettleSecondCount();
+
+    // The P key: learns from the markers of `markerClass` on the picture and
+    // proposes the rest, off this thread; or, while a run goes, cancels it;
+    // or, while the proposals are shown, hides them until P again learns
+    // anew from the markers there are then.
+    void Propose(MarkerClass markerClass);
+    // `finished` is called on the run's thread when a run's proposals wait
+    // to be taken; the window then calls TakeProposals on its own thread.
+    void OnProposalsFinished(std::function<void()> finished);
+    // Shows the proposals of the run that ended, or raises its error.
+    void TakeProposals();
+    // Cancels a run that goes, leaving nothing of it, and waits until every
+    // run cancelled has stopped reading the photo.
+    void CancelProposals();
+    // The share of the run's work done, while one goes; and how long it has
+    // gone.
+    std::optional<double> ProposalProgress() const;
+    std::chrono::steady_clock::duration ProposalRunTime() const;
+    // Null while no proposals are shown.
+    const ProposalBook *ShownProposals() const { return proposalsShown_ ? proposals_.get() : nullptr; }
+    // The place the review keys act on, while one is marked.
+    std::optional<KeyedPlace> Keyed() const;
+
+    // A click inside the ring of an open proposal: a marker of its class at
+    // its centre, one undoable step. Whether a marker was placed.
+    bool AcceptProposal(std::uint32_t id);
+    // The A and X keys: accept or reject the thing last stepped to while it
+    // is marked and lies in `inView` (the picture pixels the view shows
+    // whole), else the open ring `underPointer`.
+    void AcceptKey(std::optional<std::uint32_t> underPointer, const IntRect &inView);
+    void RejectKey(std::optional<std::uint32_t> underPointer, const IntRect &inView);
+    // Shift+A: accepts every open ring of the grid field holding the picture
+    // pixel `pointer`, as one step, when the field lies wholly in `inView`;
+    // the grid's fields, or those of the spacing set while it is hidden.
+    void AcceptField(std::optional<std::pair<std::int32_t, std::int32_t>> pointer, const IntRect &inView);
+    // The V key over an audited field counted by hand: its proposals show,
+    // and the read-out tells how they stand against the count there.
+    void CheckAuditField(std::optional<std::pair<std::int32_t, std::int32_t>> pointer);
+    // N and Shift+N: the next (1) or previous (-1) thing open to decide, by
+    // row then column: the open rings while proposals are shown, and the
+    // disagreements while a second count is; it is marked for A and X.
+    void StepDecision(int step);
 
     // `waiting` is called on the journal's writer thread when a trouble of
     // the journal waits to be told; the window then calls TellJournalTrouble
@@ -211,6 +273,7 @@ private:
     void MarkerClassChanged(std::size_t, MarkerClass) override { SecondCountEdited(); }
     void AllMarkersChanged() override { SecondCountEdited(); }
     void StoreFull() override;
+    void Decide(std::uint8_t list, std::uint32_t item, std::uint8_t state) override;
 
     template <typename Tell>
     void TellListeners(Tell tell);
@@ -242,6 +305,17 @@ private:
     void ShowGrid(bool shown);
     void TellFrameNote();
     void HideSecondCount();
+    // The proposals of the picture go, with any run.
+    void DropProposals();
+    // What the A and X keys act on; and the proposal among it, or none, the
+    // read-out saying why.
+    std::optional<OpenDecision> KeyTarget(std::optional<std::uint32_t> underPointer, const IntRect &inView);
+    std::optional<std::uint32_t> KeyedProposal(std::optional<std::uint32_t> underPointer, const IntRect &inView);
+    void Reject(std::uint32_t id);
+    // The places rejected on the picture, for its journal.
+    std::vector<RejectedPlace> RejectedPlaces() const;
+    void TellProposals(const std::string &note);
+    std::int32_t FieldSpacing() const;
     // What became of the journal left of a picture's count.
     enum class Offered { NoJournal, Restored, Discarded, Unreadable };
 
@@ -289,6 +363,21 @@ private:
     // Whether the store changed since the second count was last matched.
     bool secondEdited_ = false;
 
+    // The proposals of the picture shown, once there are any.
+    std::unique_ptr<ProposalBook> proposals_;
+    bool proposalsShown_ = false;
+    MarkerFigureCache proposalFigures_;
+    // The thing N stepped to last, and whether it is still marked.
+    std::optional<OpenDecision> stepped_;
+    bool keyed_ = false;
+    std::mutex finishedMutex_;
+    std::function<void()> proposalsFinished_;
+    MarkerClass runClass_ = MarkerClass::R;
+    // After the layers they read and the book they fill: the run going, and
+    // one that P cancelled, left to stop without the window waiting for it.
+    std::unique_ptr<ProposalRun> run_;
+    std::unique_ptr<ProposalRun> stopping_;
+
     std::mutex troubleMutex_;
     std::vector<std::string> troubles_;
     std::function<void()> troubleWaiting_;
@@ -298,5 +387,12 @@ private:
     // Last, so that its writer thread ends before what it tells goes.
     std::unique_ptr<Journal> journal_;
 };
+
+template <typename Tell>
+void CountingSession::TellListeners(Tell tell)
+{
+    for (CountingSessionListener *listener : listeners_)
+        tell(*listener);
+}
 
 } // namespace tallyra

@@ -61,5 +61,10 @@ KeyActions BuildKeyActions(QWidget *window)
     k.NarrowRange = AddKeys(window, "NarrowRangeKey", {Keys("Ctrl+[")});
     k.WidenRange = AddKeys(window, "WidenRangeKey", {Keys("Ctrl+]")});
     k.AutomaticRange = AddKeys(window, "AutomaticRangeKey", {Keys("Ctrl+\\")});
+    k.Propose = AddKeys(window, "ProposeKey", {Keys("P")});
+    k.Accept = AddKeys(window, "AcceptKey", {Keys("A")});
+    k.Reject = AddKeys(window, "RejectKey", {Keys("X")});
+    k.AcceptField = AddKeys(window, "AcceptFieldKey", {Keys("Shift+A")});
+    k.CheckAudit = AddKeys(window, "CheckAuditKey", {Keys("V")});
     return k;
 }

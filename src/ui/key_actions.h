@@ -40,6 +40,11 @@ struct KeyActions {
     QAction *NarrowRange = nullptr;
     QAction *WidenRange = nullptr;
     QAction *AutomaticRange = nullptr;
+    QAction *Propose = nullptr;
+    QAction *Accept = nullptr;
+    QAction *Reject = nullptr;
+    QAction *AcceptField = nullptr;
+    QAction *CheckAudit = nullptr;
 };
 
 KeyActions BuildKeyActions(QWidget *window);

@@ -3,12 +3,17 @@
 #include "markers/marker_store.h"
 #include "ui/pointer_tool.h"
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 class PixelReadout;
 class QWidget;
 
 // The marker tool on the static marker layer `Image3`: a release places a
 // marker of the current class (left) or removes the newest (right), and
-// only after a press that the layer, or the pan layer, saw.
+// only after a press that the layer, or the pan layer, saw. A left release
+// inside a proposal's ring accepts the proposal instead.
 class MarkerTool : public PointerTool {
 public:
     // `buttonDown` is shared with the pan layer: a press on either is pending
@@ -17,6 +22,9 @@ public:
 
     tallyra::MarkerClass currentClass() const { return CurrentClass; }
     void setCurrentClass(tallyra::MarkerClass markerClass) { CurrentClass = markerClass; }
+    // Asked at each left release: whether a ring there took the click and
+    // a marker was placed for it; none where there is no ring.
+    void setRingAcceptor(std::function<std::optional<bool>()> acceptor) { acceptRing_ = std::move(acceptor); }
 
     void press(const PointerTarget &, Qt::MouseButton button, QPoint picture) override
     {
@@ -42,4 +50,5 @@ private:
     PixelReadout &readout_;
     bool &ButtonDown;
     tallyra::MarkerClass CurrentClass = tallyra::MarkerClass::R;
+    std::function<std::optional<bool>()> acceptRing_;
 };

@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QImage>
 
+#include <cstdint>
 #include <optional>
 #include <tuple>
 
@@ -67,6 +68,17 @@ public:
     void showNote(const QString &text);
     // Draws a second observer's count over the markers, or none.
     void setSecondCount(const tallyra::SecondCount *second);
+    // Draws the proposals over the markers, or none; and the halo of the
+    // place the review keys act on, or none.
+    void setProposals(const tallyra::ProposalBook *book, tallyra::MarkerFigureCache &figures);
+    void setKeyed(const std::optional<tallyra::KeyedPlace> &keyed);
+    // The open proposal whose ring is drawn at a point of the viewport;
+    // none while the marks are hidden.
+    std::optional<std::uint32_t> ringAt(QPoint viewportPos) const;
+    // The one at the pointer of the event being handled.
+    std::optional<std::uint32_t> ringAtPointer() const { return ringAt(pointer_); }
+    // The picture pixels that the viewport shows whole.
+    tallyra::IntRect wholeInView() const;
     // Fine markers: every marker a small dot, hit only where it is drawn.
     bool fineMarkers() const { return scene_.markerLook == tallyra::MarkerLook::Fine; }
     void setFineMarkers(bool fine);

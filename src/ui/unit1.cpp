@@ -10,6 +10,7 @@
 #include "ui/menu_hints.h"
 #include "ui/picture_view.h"
 #include "ui/pointer_tools.h"
+#include "ui/proposal_watcher.h"
 #include "ui/second_observer.h"
 #include "ui/speed_button_group.h"
 #include "ui/spin_edit.h"
@@ -127,6 +128,10 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
     session_.OnJournalTrouble([this] { emit journalTroubleWaiting(); });
     second_ = new SecondObserver(session_, this);
     connect(second_, &SecondObserver::matched, ScrollBox1->viewport(), qOverload<>(&QWidget::update));
+    // A disagreement marked may have been settled by the edit.
+    connect(second_, &SecondObserver::matched, this, [this] { ScrollBox1->setKeyed(session_.Keyed()); });
+    proposals_ = new ProposalWatcher(session_, *guard_, this);
+    connect(proposals_, &ProposalWatcher::progress, ScrollBox1, &PictureView::showNote);
     Panel1->chainTabOrder(ScrollBox1);
 
     FormCreate();
@@ -143,8 +148,10 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
 TForm1::~TForm1()
 {
     qApp->removeEventFilter(this);
-    // The panel, the view and the second count listen to the session, which
-    // goes with the members, before the window's children.
+    // The panel, the view, the second count and the proposals listen to the
+    // session, which goes with the members, before the window's children.
+    // A run of proposing ends first: it tells of its end through the window.
+    delete proposals_;
     delete second_;
     delete centralWidget();
     session_.RemoveListener(this);
@@ -213,6 +220,11 @@ void TForm1::ConnectControls()
     bind(keys_.NarrowRange, &TForm1::NarrowRangeExecute);
     bind(keys_.WidenRange, &TForm1::WidenRangeExecute);
     bind(keys_.AutomaticRange, &TForm1::AutomaticRangeExecute);
+    bind(keys_.Propose, &TForm1::ProposeExecute);
+    bind(keys_.Accept, &TForm1::AcceptExecute);
+    bind(keys_.Reject, &TForm1::RejectExecute);
+    bind(keys_.AcceptField, &TForm1::AcceptFieldExecute);
+    bind(keys_.CheckAudit, &TForm1::CheckAuditExecute);
     for (MarkerClass c : kMarkerClasses)
         connect(keys_.ChooseClass[ClassIndex(c)], &QAction::triggered, this,
                 guard_->Guarded([this, c] { CounterClick(c); }));
@@ -333,7 +345,17 @@ void TForm1::GridShownChanged(bool shown)
 
 void TForm1::CountsHiddenChanged(bool hidden) { Panel1->setCountsHidden(hidden); }
 
-void TForm1::SecondCountChanged() { ScrollBox1->setSecondCount(session_.ShownSecond()); }
+void TForm1::SecondCountChanged()
+{
+    ScrollBox1->setSecondCount(session_.ShownSecond());
+    ScrollBox1->setKeyed(session_.Keyed());
+}
+
+void TForm1::DecisionsChanged()
+{
+    ScrollBox1->setProposals(session_.ShownProposals(), session_.proposalFigures());
+    ScrollBox1->setKeyed(session_.Keyed());
+}
 
 void TForm1::PlaceStepped(std::int32_t x, std::int32_t y) { ScrollBox1->centreOn(QPoint(x, y)); }
 
@@ -371,9 +393,30 @@ void TForm1::FrameLargerExecute() { session_.GrowFrame(); }
 
 void TForm1::SecondCountExecute() { session_.ToggleSecondCount(); }
 
-void TForm1::NextDisagreementExecute() { session_.StepDisagreement(1); }
+void TForm1::NextDisagreementExecute() { session_.StepDecision(1); }
 
-void TForm1::PreviousDisagreementExecute() { session_.StepDisagreement(-1); }
+void TForm1::PreviousDisagreementExecute() { session_.StepDecision(-1); }
+
+void TForm1::ProposeExecute() { session_.Propose(tools_->markerTool().currentClass()); }
+
+void TForm1::AcceptExecute() { session_.AcceptKey(ScrollBox1->ringAt(PointerInViewport()), ScrollBox1->wholeInView()); }
+
+void TForm1::RejectExecute() { session_.RejectKey(ScrollBox1->ringAt(PointerInViewport()), ScrollBox1->wholeInView()); }
+
+void TForm1::AcceptFieldExecute() { session_.AcceptField(PicturePointer(), ScrollBox1->wholeInView()); }
+
+void TForm1::CheckAuditExecute() { session_.CheckAuditField(PicturePointer()); }
+
+QPoint TForm1::PointerInViewport() const { return ScrollBox1->viewport()->mapFromGlobal(QCursor::pos()); }
+
+std::optional<std::pair<std::int32_t, std::int32_t>> TForm1::PicturePointer() const
+{
+    const QPoint pointer = PointerInViewport();
+    if (!ScrollBox1->viewport()->rect().contains(pointer))
+        return std::nullopt;
+    const QPoint at = ScrollBox1->toImage(pointer);
+    return std::pair(std::int32_t(at.x()), std::int32_t(at.y()));
+}
 
 void TForm1::FineMarkersExecute() { ScrollBox1->setFineMarkers(!ScrollBox1->fineMarkers()); }
 
@@ -427,8 +470,7 @@ void TForm1::RedoExecute() { session_.Redo(); }
 
 void TForm1::GiveClassExecute()
 {
-    const QPoint pointer = ScrollBox1->viewport()->mapFromGlobal(QCursor::pos());
-    if (const auto marker = ScrollBox1->markerAt(pointer))
+    if (const auto marker = ScrollBox1->markerAt(PointerInViewport()))
         session_.GiveClass(*marker, tools_->markerTool().currentClass());
 }
 

@@ -7,9 +7,11 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class HandlerGuard;
@@ -17,6 +19,7 @@ class SecondObserver;
 class PictureView;
 class MenuHints;
 class PointerTools;
+class ProposalWatcher;
 class StatusPanels;
 class TAboutBox;
 class ToolPanel;
@@ -93,6 +96,11 @@ public slots:
     void NarrowRangeExecute();
     void WidenRangeExecute();
     void AutomaticRangeExecute();
+    void ProposeExecute();
+    void AcceptExecute();
+    void RejectExecute();
+    void AcceptFieldExecute();
+    void CheckAuditExecute();
 
 signals:
     // Raised on the journal's writer thread.
@@ -119,6 +127,7 @@ private:
     void PlaceStepped(std::int32_t x, std::int32_t y) override;
     void Note(const std::string &text) override;
     void CountRestored() override;
+    void DecisionsChanged() override;
 
     void FormCreate();
     void FormResize();
@@ -130,6 +139,10 @@ private:
     // The viewport point a zoom keeps in place: the pointer's, when it is
     // over the view, else the view's centre.
     QPoint ZoomAnchor() const;
+    // The viewport point of the pointer, and the picture pixel under it
+    // when it is over the viewport.
+    QPoint PointerInViewport() const;
+    std::optional<std::pair<std::int32_t, std::int32_t>> PicturePointer() const;
     // Space held over the view lends the hand tool; its release gives the
     // marker tool back if that was the one in use.
     bool SpaceKey(const QKeyEvent &key);
@@ -157,6 +170,7 @@ private:
     StatusPanels *StatusBar;
     std::unique_ptr<PointerTools> tools_;
     SecondObserver *second_;
+    ProposalWatcher *proposals_;
     MenuHints *hints_;
     TAboutBox *AboutBox;
 };

@@ -121,7 +121,8 @@ TEST_F(JournalBytes, RefusesWhatIsNoJournalOrOfANewerVersion)
     const std::uint32_t crc = std::uint32_t(::crc32(0, record, uInt(5 + length)));
     for (int i = 0; i < 4; ++i)
         newer[header + 5 + length + std::size_t(i)] = char(crc >> (8 * i) & 0xFF);
-    EXPECT_EQ(MessageOf([&] { Replay(newer); }), "a journal of a newer version (2) of Tallyra");
+    EXPECT_EQ(MessageOf([&] { Replay(newer); }),
+              "a journal of a newer version (" + std::to_string(kJournalVersion + 1) + ") of Tallyra");
 }
 
 TEST_F(JournalBytes, NamesItsPicture)
@@ -130,6 +131,46 @@ TEST_F(JournalBytes, NamesItsPicture)
     EXPECT_EQ(content.picture, IdentifyPicture(picture_));
     EXPECT_EQ(content.changes, 5U);
     EXPECT_EQ(content.markers, After(5));
+}
+
+// Rejections and rejections taken back replay to the places that stand;
+// one taken back that was never made, or a diameter no picture holds, is
+// damage.
+TEST_F(JournalBytes, ReplaysTheRejectionsThatStand)
+{
+    const RejectedPlace a{{MarkerClass::R, 40, 50}, 14.5F};
+    const RejectedPlace b{{MarkerClass::G, 70, 20}, 9.25F};
+    JournalRecords records;
+    records.Rejection(a, true);
+    records.Rejection(b, true);
+    records.Rejection(a, false);
+    const JournalContent content = Replay(bytes_ + std::string(records.Bytes()));
+    EXPECT_EQ(content.end, RecordsEnd::Complete);
+    EXPECT_EQ(content.rejected, std::vector{b});
+    EXPECT_EQ(content.markers, After(5));
+
+    JournalRecords never;
+    never.Rejection(a, false);
+    EXPECT_EQ(Replay(bytes_ + std::string(never.Bytes())).end, RecordsEnd::Damaged);
+    JournalRecords nothing;
+    nothing.Rejection({{MarkerClass::R, 1, 1}, 0.0F}, true);
+    EXPECT_EQ(Replay(bytes_ + std::string(nothing.Bytes())).end, RecordsEnd::Damaged);
+}
+
+// A journal that starts afresh, as after an export, begins with the
+// rejections that stand.
+TEST_F(JournalBytes, ANewFileBeginsWithTheRejectionsThatStand)
+{
+    const RejectedPlace a{{MarkerClass::R, 40, 50}, 14.5F};
+    Journal journal(store_, StateFolder(), troubles_.Handler());
+    journal.Begin(IdentifyPicture(picture_), {a});
+    journal.Rejection({{MarkerClass::K, 9, 9}, 10.0F}, true);
+    journal.Remove();
+    store_.AddMarker(MarkerClass::B, 1, 2);
+    journal.Settle();
+    const JournalContent content = ReadJournal(journal.File());
+    EXPECT_EQ(content.rejected, (std::vector<RejectedPlace>{a, {{MarkerClass::K, 9, 9}, 10.0F}}));
+    EXPECT_EQ(content.markers.size(), 6U);
 }
 
 TEST(JournalRecords, KeepsOnlyTheEndOfConsecutiveMovesOfOneMarker)

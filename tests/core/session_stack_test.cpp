@@ -22,6 +22,8 @@
 namespace tallyra {
 namespace {
 
+using namespace tallyra::testing;
+
 using testing::MessageOf;
 using testing::MicroscopePictures;
 using testing::Notices;
@@ -244,6 +246,24 @@ TEST_F(SessionStack, PlaneMovesKeepTheCountTheOverlaysAndThePlanesMemory)
     session.InvertPhoto();
     session.StepPlane(PlaneAxis::Z, 1);
     ExpectSamePixels(Photo(), Expected("stack_first_plane_empty.tif", 2, 0, "composite"));
+}
+
+// Proposals are of the cells of one plane: another plane ends a run, and
+// drops the rings made.
+TEST_F(SessionStack, AnotherPlaneCancelsTheProposalsOfThePlaneLeft)
+{
+    OpenPicture("stack_first_plane_empty.tif");
+    // Markers that fit the small picture, so that their centres lie on it.
+    session.store().ResizeAll(1);
+    for (int i = 0; i < 5; ++i)
+        session.store().AddMarker(MarkerClass::R, 1 + 2 * i, 5);
+    session.Propose(MarkerClass::R);
+    ASSERT_TRUE(session.ProposalProgress().has_value());
+    session.StepPlane(PlaneAxis::Z, 1);
+    EXPECT_EQ(session.ProposalProgress(), std::nullopt);
+    session.TakeProposals();
+    EXPECT_EQ(session.ShownProposals(), nullptr);
+    EXPECT_EQ(session.store().MarkerCount(), 5);
 }
 
 TEST_F(SessionStack, APlaneThatCannotBeShownIsBlackAndTheNextStepGoesOn)
