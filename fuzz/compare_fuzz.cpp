@@ -163,6 +163,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (confused != pairs.size())
         fuzzing::Finding("the confusion table does not hold every pair once");
+    const auto kappa = agreement.Kappa();
+    if ((pairs.empty() && kappa) || (kappa && (!(*kappa >= -1.0) || *kappa > 1.0)))
+        fuzzing::Finding("a kappa outside -1 ... 1, or one without a pair");
+    const auto detection = agreement.DetectionF1();
+    if (detection.has_value() != (total.inA + total.inB > 0)
+        || (detection && (*detection < 0.0 || *detection > 1.0 || total.Dice().value_or(0.0) > *detection)))
+        fuzzing::Finding("a detection score outside 0 ... 1, below the Dice coefficient, or one without markers");
     CheckMerged(a, b, pairs, prefer, withUnpaired);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "batch/agreement_tables.h"
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace tallyra::batch {
@@ -9,13 +10,13 @@ namespace {
 
 constexpr std::string_view kNone = "none";
 
-std::string Dice(const Agreement &agreement)
+// A share or coefficient to four places; empty where it is undefined.
+std::string Fixed(std::optional<double> value)
 {
-    const auto dice = agreement.Dice();
-    if (!dice)
+    if (!value)
         return {};
     char text[16];
-    std::snprintf(text, sizeof text, "%.4f", *dice);
+    std::snprintf(text, sizeof text, "%.4f", *value);
     return text;
 }
 
@@ -42,18 +43,26 @@ std::vector<std::string> ClassRow(const std::string &label, const Agreement &a)
             std::to_string(a.otherClass),
             std::to_string(a.onlyInA),
             std::to_string(a.onlyInB),
-            Dice(a)};
+            Fixed(a.Dice())};
 }
 
 } // namespace
 
 void WriteClassTable(TableWriter &table, const CountAgreement &agreement, const TableOrigin &origin)
 {
-    WriteHeader(table, {"class", "A", "B", "matched", "other_class", "only_A", "only_B", "dice"});
-    for (MarkerClass c : kMarkerClasses)
-        WriteRow(table, ClassRow(std::string(1, ClassLetter(c)), agreement.classes[std::size_t(ClassIndex(c))]),
-                 origin);
-    WriteRow(table, ClassRow("Total", agreement.total), origin);
+    WriteHeader(table,
+                {"class", "A", "B", "matched", "other_class", "only_A", "only_B", "dice", "kappa", "detection_f1"});
+    // Kappa and the detection score are of all classes together.
+    for (MarkerClass c : kMarkerClasses) {
+        std::vector<std::string> row =
+            ClassRow(std::string(1, ClassLetter(c)), agreement.classes[std::size_t(ClassIndex(c))]);
+        row.resize(row.size() + 2);
+        WriteRow(table, row, origin);
+    }
+    std::vector<std::string> total = ClassRow("Total", agreement.total);
+    total.push_back(Fixed(agreement.Kappa()));
+    total.push_back(Fixed(agreement.DetectionF1()));
+    WriteRow(table, total, origin);
 }
 
 void WriteConfusionTable(TableWriter &table, const CountAgreement &agreement, const TableOrigin &origin)

@@ -17,8 +17,9 @@ struct TableOrigin {
     std::string version;
 };
 
-// class,A,B,matched,other_class,only_A,only_B,dice,radius,version:
-// a row per class and a Total row.
+// class,A,B,matched,other_class,only_A,only_B,dice,kappa,detection_f1,
+// radius,version: a row per class and a Total row, which alone has kappa
+// and detection_f1.
 void WriteClassTable(TableWriter &table, const CountAgreement &agreement, const TableOrigin &origin);
 
 // A_class,B_R,B_G,B_B,B_K,B_none,radius,version: the pairs by A's

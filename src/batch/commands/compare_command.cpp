@@ -46,7 +46,8 @@ among the matchings with that many, one with the most pairs of one class;
 and among those, one of least total distance. Prints a row per class and a
 Total row, as CSV:
 
-  class,A,B,matched,other_class,only_A,only_B,dice,radius,version
+  class,A,B,matched,other_class,only_A,only_B,dice,kappa,detection_f1,
+  radius,version
 
 A and B count the markers of the class in each file; matched, the pairs of
 two markers of the class; other_class, the pairs of A's marker of the class
@@ -55,9 +56,17 @@ class); only_A and only_B, the markers left without a partner. Every row
 holds A = matched + other_class + only_A, and Total also B = matched +
 other_class + only_B. dice is the Dice coefficient 2 x matched / (A + B),
 the F1 score with either file as the truth: from 0 to 1, and empty for a
-class that neither file has. radius and version (as --version prints it)
-tell how the table was made; they close every row, so that joined tables
-keep them and CSV readers need no option.
+class that neither file has. kappa and detection_f1, in the Total row
+alone, are of all classes: kappa is Cohen's kappa (1960) of the pairs'
+classes, (p_o - p_e) / (1 - p_e), with p_o the share of pairs of one class
+and p_e the share chance gives (the sum over the classes of the class's
+share among A's markers of the pairs times its share among B's), from -1 to
+1; it is empty when there is no pair, or when every pair is of one class in
+both files, where it is undefined. detection_f1 is 2 x (matched +
+other_class) / (A + B): the F1 score of finding the objects, classes aside;
+empty when neither file has a marker. radius and version (as --version
+prints it) tell how the table was made; they close every row, so that
+joined tables keep them and CSV readers need no option.
 
 With --confusion, prints the pairs by the classes of both markers instead:
 
