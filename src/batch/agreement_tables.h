@@ -4,7 +4,9 @@
 #include "batch/table_writer.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tallyra::batch {
 
@@ -16,6 +18,17 @@ struct TableOrigin {
     // reader takes it for a number.
     std::string version;
 };
+
+// A share, coefficient or mean to four places; empty where it is undefined.
+std::string FixedCell(std::optional<double> value);
+
+// A table's header and rows, each closed by the columns radius and version.
+void WriteTableHeader(TableWriter &table, std::vector<std::string> names);
+void WriteTableRow(TableWriter &table, std::vector<std::string> fields, const TableOrigin &origin);
+
+// The cells A, B, matched, other_class, only_A, only_B, dice, kappa and
+// detection_f1 of two counts over all classes, as their Total row holds them.
+std::vector<std::string> TotalCells(const CountAgreement &agreement);
 
 // class,A,B,matched,other_class,only_A,only_B,dice,kappa,detection_f1,
 // radius,version: a row per class and a Total row, which alone has kappa

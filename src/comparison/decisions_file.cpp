@@ -83,13 +83,18 @@ Decision DecisionOf(std::string_view line)
 
 } // namespace
 
+std::string DecisionRow(const Decision &d)
+{
+    return std::to_string(d.x) + ',' + std::to_string(d.y) + ',' + ClassField(d.thisClass) + ','
+           + ClassField(d.otherClass) + ',' + std::string(d.side == DecidedSide::This ? kThis : kOther);
+}
+
 std::string DecisionsText(std::span<const Decision> decisions)
 {
     std::string text(kDecisionsHeader);
     text += '\n';
     for (const Decision &d : decisions)
-        text += std::to_string(d.x) + ',' + std::to_string(d.y) + ',' + ClassField(d.thisClass) + ','
-                + ClassField(d.otherClass) + ',' + std::string(d.side == DecidedSide::This ? kThis : kOther) + '\n';
+        text += DecisionRow(d) + '\n';
     return text;
 }
 

@@ -24,6 +24,8 @@ namespace tallyra {
 // reading takes CR LF and a byte-order mark too, as spreadsheets save.
 inline constexpr std::string_view kDecisionsHeader = "x,y,this_class,other_class,decision";
 
+// One decision as its line holds it, without the line end: "50,50,G,B,other".
+std::string DecisionRow(const Decision &decision);
 std::string DecisionsText(std::span<const Decision> decisions);
 
 // Reads the text strictly: the header as written, five fields a line, no

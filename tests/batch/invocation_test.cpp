@@ -289,7 +289,7 @@ const Invocation kInvocations[] = {
      {"compare", "marks.txt"},
      2,
      "",
-     UsageError("compare", "compare takes two marker files, A and B")},
+     UsageError("compare", "compare takes two marker files, A and B, or two folders")},
     {"CompareNegativeRadius",
      {"compare", "marks.txt", "one.txt", "--radius=-1"},
      2,
