@@ -5,6 +5,7 @@
 #include "comparison/agreement_limits.h"
 #include "comparison/count_agreement.h"
 #include "comparison/marker_matching.h"
+#include "batch/agreement_tables.h"
 #include "batch/command.h"
 #include "batch/error_report.h"
 #include "batch/marker_reading.h"
@@ -13,7 +14,7 @@
 #include "batch/table_writer.h"
 
 #include <iostream>
-#include <optional>
+#include <utility>
 #include <vector>
 
 namespace tallyra::batch {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "batch/agreement_tables.h"
 #include "batch/arguments.h"
 
 #include <cstdint>
