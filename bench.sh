@@ -237,6 +237,13 @@ for what in pairs same_class; do
     same_result "the one point's $what" "$(match MatchFullCountsAtOnePoint/10 median $what)" \
         "$(match PlainMatcherAtOnePoint median $what)"
 done
+# Every disagreement of the full counts decided, settled and merged: what
+# compare --decisions adds to the matching it follows.
+ratio_row "settle and merge every disagreement of 65,535 vs 65,535, ms (ref: matching)" \
+    "$(match SettleFullCounts median)" "$(match SettleFullCounts max)" \
+    "$(match MatchFullCounts/10 median)" "$(match MatchFullCounts/10 max)" 0.50
+same_result "the decisions settled" "$(match SettleFullCounts median decided)" \
+    "$(match SettleFullCounts median decisions)"
 print_rows
 
 # ---- Marker formats ----------------------------------------------------------
