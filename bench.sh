@@ -237,6 +237,13 @@ for what in pairs same_class; do
     same_result "the one point's $what" "$(match MatchFullCountsAtOnePoint/10 median $what)" \
         "$(match PlainMatcherAtOnePoint median $what)"
 done
+# Every disagreement of the full counts decided, settled and merged: what
+# compare --decisions adds to the matching it follows.
+ratio_row "settle and merge every disagreement of 65,535 vs 65,535, ms (ref: matching)" \
+    "$(match SettleFullCounts median)" "$(match SettleFullCounts max)" \
+    "$(match MatchFullCounts/10 median)" "$(match MatchFullCounts/10 max)" 0.50
+same_result "the decisions settled" "$(match SettleFullCounts median decided)" \
+    "$(match SettleFullCounts median decisions)"
 print_rows
 
 # ---- Marker formats ----------------------------------------------------------
@@ -286,10 +293,13 @@ print_rows
 # turn with opening that plane saved alone as a one-page TIFF (of 3 samples
 # for the channels); the memory resident above the start after moving
 # through every plane, each decoded over the last, and the most held on the
-# way, against 1.5 x the plane plus its levels. Each memory figure runs in a
-# process of its own. TALLYRA_STACK_PLANE=WxH sets the planes' size.
+# way, against 1.5 x the plane plus its levels. The same through the
+# counting session, as the window's keys ask: each move beside the session
+# opening the plane saved alone as Ctrl+O does, levels made for both, and
+# the memory above the empty session. Each memory figure runs in a process
+# of its own. TALLYRA_STACK_PLANE=WxH sets the planes' size.
 stack_bench=$build/bench/stack_bench
-planes_csv=$("$stack_bench" --benchmark_filter='^NextPlane' --benchmark_format=csv 2>/dev/null)
+planes_csv=$("$stack_bench" --benchmark_filter='^(Session)?NextPlane' --benchmark_format=csv 2>/dev/null)
 plane_move() { figure "$planes_csv" "$1" - "$2"; }
 plane=${TALLYRA_STACK_PLANE:-2048x2048}
 felt_row "next of 50 planes, 16-bit $plane, ms (ref: plane as one page)" \
@@ -298,7 +308,16 @@ felt_row "next of 50 planes, 16-bit $plane, ms (ref: plane as one page)" \
 felt_row "next of 3-channel planes, $plane, ms (ref: 3-sample page)" \
     "$(plane_move NextPlaneOf3Channels move_median_ms)" "$(plane_move NextPlaneOf3Channels move_max_ms)" \
     "$(plane_move NextPlaneOf3Channels one_page_median_ms)" "$(plane_move NextPlaneOf3Channels one_page_max_ms)" 1.25
-for stack in "50 planes:MemoryThroughThe50" "3 channels:MemoryThroughTheChannels"; do
+felt_row "session: next of 50 planes, $plane, ms (ref: opened as one page)" \
+    "$(plane_move SessionNextPlaneOf50 move_median_ms)" "$(plane_move SessionNextPlaneOf50 move_max_ms)" \
+    "$(plane_move SessionNextPlaneOf50 one_page_median_ms)" "$(plane_move SessionNextPlaneOf50 one_page_max_ms)" 1.25
+felt_row "session: next of 3-channel planes, $plane, ms (ref: opened as one page)" \
+    "$(plane_move SessionNextPlaneOf3Channels move_median_ms)" \
+    "$(plane_move SessionNextPlaneOf3Channels move_max_ms)" \
+    "$(plane_move SessionNextPlaneOf3Channels one_page_median_ms)" \
+    "$(plane_move SessionNextPlaneOf3Channels one_page_max_ms)" 1.25
+for stack in "50 planes:MemoryThroughThe50" "3 channels:MemoryThroughTheChannels" \
+    "session, 50 planes:SessionMemoryThroughThe50" "session, 3 channels:SessionMemoryThroughTheChannels"; do
     memory_csv=$("$stack_bench" --benchmark_filter="^${stack#*:}/" --benchmark_format=csv 2>/dev/null)
     limit=$(figure "$memory_csv" "${stack#*:}" - 'MB limit')
     ratio_row "${stack%%:*}: resident above start, MB (ref: 1.5 x plane + levels)" \
@@ -333,6 +352,32 @@ bound_row "suggest 48 MP resident beyond the picture, MB (ref: blob_log's)" \
     "$(awk -v p="$(suggest median photo_MB)" 'BEGIN { print 2 * p }')" MB
 print_rows
 printf "  suggest found %s, blob_log %s\n" "$(suggest median found)" "$(of_runs "$blob_log_runs" found same)"
+
+# ---- Proposals in the window ---------------------------------------------------
+# P on a 48 MP picture with 40 of a counter's markers, offscreen, to the
+# first frame that shows the rings, beside ProposeLike alone on the same
+# photo in the same run, against 1.5 s; the longest the window went
+# unanswered meanwhile and the P that cancels a run, against 50 ms; a frame
+# of the whole picture with its rings, against 16 ms. The CSV
+# report takes one set of counters per run: each benchmark runs apart.
+proposals_bench=$build/bench/proposals_bench
+proposals_csv=""
+for filter in '^BM_FirstRings' '^BM_ProposeLikeAlone' '^BM_CancelRun' '^BM_FittedFrame'; do
+    proposals_csv+="$("$proposals_bench" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null)"$'\n'
+done
+proposals() { figure "$proposals_csv" "$1" - "$2"; }
+first_rings=$(proposals BM_FirstRings48MP median_ms)
+bound_row "P to first rings, 48 MP, 40 markers, ms (ref: ProposeLike alone)" \
+    "$first_rings" "$(proposals BM_FirstRings48MP max_ms)" \
+    "$(proposals BM_ProposeLikeAlone48MP median_ms)" "$(proposals BM_ProposeLikeAlone48MP max_ms)" 1500 ms
+bound_row "window unanswered while proposing, longest ms (ref: first rings)" \
+    "$(proposals BM_FirstRings48MP longest_unanswered_ms)" "" "$first_rings" "" 50 ms
+bound_row "P cancelling a run, ms (ref: first rings)" \
+    "$(proposals BM_CancelRun48MP median_ms)" "$(proposals BM_CancelRun48MP max_ms)" "$first_rings" "" 50 ms
+bound_row "48 MP fitted with 16,000 rings, frame ms (ref: without them)" \
+    "$(proposals BM_FittedFrame48MP/1 median_ms)" "$(proposals BM_FittedFrame48MP/1 max_ms)" \
+    "$(proposals BM_FittedFrame48MP/0 median_ms)" "" 16 ms
+print_rows
 
 # ---- A second observer's count -----------------------------------------------
 # 65,535 markers in each count: showing the overlay (the whole matching, the

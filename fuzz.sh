@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 all_targets=(bmp_reader jpeg_reader marker_text mask tiff_reader tiff_stack stack_metadata png_reader compare tally
     cell_counter_xml qupath_geojson qupath_tsv napari_csv dotdotgoose_project points_csv marker_file journal
-    class_names)
+    class_names decisions)
 # The pictures a reader may claim in a small input are bounded below; the
 # marker files are fuzzed up to the size of their largest seeds.
 picture_targets=" bmp_reader jpeg_reader mask tiff_reader tiff_stack stack_metadata png_reader "

@@ -1,12 +1,15 @@
 // compare's matching of two full counts, and of two full counts at one
-// point beside a plain matcher that serves that case alone. Run as
+// point beside a plain matcher that serves that case alone; and the
+// decisions on every disagreement of the full counts settled. Run as
 //   compare_bench --write-counts DIR
 // it writes the two full counts as DIR/first.txt and DIR/second.txt, for
 // bench/references.py to match them with scipy. Each matching gives its
 // pairs, its pairs of one class and their total distance as counters, so
 // that bench.sh can tell that the references found a matching as good.
 #include "markers/marker_text_file.h"
+#include "comparison/disagreement_decisions.h"
 #include "comparison/marker_matching.h"
+#include "comparison/merged_count.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +168,50 @@ void PlainMatcherAtOnePoint(benchmark::State &state)
     ReportMatching(state, AtOnePoint().first, AtOnePoint().second, pairs);
 }
 BENCHMARK(PlainMatcherAtOnePoint)->Apply(Runs<9>);
+
+// A decision on every disagreement of the two counts and their matching,
+// each side in turn, as a reviewer settles them one by one.
+std::vector<Decision> EveryDisagreementDecided(std::span<const MarkerLine> first, std::span<const MarkerLine> second,
+                                               const std::vector<MarkerPair> &pairs)
+{
+    std::vector<std::optional<std::size_t>> partnerOfFirst(first.size());
+    std::vector<bool> secondPaired(second.size(), false);
+    for (const MarkerPair &p : pairs) {
+        partnerOfFirst[p.a] = p.b;
+        secondPaired[p.b] = true;
+    }
+    std::vector<Dispute> disputes;
+    for (std::size_t a = 0; a < first.size(); ++a)
+        if (!partnerOfFirst[a] || first[a].markerClass != second[*partnerOfFirst[a]].markerClass)
+            disputes.push_back({a, partnerOfFirst[a]});
+    for (std::size_t b = 0; b < second.size(); ++b)
+        if (!secondPaired[b])
+            disputes.push_back({std::nullopt, b});
+    std::vector<Decision> decisions;
+    for (std::size_t i = 0; i < disputes.size(); ++i)
+        decisions.push_back(
+            DecisionOn(first, second, disputes[i], i % 2 == 0 ? DecidedSide::Other : DecidedSide::This));
+    return decisions;
+}
+
+// The decisions laid on the full counts and their merge, as compare
+// --decisions does after the matching and the window's read-out after an
+// edit; beside that matching (MatchFullCounts/10).
+void SettleFullCounts(benchmark::State &state)
+{
+    const auto pairs = MatchMarkers(Counts().first, Counts().second, kDefaultMatchRadius);
+    const std::vector<Decision> decisions = EveryDisagreementDecided(Counts().first, Counts().second, pairs);
+    Settlement settled;
+    std::vector<MarkerLine> merged;
+    for (auto _ : state) {
+        settled = Settle(Counts().first, Counts().second, pairs, decisions);
+        merged = MergedCount(Counts().first, Counts().second, pairs, PreferredCount::A, false, settled);
+    }
+    state.counters["decisions"] = double(decisions.size());
+    state.counters["decided"] = double(settled.Decided());
+    state.counters["undecided"] = double(settled.undecided);
+}
+BENCHMARK(SettleFullCounts)->Apply(Runs<9>);
 
 void Write(const std::string &path, const std::vector<MarkerLine> &markers)
 {

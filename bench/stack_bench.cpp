@@ -2,11 +2,14 @@
 // its zoom levels made, each of many moves through a 50-plane 16-bit stack
 // timed, beside reading that plane saved alone as a one-page TIFF and
 // making its levels, in the same run; the same for a stack of three
-// channels beside the plane as one page of three samples. And the memory
-// resident after moving through every plane, above what it was before the
-// stack was opened, beside 1.5 x the plane's pixels plus its levels, and
-// the most held on the way. Run the memory alone: what an earlier benchmark
-// left to the allocator would be counted out.
+// channels beside the plane as one page of three samples. The same again
+// through the counting session, as the window's keys ask for them: the
+// plane stepped to beside the plane opened alone as Ctrl+O opens it. And
+// the memory resident after moving through every plane, above what it was
+// before the stack was opened (for the session, above the empty session),
+// beside 1.5 x the plane's pixels plus its levels, and the most held on the
+// way. Run the memory alone: what an earlier benchmark left to the
+// allocator would be counted out.
 //
 // The planes are 2048 x 2048 unless TALLYRA_STACK_PLANE gives another size
 // as WxH; the files are made once in $TALLYRA_BENCH_DIR (/tmp/tallyra-bench
@@ -14,8 +17,10 @@
 
 #include "base/raster.h"
 #include "microscope_files/tiff_reader.h"
-#include "layers/photo_pyramid.h"
 #include "stacks/picture_stack.h"
+#include "layers/photo_pyramid.h"
+#include "session/counting_session.h"
+#include "session/session_prompts.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
@@ -24,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -177,6 +183,81 @@ void NextPlaneOf3Channels(benchmark::State &state)
     NextPlaneBesideOnePage(state, Files().channelStack, Files().channelPlane);
 }
 
+// What the window answers the session: the picture named, and the markers
+// let go.
+class NamedPicture : public SessionPrompts {
+public:
+    explicit NamedPicture(const fs::path &path) : path_(path.string()) {}
+    std::optional<std::string> ChooseFile(FileQuestion, const std::string &) override { return path_; }
+    UnexportedAnswer AskExport(const std::string &) override { return UnexportedAnswer::Discard; }
+    void Tell(const std::string &) override {}
+    RestoreAnswer AskRestore(const std::string &) override { return RestoreAnswer::Discard; }
+    std::optional<std::size_t> ChooseUnfinishedCount(const std::vector<std::string> &) override { return std::nullopt; }
+
+private:
+    std::string path_;
+};
+
+// The levels the view asks for below 1/2, all of them at its smallest zoom.
+void MakeLevels(const CountingSession &session)
+{
+    benchmark::DoNotOptimize(session.layers().PhotoLevel(PhotoPyramid::kDeepestLevel).Row(0));
+}
+
+// The session steps one way until the last plane, then back.
+class PlaneSteps {
+public:
+    explicit PlaneSteps(CountingSession &session) : session_(session) {}
+    void Next()
+    {
+        const int last = session_.Stack()->shape().z - 1;
+        if (session_.Plane().z == (step_ > 0 ? last : 0))
+            step_ = -step_;
+        session_.StepPlane(PlaneAxis::Z, step_);
+        MakeLevels(session_);
+    }
+
+private:
+    CountingSession &session_;
+    int step_ = 1;
+};
+
+// As NextPlaneBesideOnePage through two sessions without journals: one
+// with the stack, whose key each move stands for, and one opening the plane
+// saved alone, each with its zoom levels made.
+void SessionNextPlaneBesideOpening(benchmark::State &state, const fs::path &stackPath, const fs::path &planePath)
+{
+    NamedPicture stackPrompts(stackPath);
+    CountingSession moving(stackPrompts, std::nullopt);
+    moving.OpenImage();
+    NamedPicture planePrompts(planePath);
+    CountingSession opening(planePrompts, std::nullopt);
+    PlaneSteps steps(moving);
+    for (int move = 0; move < kWarmUpMoves; ++move)
+        steps.Next();
+    opening.OpenImage();
+    EventTimes moves;
+    EventTimes opens;
+    for (auto _ : state) {
+        moves.Time([&] { steps.Next(); });
+        opens.Time([&] {
+            opening.OpenImage();
+            MakeLevels(opening);
+        });
+    }
+    moves.Report(state, "move_");
+    opens.Report(state, "one_page_");
+}
+
+void SessionNextPlaneOf50(benchmark::State &state)
+{
+    SessionNextPlaneBesideOpening(state, Files().stack, Files().plane);
+}
+void SessionNextPlaneOf3Channels(benchmark::State &state)
+{
+    SessionNextPlaneBesideOpening(state, Files().channelStack, Files().channelPlane);
+}
+
 double ResidentMegabytes()
 {
     long pages = 0;
@@ -246,8 +327,39 @@ void MemoryThroughEveryPlane(benchmark::State &state, const fs::path &path)
     }
 }
 
+// Through every plane by the session's key, each with its levels made,
+// above the empty session.
+void SessionMemoryThroughEveryPlane(benchmark::State &state, const fs::path &path)
+{
+    for (auto _ : state) {
+        ResetPeak();
+        NamedPicture prompts(path);
+        CountingSession session(prompts, std::nullopt);
+        const double before = ResidentMegabytes();
+        session.OpenImage();
+        MakeLevels(session);
+        for (int z = 1; z < session.Stack()->shape().z; ++z) {
+            session.StepPlane(PlaneAxis::Z, 1);
+            MakeLevels(session);
+        }
+        const Raster &photo = session.layers().Photo();
+        const double plane = double(photo.stride()) * photo.height() / 1e6;
+        const double levels = double(session.layers().PyramidBytes()) / 1e6;
+        state.counters["MB above start"] = ResidentMegabytes() - before;
+        state.counters["peak MB above start"] = PeakMegabytes() - before;
+        state.counters["MB limit"] = 1.5 * plane + levels;
+        state.counters["plane MB"] = plane;
+        state.counters["levels MB"] = levels;
+    }
+}
+
 void MemoryThroughThe50(benchmark::State &state) { MemoryThroughEveryPlane(state, Files().stack); }
 void MemoryThroughTheChannels(benchmark::State &state) { MemoryThroughEveryPlane(state, Files().channelStack); }
+void SessionMemoryThroughThe50(benchmark::State &state) { SessionMemoryThroughEveryPlane(state, Files().stack); }
+void SessionMemoryThroughTheChannels(benchmark::State &state)
+{
+    SessionMemoryThroughEveryPlane(state, Files().channelStack);
+}
 
 void TimedMoves(benchmark::internal::Benchmark *b) { b->Unit(benchmark::kMillisecond)->Iterations(kTimedMoves); }
 
@@ -255,6 +367,10 @@ BENCHMARK(NextPlaneOf50)->Apply(TimedMoves);
 BENCHMARK(NextPlaneOf3Channels)->Apply(TimedMoves);
 BENCHMARK(MemoryThroughThe50)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(MemoryThroughTheChannels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SessionNextPlaneOf50)->Apply(TimedMoves);
+BENCHMARK(SessionNextPlaneOf3Channels)->Apply(TimedMoves);
+BENCHMARK(SessionMemoryThroughThe50)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SessionMemoryThroughTheChannels)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -41,6 +41,8 @@ public:
         milliseconds_.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
 
+    std::size_t size() const { return milliseconds_.size(); }
+
     // `prefix` tells apart the events of two kinds timed in one run.
     void Report(benchmark::State &state, const std::string &prefix = "") const
     {

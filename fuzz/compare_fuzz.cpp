@@ -1,5 +1,7 @@
 #include "marker_formats/marker_file_writing.h"
 #include "comparison/count_agreement.h"
+#include "comparison/decisions_file.h"
+#include "comparison/disagreement_decisions.h"
 #include "comparison/marker_matching.h"
 #include "comparison/merged_count.h"
 #include "marker_input.h"
@@ -92,9 +94,8 @@ void CheckMerged(const std::vector<MarkerLine> &a, const std::vector<MarkerLine>
     std::vector<MarkerLine> expected;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (partnerOfA[i])
-            expected.push_back(
-                {prefer == PreferredCount::A ? a[i].markerClass : b[*partnerOfA[i]].markerClass, a[i].x, a[i].y,
-                 a[i].plane});
+            expected.push_back({prefer == PreferredCount::A ? a[i].markerClass : b[*partnerOfA[i]].markerClass, a[i].x,
+                                a[i].y, a[i].plane});
         else if (withUnpaired)
             expected.push_back(a[i]);
     }
@@ -107,6 +108,53 @@ void CheckMerged(const std::vector<MarkerLine> &a, const std::vector<MarkerLine>
     writing.image = "a.bmp";
     if (fuzzing::MarkerLinesOf(MarkerFileBytes(merged, writing), merged.size() + 1) != merged)
         fuzzing::Finding("the merged count's file reads back otherwise");
+}
+
+// Every disagreement decided, each as the window decides it: keeping this
+// count's side everywhere merges into A as it is, taking the other's into
+// the pairs of B's class and B's lone markers; the decisions settle one
+// disagreement each and read back from their file as written.
+void CheckDecided(const std::vector<MarkerLine> &a, const std::vector<MarkerLine> &b,
+                  const std::vector<MarkerPair> &pairs)
+{
+    std::vector<std::optional<std::size_t>> partnerOfA(a.size());
+    std::vector<bool> pairedB(b.size());
+    for (const MarkerPair &p : pairs) {
+        partnerOfA[p.a] = p.b;
+        pairedB[p.b] = true;
+    }
+    std::vector<Dispute> disputes;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!partnerOfA[i] || a[i].markerClass != b[*partnerOfA[i]].markerClass)
+            disputes.push_back({i, partnerOfA[i]});
+    for (std::size_t j = 0; j < b.size(); ++j)
+        if (!pairedB[j])
+            disputes.push_back({std::nullopt, j});
+    std::vector<MarkerLine> theOthers;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (partnerOfA[i])
+            theOthers.push_back({b[*partnerOfA[i]].markerClass, a[i].x, a[i].y});
+    for (std::size_t j = 0; j < b.size(); ++j)
+        if (!pairedB[j])
+            theOthers.push_back(b[j]);
+    for (const DecidedSide side : {DecidedSide::This, DecidedSide::Other}) {
+        std::vector<Decision> decisions;
+        for (const Dispute &d : disputes)
+            decisions.push_back(DecisionOn(a, b, d, side));
+        const Settlement settlement = Settle(a, b, pairs, decisions);
+        if (settlement.undecided != 0 || settlement.Decided() != decisions.size()
+            || std::count(settlement.outcomes.begin(), settlement.outcomes.end(), DecisionOutcome::Settles)
+                   != std::ptrdiff_t(decisions.size()))
+            fuzzing::Finding("a disagreement decided is left undecided");
+        for (const Dispute &d : disputes)
+            if (settlement.SideOf(d) != side)
+                fuzzing::Finding("a disagreement takes another side than decided");
+        const auto merged = MergedCount(a, b, pairs, PreferredCount::A, side == DecidedSide::Other, settlement);
+        if (merged != (side == DecidedSide::This ? a : theOthers))
+            fuzzing::Finding("the merge does not follow the decisions");
+        if (ParseDecisions(DecisionsText(decisions)) != decisions)
+            fuzzing::Finding("the decisions read back otherwise");
+    }
 }
 
 } // namespace
@@ -166,6 +214,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (confused != pairs.size())
         fuzzing::Finding("the confusion table does not hold every pair once");
+    const auto kappa = agreement.Kappa();
+    if ((pairs.empty() && kappa) || (kappa && (!(*kappa >= -1.0) || *kappa > 1.0)))
+        fuzzing::Finding("a kappa outside -1 ... 1, or one without a pair");
+    const auto detection = agreement.DetectionF1();
+    if (detection.has_value() != (total.inA + total.inB > 0)
+        || (detection && (*detection < 0.0 || *detection > 1.0 || total.Dice().value_or(0.0) > *detection)))
+        fuzzing::Finding("a detection score outside 0 ... 1, below the Dice coefficient, or one without markers");
     CheckMerged(a, b, pairs, prefer, withUnpaired);
+    CheckDecided(a, b, pairs);
     return 0;
 }

@@ -1,7 +1,8 @@
 // Writes a small valid file of every form the readers know into
 // <folder>/bmp_reader, <folder>/jpeg_reader, <folder>/mask and
 // <folder>/marker_text, marker inputs into <folder>/compare and
-// <folder>/tally, the lab's class names into <folder>/class_names, and a
+// <folder>/tally, the lab's class names into <folder>/class_names, the
+// decisions on a second count into <folder>/decisions, and a
 // count in each marker format of other programs into the folder of its
 // reader, for the fuzzers to start from; and for every marker reader a
 // file of nearly a megabyte. make_seeds.sh adds the TIFF and
@@ -10,10 +11,10 @@
 #include "base/raster.h"
 #include "markers/marker_store.h"
 #include "marker_formats/marker_file_writing.h"
+#include "journal/journal_format.h"
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
 #include "bmp_file_builder.h"
-#include "journal/journal_format.h"
 #include "jpeg_file_builder.h"
 
 #include <cstdint>
@@ -283,6 +284,11 @@ int main(int argc, char **argv)
     fs::create_directories(root / "class_names");
     Save(root / "class_names" / "lines.txt", "R=NeuN+\r\n# both stains\r\n\r\nB = double positive \nK=\xC3\x9F\n");
     Save(root / "class_names" / "entries.txt", "R=NeuN+, g=GFP+,K=dead");
+
+    // decisions: the decisions on a second count's disagreements.
+    fs::create_directories(root / "decisions");
+    Save(root / "decisions" / "decisions.csv",
+         "x,y,this_class,other_class,decision\r\n120,45,R,,this\r\n-3,2147483647,,g,other\r\n50,50,G,B,other\r\n");
 
     const std::string attributes =
         ManyAttributes(MarkerFileBytes(count, WritingOf(MarkerFormat::CellCounter, "a.tif")));

@@ -1,3 +1,4 @@
+#include "marker_formats/json_document.h"
 #include "marker_formats/qupath_geojson.h"
 #include "marker_format_fuzz.h"
 
@@ -6,7 +7,7 @@ using namespace tallyra;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     fuzzing::CheckReadAndRoundTrip(
-        data, size, [](std::string_view text) { return ReadQupathGeojson(text); },
+        data, size, [](std::string_view text) { return ReadQupathGeojson(ParseJson(text)); },
         [](const ForeignCount &count) { return QupathGeojsonText(count); });
     return 0;
 }

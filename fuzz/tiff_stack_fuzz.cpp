@@ -1,7 +1,7 @@
 #include "base/error.h"
 #include "microscope_files/picture_refusal.h"
-#include "fuzz_file.h"
 #include "stacks/picture_stack.h"
+#include "fuzz_file.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,5 +1,7 @@
 #include "base/pixel_buffer.h"
 
+#include "base/error.h"
+
 #include <sys/mman.h>
 
 #include <cstdlib>
@@ -71,6 +73,15 @@ PixelBuffer &PixelBuffer::operator=(PixelBuffer &&other) noexcept
         size_ = std::exchange(other.size_, 0);
     }
     return *this;
+}
+
+PixelBuffer AllocatePixels(std::size_t size)
+{
+    try {
+        return PixelBuffer(size);
+    } catch (const std::bad_alloc &) {
+        throw Error(kOutOfSystemResources);
+    }
 }
 
 } // namespace tallyra

@@ -30,4 +30,8 @@ private:
     std::size_t size_ = 0;
 };
 
+// A PixelBuffer of `size` bytes; raises the Error kOutOfSystemResources
+// when the memory cannot be had.
+PixelBuffer AllocatePixels(std::size_t size);
+
 } // namespace tallyra

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <new>
 
 namespace tallyra {
 
@@ -16,11 +15,7 @@ Raster::Raster(int width, int height, Rgb fill)
     const std::size_t stride = StrideFor(width);
     if (height != 0 && stride > std::numeric_limits<std::ptrdiff_t>::max() / std::size_t(height))
         throw Error(kOutOfSystemResources);
-    try {
-        data_ = PixelBuffer(stride * std::size_t(height));
-    } catch (const std::bad_alloc &) {
-        throw Error(kOutOfSystemResources);
-    }
+    data_ = AllocatePixels(stride * std::size_t(height));
     width_ = width;
     height_ = height;
     stride_ = stride;

@@ -4,7 +4,9 @@
 #include "batch/table_writer.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tallyra::batch {
 
@@ -17,8 +19,20 @@ struct TableOrigin {
     std::string version;
 };
 
-// class,A,B,matched,other_class,only_A,only_B,dice,radius,version:
-// a row per class and a Total row.
+// A share, coefficient or mean to four places; empty where it is undefined.
+std::string FixedCell(std::optional<double> value);
+
+// A table's header and rows, each closed by the columns radius and version.
+void WriteTableHeader(TableWriter &table, std::vector<std::string> names);
+void WriteTableRow(TableWriter &table, std::vector<std::string> fields, const TableOrigin &origin);
+
+// The cells A, B, matched, other_class, only_A, only_B, dice, kappa and
+// detection_f1 of two counts over all classes, as their Total row holds them.
+std::vector<std::string> TotalCells(const CountAgreement &agreement);
+
+// class,A,B,matched,other_class,only_A,only_B,dice,kappa,detection_f1,
+// radius,version: a row per class and a Total row, which alone has kappa
+// and detection_f1.
 void WriteClassTable(TableWriter &table, const CountAgreement &agreement, const TableOrigin &origin);
 
 // A_class,B_R,B_G,B_B,B_K,B_none,radius,version: the pairs by A's

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "stacks/pixel_size.h"
 #include "detection/search_area.h"
 #include "batch/arguments.h"
-#include "stacks/pixel_size.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "batch/counted_picture.h"
 
 #include "microscope_files/picture_file_reader.h"
-#include "batch/photo_reader.h"
 #include "stacks/picture_stack.h"
+#include "batch/photo_reader.h"
 
 #include <filesystem>
 

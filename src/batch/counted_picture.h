@@ -1,7 +1,7 @@
 #pragma once
 
-#include "marker_formats/hyperstack_shape.h"
 #include "stacks/pixel_size.h"
+#include "marker_formats/hyperstack_shape.h"
 
 #include <cstdint>
 #include <optional>

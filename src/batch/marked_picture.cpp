@@ -15,7 +15,7 @@ constexpr int kStartGridSpacing = 50;
 
 } // namespace
 
-MarkedPicture::MarkedPicture(const Options &options) : layers_(kStartGridSpacing)
+MarkedPicture::MarkedPicture(const Options &options) : classCue_(options.classCue), layers_(kStartGridSpacing)
 {
     const int gridSpacing = options.gridSpacing.value_or(kStartGridSpacing);
     NamingFile(options.image, [&] { OpenPicture(options.image, gridSpacing, layers_, store_); });

@@ -24,6 +24,8 @@ public:
         std::optional<int> gridSpacing; // the grid is hidden without one
         int pointSize = MarkerStore::kStartPointSize;
         bool invert = false;
+        // The view's glyph look, which the program's saved files never take.
+        ClassCue classCue = ClassCue::Colours;
     };
 
     // Raises Error, prefixed with the path of the file that failed.
@@ -31,9 +33,15 @@ public:
     // The state after opening `photo`, read by other means than the program's.
     explicit MarkedPicture(Raster &&photo);
 
-    Scene scene() { return {layers_, store_, figures_}; }
+    Scene scene()
+    {
+        Scene scene{layers_, store_, figures_};
+        scene.classCue = classCue_;
+        return scene;
+    }
 
 private:
+    ClassCue classCue_ = ClassCue::Colours;
     LayerStack layers_;
     MarkerStore store_;
     MarkerFigureCache figures_;

@@ -38,6 +38,17 @@ struct CountAgreement {
     Agreement total;
     // The confusion table.
     PairTallies pairs{};
+
+    // Cohen's kappa of the pairs' classes: how far the two counts agree on
+    // the class of the objects both found beyond what chance gives, from
+    // -1 to 1. None when there is no pair, or when every pair is of one
+    // class in both counts: chance then agrees as fully as they do, and
+    // kappa is undefined.
+    std::optional<double> Kappa() const;
+    // The F1 score of finding the objects, classes aside: 2 x pairs / (A +
+    // B), every pair counted whatever its classes. None when neither count
+    // has a marker.
+    std::optional<double> DetectionF1() const;
 };
 
 // The agreement of two counts from their tallies alone: what the pairs do

@@ -5,7 +5,8 @@
 namespace tallyra {
 
 std::vector<MarkerLine> MergedCount(std::span<const MarkerLine> a, std::span<const MarkerLine> b,
-                                    std::span<const MarkerPair> pairs, PreferredCount prefer, bool withUnpaired)
+                                    std::span<const MarkerPair> pairs, PreferredCount prefer, bool withUnpaired,
+                                    const Settlement &decided)
 {
     std::vector<std::optional<std::size_t>> partnerOfA(a.size());
     std::vector<bool> pairedB(b.size(), false);
@@ -16,19 +17,22 @@ std::vector<MarkerLine> MergedCount(std::span<const MarkerLine> a, std::span<con
     std::vector<MarkerLine> merged;
     merged.reserve(withUnpaired ? a.size() + b.size() : pairs.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (const auto partner = partnerOfA[i]) {
+        const auto partner = partnerOfA[i];
+        const auto side = decided.SideOf({i, partner});
+        if (partner) {
             MarkerLine marker = a[i];
-            if (prefer == PreferredCount::B)
+            if (side ? *side == DecidedSide::Other : prefer == PreferredCount::B)
                 marker.markerClass = b[*partner].markerClass;
             merged.push_back(marker);
-        } else if (withUnpaired) {
+        } else if (side ? *side == DecidedSide::This : withUnpaired) {
             merged.push_back(a[i]);
         }
     }
-    if (withUnpaired)
-        for (std::size_t j = 0; j < b.size(); ++j)
-            if (!pairedB[j])
-                merged.push_back(b[j]);
+    for (std::size_t j = 0; j < b.size(); ++j) {
+        const auto side = decided.SideOf({std::nullopt, j});
+        if (!pairedB[j] && (side ? *side == DecidedSide::Other : withUnpaired))
+            merged.push_back(b[j]);
+    }
     return merged;
 }
 

@@ -404,6 +404,22 @@ void SecondCount::Tell(std::optional<Disagreement> d)
         come_.push_back(*d);
 }
 
+std::optional<Dispute> SecondCount::DisputeOf(const Disagreement &d) const
+{
+    if (d.kind == Disagreement::Kind::OnlyThere) {
+        for (std::uint32_t there = 0; there < there_.size(); ++there)
+            if (ThereDisagreement(there) == d)
+                return Dispute{std::nullopt, there};
+        return std::nullopt;
+    }
+    for (std::size_t here = 0; here < here_.size(); ++here)
+        if (HereDisagreement(here) == d) {
+            const std::uint32_t there = partnerOfHere_[here];
+            return Dispute{here, there == kNoPartner ? std::nullopt : std::optional<std::size_t>(there)};
+        }
+    return std::nullopt;
+}
+
 std::span<const Disagreement> SecondCount::DisagreementsOn(const MarkerPlane &plane) const
 {
     const auto [first, last] = std::equal_range(disagreements_.begin(), disagreements_.end(), plane, PlaneOrder{});

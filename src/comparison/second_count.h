@@ -4,6 +4,7 @@
 #include "markers/marker_store.h"
 #include "comparison/comparison_marks.h"
 #include "comparison/count_agreement.h"
+#include "comparison/disagreement_decisions.h"
 #include "comparison/marker_matching.h"
 #include "comparison/place_cells.h"
 
@@ -83,6 +84,14 @@ public:
     // when the plane has none.
     std::optional<Disagreement> After(std::int32_t x, std::int32_t y, const MarkerPlane &plane = {}) const;
     std::optional<Disagreement> Before(std::int32_t x, std::int32_t y, const MarkerPlane &plane = {}) const;
+
+    // The markers of a disagreement of Disagreements(), here's as this
+    // count and there's as the other, by their indices in Here() (the
+    // store's order) and There(); none when it is not one of them. Of
+    // alike disagreements (markers of one class at one centre), the first.
+    std::optional<Dispute> DisputeOf(const Disagreement &d) const;
+    // The decisions laid on the counts as they are now (Settle).
+    Settlement Settled(std::span<const Decision> decisions) const { return Settle(here_, there_, pairs_, decisions); }
 
 private:
     // Edits of more markers than this at once are matched afresh: the

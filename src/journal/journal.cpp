@@ -2,7 +2,9 @@
 
 #include "journal/journal_folder.h"
 
+#include <algorithm>
 #include <span>
+#include <utility>
 
 namespace tallyra {
 
@@ -23,6 +25,8 @@ void Journal::Restart()
     records_.Clear();
     records_.Header(picture_);
     records_.Start(store_.PointSize(), store_.Markers());
+    for (const RejectedPlace &rejected : rejected_)
+        records_.Rejection(rejected, true);
     writer_.Prepare(file_, records_.Bytes());
     records_.Clear();
     pointSize_ = store_.PointSize();
@@ -30,10 +34,11 @@ void Journal::Restart()
     started_ = false;
 }
 
-void Journal::Begin(const PictureIdentity &picture)
+void Journal::Begin(const PictureIdentity &picture, std::vector<RejectedPlace> rejected)
 {
     End();
     picture_ = picture;
+    rejected_ = std::move(rejected);
     file_ = JournalFileOf(folder_, picture.path);
     Restart();
 }
@@ -42,6 +47,7 @@ void Journal::End()
 {
     MakeDurable();
     records_.Clear();
+    rejected_.clear();
     file_.clear();
     pending_ = false;
     started_ = false;
@@ -94,6 +100,19 @@ void Journal::Changed()
     pending_ = true;
     if (depth_ == 0)
         HandOver();
+}
+
+void Journal::Rejection(const RejectedPlace &rejected, bool stands)
+{
+    if (stands) {
+        rejected_.push_back(rejected);
+    } else if (const auto it = std::find(rejected_.begin(), rejected_.end(), rejected); it != rejected_.end()) {
+        rejected_.erase(it);
+    }
+    if (!Journalling())
+        return;
+    records_.Rejection(rejected, stands);
+    Changed();
 }
 
 void Journal::MarkerAdded(std::size_t index)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace tallyra {
 
@@ -35,8 +36,9 @@ public:
 
     // Journals the count of `picture` from now on, beginning from the store
     // as it is now (after a picture opened and its count was imported or
-    // restored). The journal of the picture before is made durable and kept.
-    void Begin(const PictureIdentity &picture);
+    // restored) and the places rejected on it. The journal of the picture
+    // before is made durable and kept.
+    void Begin(const PictureIdentity &picture, std::vector<RejectedPlace> rejected = {});
     // Journals nothing until the next Begin, as when a picture opens that
     // has no identity to journal it by; the journal before is kept, durable.
     void End();
@@ -47,6 +49,10 @@ public:
     // once. Pairs may nest; the outermost pair counts.
     void BeginGesture();
     void EndGesture();
+
+    // A proposal was rejected at a place (`stands`), or its rejection was
+    // taken back: a change of the count's journal as a marker's is.
+    void Rejection(const RejectedPlace &rejected, bool stands);
 
     // Makes everything handed over durable now: at a move in a series,
     // before a question that could end the program.
@@ -85,6 +91,8 @@ private:
     bool started_ = false;
     std::int32_t pointSize_ = 0;
     int depth_ = 0;
+    // What a new file begins with besides the store.
+    std::vector<RejectedPlace> rejected_;
     // Last, so that its thread ends, everything written, before the rest goes.
     JournalWriter writer_;
 };

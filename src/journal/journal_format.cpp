@@ -1,6 +1,7 @@
 #include "journal/journal_format.h"
 
 #include <algorithm>
+#include <bit>
 
 #include <zlib.h>
 
@@ -155,6 +156,15 @@ void JournalRecords::PointSize(std::int32_t size)
 {
     Open(RecordType::PointSize);
     Put(std::uint32_t(size), 4);
+    Close();
+}
+
+void JournalRecords::Rejection(const RejectedPlace &rejected, bool stands)
+{
+    Open(RecordType::Rejection);
+    PutPlace({rejected.place.markerClass, rejected.place.x, rejected.place.y}, false);
+    Put(std::bit_cast<std::uint32_t>(rejected.diameter), 4);
+    Put(stands ? 1 : 0, 1);
     Close();
 }
 

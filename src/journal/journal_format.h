@@ -1,6 +1,7 @@
 #pragma once
 
 #include "markers/marker.h"
+#include "markers/marker_line.h"
 #include "markers/marker_place.h"
 #include "journal/picture_identity.h"
 
@@ -24,14 +25,13 @@ namespace tallyra {
 // record cut short by the program's death or a power cut fails its length
 // or checksum and is dropped.
 //
-// The header's version says how the payloads are laid out. Version 2
-// brought the markers on a stack's planes: the records of places on
-// planes, which a journal of a flat picture's count never holds, so that
-// it stays as version 1 laid it out. A later version (decisions on
-// proposals) brings new record types or fields under a new number; a
-// reader refuses a version newer than its own rather than misread it.
+// The header's version says how the payloads are laid out. Version 2 added
+// the rejections of proposals, version 3 the markers on a stack's planes:
+// the records of places on planes, which a journal of a flat picture's
+// count never holds, so that it stays as the versions before laid it out.
+// A reader refuses a version newer than its own rather than misread it.
 inline constexpr std::string_view kJournalMagic = "Tallyra journal\n";
-inline constexpr std::uint16_t kJournalVersion = 2;
+inline constexpr std::uint16_t kJournalVersion = 3;
 // The largest payload is a start or replacement of a full store on planes.
 inline constexpr std::size_t kLargestPayload = std::size_t(1) << 21;
 
@@ -53,17 +53,30 @@ enum class RecordType : std::uint8_t {
     Replacement = 7,
     // point size i32
     PointSize = 8,
-    // Since version 2, Start, Insertion and Replacement where a marker
+    // Since version 2: place, diameter f32 (its IEEE bits as u32),
+    // rejected u8: 1 when the proposal there was rejected, 0 when the
+    // rejection was taken back. After the start, one for each place rejected
+    // when the journal began.
+    Rejection = 9,
+    // Since version 3, Start, Insertion and Replacement where a marker
     // lies off the first plane, with places on planes.
-    StartOnPlanes = 9,
-    InsertionOnPlane = 10,
-    ReplacementOnPlanes = 11,
+    StartOnPlanes = 10,
+    InsertionOnPlane = 11,
+    ReplacementOnPlanes = 12,
 };
 // A place: class u8 (0 R, 1 G, 2 B, 3 K), centre x i32, centre y i32.
 inline constexpr std::size_t kPlaceBytes = 9;
 // A place on a plane: a place, then z i32 and t i32 from 0.
 inline constexpr std::size_t kPlaneBytes = 8;
 inline constexpr std::size_t kPlaceOnPlaneBytes = kPlaceBytes + kPlaneBytes;
+
+// A proposal rejected on the picture: never proposed again there.
+struct RejectedPlace {
+    MarkerLine place;
+    float diameter = 0;
+
+    friend bool operator==(const RejectedPlace &, const RejectedPlace &) = default;
+};
 
 // Records framed as they will lie in the file, gathered on their way there.
 class JournalRecords {
@@ -79,6 +92,7 @@ public:
     void Relabel(std::size_t index, MarkerClass markerClass);
     void Replacement(std::size_t from, std::span<const Marker> markers);
     void PointSize(std::int32_t size);
+    void Rejection(const RejectedPlace &rejected, bool stands);
 
     std::string_view Bytes() const { return bytes_; }
     // Forgets the records, keeping the memory for the next ones.

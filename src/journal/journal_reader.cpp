@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -95,6 +97,9 @@ bool OnPlanes(RecordType type)
            || type == RecordType::ReplacementOnPlanes;
 }
 
+// Larger than the side of any picture the program opens.
+constexpr float kLargestDiameter = float(1 << 20);
+
 // Applies one change as the store did; false for a change that the store
 // could not have made.
 bool Apply(RecordType type, Fields &fields, JournalContent &content)
@@ -149,6 +154,26 @@ bool Apply(RecordType type, Fields &fields, JournalContent &content)
     case RecordType::PointSize:
         content.pointSize = fields.Signed32();
         return fields.Whole();
+    case RecordType::Rejection: {
+        const MarkerPlace place = fields.Place(false);
+        const RejectedPlace rejected{{place.markerClass, place.x, place.y},
+                                     std::bit_cast<float>(std::uint32_t(fields.Unsigned(4)))};
+        const std::uint64_t stands = fields.Unsigned(1);
+        // A diameter no picture holds, or none at all, is damage.
+        if (!fields.Whole() || stands > 1 || !(rejected.diameter > 0) || rejected.diameter > kLargestDiameter)
+            return false;
+        auto &all = content.rejected;
+        if (stands == 1) {
+            all.push_back(rejected);
+            return true;
+        }
+        // Only a rejection made can be taken back.
+        const auto it = std::find(all.begin(), all.end(), rejected);
+        if (it == all.end())
+            return false;
+        all.erase(it);
+        return true;
+    }
     case RecordType::Header:
     case RecordType::Start:
     case RecordType::StartOnPlanes:
@@ -199,8 +224,8 @@ JournalContent ReplayJournal(std::span<const std::uint8_t> bytes)
             version = type == RecordType::Header ? ReadHeader(fields, content) : 0;
             return version > 0;
         }
-        // Version 1 knew nothing of planes.
-        if (OnPlanes(type) && version < 2)
+        // The versions before 3 knew nothing of planes.
+        if (OnPlanes(type) && version < 3)
             return false;
         if (index == 1) {
             started = ReadStart(type, fields, content);

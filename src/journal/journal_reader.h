@@ -21,6 +21,8 @@ struct JournalContent {
     PictureIdentity picture;
     std::int32_t pointSize = MarkerStore::kStartPointSize;
     std::vector<MarkerPlace> markers;
+    // The places where proposals were rejected, oldest first.
+    std::vector<RejectedPlace> rejected;
     // The changes replayed after the start.
     std::size_t changes = 0;
     RecordsEnd end = RecordsEnd::Complete;

@@ -1,5 +1,8 @@
 #include "layers/layer_stack.h"
 
+#include <stdexcept>
+#include <utility>
+
 namespace tallyra {
 
 LayerStack::LayerStack(int gridSpacing)
@@ -18,7 +21,24 @@ void LayerStack::SetPhoto(Raster &&photo, int gridValue)
     grid_.FitPicture(photo.width(), photo.height(), gridValue);
     pyramid_.Clear();
     photo_ = std::move(photo);
+    pictureWidth_ = photo_.width();
+    pictureHeight_ = photo_.height();
     static_.reset();
+}
+
+Raster LayerStack::TakePhoto()
+{
+    pyramid_.Clear();
+    // A raster moved from keeps its size: the photo must read as empty.
+    return std::exchange(photo_, Raster());
+}
+
+void LayerStack::ShowPlane(Raster &&plane)
+{
+    if (plane.width() != pictureWidth_ || plane.height() != pictureHeight_)
+        throw std::invalid_argument("a plane of another size than the picture");
+    pyramid_.Clear();
+    photo_ = std::move(plane);
 }
 
 void LayerStack::InvertPhoto()

@@ -22,8 +22,8 @@ public:
 
     explicit LayerStack(int gridSpacing);
 
-    int width() const { return photo_.width(); }
-    int height() const { return photo_.height(); }
+    int width() const { return pictureWidth_; }
+    int height() const { return pictureHeight_; }
 
     const Raster &Photo() const { return photo_; }
     // The photo's pixel, or white outside it.
@@ -55,9 +55,20 @@ public:
     // Makes `photo` the new photo: the grid follows its size (taking up
     // `gridValue` when above 0) and the static layer is cleared.
     void SetPhoto(Raster &&photo, int gridValue);
+    // Gives the photo's pixels up, its levels going with them, for another
+    // plane of the picture to be decoded into, so that a move holds one
+    // plane, not two. The photo is empty until ShowPlane.
+    Raster TakePhoto();
+    // Makes `plane`, of the picture's size, the photo, as another plane or
+    // look of the same picture: the grid and the static markers stay. Raises
+    // std::invalid_argument for a plane of another size.
+    void ShowPlane(Raster &&plane);
 
 private:
     Raster photo_;
+    // The picture's size, also while its photo is taken.
+    int pictureWidth_ = kStartWidth;
+    int pictureHeight_ = kStartHeight;
     GridLayer grid_;
     bool gridShown_ = false;
     FrameLayer frame_;

@@ -11,7 +11,11 @@ void OpenPicture(const std::string &path, int gridValue, LayerStack &layers, Mar
 {
     // A 12-bit camera fills a sixteenth of 16 bits: such pictures show
     // stretched, or they would be almost black.
-    Raster photo = ConvertTo24Bit(ReadPictureFile(path, DepthScaling::Stretch));
+    ShowPicture(ConvertTo24Bit(ReadPictureFile(path, DepthScaling::Stretch)), gridValue, layers, store);
+}
+
+void ShowPicture(Raster &&photo, int gridValue, LayerStack &layers, MarkerStore &store)
+{
     // A picture without pixels would leave nothing to count on.
     if (photo.empty())
         throw Error("Bitmap image is not valid");

@@ -13,6 +13,10 @@ namespace tallyra {
 // fails to load changes nothing. `gridValue` is the grid spacing control's
 // value.
 void OpenPicture(const std::string &path, int gridValue, LayerStack &layers, MarkerStore &store);
+// Makes `photo`, read from a picture file, the photo as OpenPicture does.
+// Raises "Bitmap image is not valid", changing nothing, for a picture
+// without pixels.
+void ShowPicture(Raster &&photo, int gridValue, LayerStack &layers, MarkerStore &store);
 
 // Draws the BMP mask at `path` onto the static layer. Returns false, reading
 // nothing, when the name does not end in ".bmp".

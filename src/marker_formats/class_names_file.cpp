@@ -1,7 +1,7 @@
 #include "marker_formats/class_names_file.h"
 
+#include "base/file_bytes.h"
 #include "base/text_decoding.h"
-#include "marker_formats/file_bytes.h"
 
 #include <system_error>
 

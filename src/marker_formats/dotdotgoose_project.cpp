@@ -47,9 +47,8 @@ std::int32_t Pixel(const json &point, const char *axis)
 
 } // namespace
 
-ForeignCount ReadDotDotGooseProject(std::string_view text, const std::optional<std::string> &chosenPicture)
+ForeignCount ReadDotDotGooseProject(const Json &project, const std::optional<std::string> &chosenPicture)
 {
-    const json project = ParseJson(text);
     if (!project.is_object())
         throw Error("the file holds no DotDotGoose project object");
     ForeignCount count;

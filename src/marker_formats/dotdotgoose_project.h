@@ -1,10 +1,10 @@
 #pragma once
 
 #include "marker_formats/foreign_count.h"
+#include "marker_formats/json_document.h"
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace tallyra {
 
@@ -23,7 +23,7 @@ namespace tallyra {
 // "classes" list the keys of "colors" stand for it, and a class met only
 // among the points comes after them.
 // Raises Error naming the element of the first fault.
-ForeignCount ReadDotDotGooseProject(std::string_view text, const std::optional<std::string> &chosenPicture);
+ForeignCount ReadDotDotGooseProject(const Json &project, const std::optional<std::string> &chosenPicture);
 
 // A project of the one picture, named by its file name, with everything
 // DotDotGoose needs to load it: the classes, their colours and the

@@ -39,8 +39,9 @@ std::string PlaceIn(std::string_view text, std::size_t end)
 // members would take time in the square of their number.
 class DocumentBuilder final : public Json::json_sax_t {
 public:
-    // Builds into `document`, which must outlive the builder.
-    explicit DocumentBuilder(Json &document) : document_(document) {}
+    // Builds into `document`, which must outlive the builder, handing
+    // `watcher` the events until it has seen enough.
+    DocumentBuilder(Json &document, Json::json_sax_t *watcher) : document_(document), watcher_(watcher) {}
     DocumentBuilder(const DocumentBuilder &) = delete;
     DocumentBuilder &operator=(const DocumentBuilder &) = delete;
 
@@ -53,31 +54,63 @@ public:
     };
     std::optional<Fault> fault;
 
-    bool null() override { return Add(nullptr); }
-    bool boolean(bool value) override { return Add(value); }
-    bool number_integer(number_integer_t value) override { return Add(value); }
-    bool number_unsigned(number_unsigned_t value) override { return Add(value); }
-    bool number_float(number_float_t value, const string_t &) override { return Add(value); }
-    bool string(string_t &value) override { return Add(std::move(value)); }
-    bool binary(binary_t &value) override { return Add(Json::binary(std::move(value))); }
-    bool start_object(std::size_t) override
+    bool null() override
     {
+        Tell([](auto &w) { return w.null(); });
+        return Add(nullptr);
+    }
+    bool boolean(bool value) override
+    {
+        Tell([value](auto &w) { return w.boolean(value); });
+        return Add(value);
+    }
+    bool number_integer(number_integer_t value) override
+    {
+        Tell([value](auto &w) { return w.number_integer(value); });
+        return Add(value);
+    }
+    bool number_unsigned(number_unsigned_t value) override
+    {
+        Tell([value](auto &w) { return w.number_unsigned(value); });
+        return Add(value);
+    }
+    bool number_float(number_float_t value, const string_t &text) override
+    {
+        Tell([value, &text](auto &w) { return w.number_float(value, text); });
+        return Add(value);
+    }
+    bool string(string_t &value) override
+    {
+        Tell([&value](auto &w) { return w.string(value); });
+        return Add(std::move(value));
+    }
+    bool binary(binary_t &value) override
+    {
+        Tell([&value](auto &w) { return w.binary(value); });
+        return Add(Json::binary(std::move(value)));
+    }
+    bool start_object(std::size_t size) override
+    {
+        Tell([size](auto &w) { return w.start_object(size); });
         open_.push_back({Place(Json::object()), {}});
         return true;
     }
     bool key(string_t &name) override;
     bool end_object() override
     {
+        Tell([](auto &w) { return w.end_object(); });
         open_.pop_back();
         return true;
     }
-    bool start_array(std::size_t) override
+    bool start_array(std::size_t size) override
     {
+        Tell([size](auto &w) { return w.start_array(size); });
         open_.push_back({Place(Json::array()), {}});
         return true;
     }
     bool end_array() override
     {
+        Tell([](auto &w) { return w.end_array(); });
         open_.pop_back();
         return true;
     }
@@ -118,14 +151,22 @@ private:
         Place(std::move(value));
         return true;
     }
+    template <typename Event>
+    void Tell(Event event)
+    {
+        if (watcher_ && !event(*watcher_))
+            watcher_ = nullptr;
+    }
 
     Json &document_;
+    Json::json_sax_t *watcher_;
     std::vector<Open> open_;
     Json *member_ = nullptr; // the value of the member whose name came last
 };
 
 bool DocumentBuilder::key(string_t &name)
 {
+    Tell([&name](auto &w) { return w.key(name); });
     Open &open = open_.back();
     Json::object_t::Container &members = open.value->get_ref<Json::object_t &>();
     if (!open.index && members.size() >= kSearchedMembers) {
@@ -159,10 +200,10 @@ constexpr int kNumberOverflow = 406;
 
 } // namespace
 
-Json ParseJson(std::string_view text)
+Json ParseJson(std::string_view text, Json::json_sax_t *watcher)
 {
     Json document;
-    DocumentBuilder builder(document);
+    DocumentBuilder builder(document, watcher);
     if (Json::sax_parse(text.begin(), text.end(), &builder))
         return document;
     const DocumentBuilder::Fault &fault = *builder.fault;

@@ -13,8 +13,11 @@ namespace tallyra {
 using Json = nlohmann::ordered_json;
 
 // Parses a JSON file. Raises Error "line L, column C: not valid JSON
-// (what the parser found)".
-Json ParseJson(std::string_view text);
+// (what the parser found)". `watcher`, where given, is handed the parser's
+// values, names and starts and ends of objects and arrays as the document
+// is built, until it returns false: a file's kind is told in the one pass
+// that reads it.
+Json ParseJson(std::string_view text, Json::json_sax_t *watcher = nullptr);
 
 // How a messages names an element of a JSON file: "features[3].geometry".
 std::string JsonMember(const std::string &path, const std::string &name);

@@ -3,12 +3,12 @@
 #include "base/binary_kind.h"
 #include "base/byte_reader.h"
 #include "base/error.h"
+#include "base/file_bytes.h"
 #include "base/text_decoding.h"
 #include "markers/marker_text_file.h"
 #include "marker_formats/cell_counter_xml.h"
 #include "marker_formats/count_conversion.h"
 #include "marker_formats/dotdotgoose_project.h"
-#include "marker_formats/file_bytes.h"
 #include "marker_formats/json_document.h"
 #include "marker_formats/marker_format_detection.h"
 #include "marker_formats/napari_csv.h"
@@ -37,23 +37,31 @@ void ReadTallyraText(std::string_view content, MarkerFileContent &file)
         [&file](const std::string &imagePath) { file.image = imagePath; });
 }
 
+// The document of JSON text, parsed already where its format was told.
+const Json &JsonOf(std::string_view text, std::optional<Json> &document)
+{
+    if (!document)
+        document = ParseJson(text);
+    return *document;
+}
+
 // `content` is the file's bytes, which the XML parser decodes as their
 // declaration or byte-order mark tells, and `text` their text for the
-// others.
+// others; `document` the JSON of the text where it was parsed already.
 ForeignCount ForeignText(MarkerFormat format, std::string_view content, std::string_view text,
-                         const MarkerReading &reading)
+                         std::optional<Json> &document, const MarkerReading &reading)
 {
     switch (format) {
     case MarkerFormat::CellCounter:
         return ReadCellCounterXml(content, reading.stack);
     case MarkerFormat::QupathGeojson:
-        return ReadQupathGeojson(text);
+        return ReadQupathGeojson(JsonOf(text, document));
     case MarkerFormat::QupathTsv:
         return ReadQupathTsv(text);
     case MarkerFormat::Napari:
         return ReadNapariCsv(text, reading.classColumn);
     case MarkerFormat::DotDotGoose:
-        return ReadDotDotGooseProject(text, reading.picture);
+        return ReadDotDotGooseProject(JsonOf(text, document), reading.picture);
     case MarkerFormat::Points:
         return ReadPointsTable(text);
     case MarkerFormat::Tallyra:
@@ -70,12 +78,10 @@ void ReadContentInto(std::string_view content, const MarkerReading &reading, Mar
     const std::string_view text = decoded.view();
     if (text.empty())
         throw Error("the file is empty, not a marker file");
-    const std::optional<MarkerFormat> format = reading.format ? reading.format : DetectMarkerFormat(text);
-    if (!format) {
-        // Broken JSON is told as such before it is told to be of no kind.
-        ParseJson(text);
+    std::optional<Json> document;
+    const std::optional<MarkerFormat> format = reading.format ? reading.format : DetectMarkerFormat(text, document);
+    if (!format)
         throw Error("the file is JSON, but neither QuPath's GeoJSON nor a DotDotGoose project");
-    }
     if (*format == MarkerFormat::Tallyra) {
         ReadTallyraText(text, file);
         // Any text reads as marker text: one with no marker is a count of
@@ -85,7 +91,7 @@ void ReadContentInto(std::string_view content, const MarkerReading &reading, Mar
             throw Error("the file has no marker line and no header line (one beginning with ';'), so it is not a "
                         "marker file");
     } else {
-        file = TallyraCount(ForeignText(*format, content, text, reading), reading.classes, reading.names);
+        file = TallyraCount(ForeignText(*format, content, text, document, reading), reading.classes, reading.names);
     }
     file.format = *format;
 }

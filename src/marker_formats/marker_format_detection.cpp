@@ -99,9 +99,9 @@ std::optional<MarkerFormat> TableFormat(std::string_view firstLine)
     return std::nullopt;
 }
 
-} // namespace
-
-std::optional<MarkerFormat> DetectMarkerFormat(std::string_view bytes)
+// The format of a file's bytes, `jsonFormat(content)` telling that of JSON.
+template <typename JsonFormatOf>
+std::optional<MarkerFormat> FormatOf(std::string_view bytes, JsonFormatOf jsonFormat)
 {
     const DecodedText decoded(bytes);
     const std::string_view content = decoded.view();
@@ -110,12 +110,26 @@ std::optional<MarkerFormat> DetectMarkerFormat(std::string_view bytes)
         if (content[start] == '<')
             return MarkerFormat::CellCounter;
         if (content[start] == '{' || content[start] == '[')
-            return JsonFormat(content);
+            return jsonFormat(content);
     }
     std::string_view firstLine = content.substr(0, content.find('\n'));
     if (firstLine.ends_with('\r'))
         firstLine.remove_suffix(1);
     return TableFormat(firstLine).value_or(MarkerFormat::Tallyra);
+}
+
+} // namespace
+
+std::optional<MarkerFormat> DetectMarkerFormat(std::string_view bytes) { return FormatOf(bytes, JsonFormat); }
+
+std::optional<MarkerFormat> DetectMarkerFormat(std::string_view text, std::optional<Json> &document)
+{
+    return FormatOf(text, [&text, &document](std::string_view) {
+        // The document of the text itself, as its reader would parse it.
+        TopLevelKeys keys;
+        document = ParseJson(text, &keys);
+        return keys.format;
+    });
 }
 
 } // namespace tallyra

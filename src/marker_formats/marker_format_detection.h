@@ -2,6 +2,8 @@
 
 #include "marker_formats/marker_format.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <optional>
 #include <string_view>
 
@@ -21,5 +23,10 @@ namespace tallyra {
 // - anything else: Tallyra's marker text, which reads any text.
 // Empty for JSON of neither kind.
 std::optional<MarkerFormat> DetectMarkerFormat(std::string_view bytes);
+// The same of a file's text as the marker readers take it (DecodedText's),
+// JSON parsed whole into `document` in the pass that tells its kind, for
+// its reader to take. Raises ParseJson's Error where the JSON is broken,
+// before it could be told to be of neither kind.
+std::optional<MarkerFormat> DetectMarkerFormat(std::string_view text, std::optional<nlohmann::ordered_json> &document);
 
 } // namespace tallyra

@@ -135,9 +135,8 @@ json ColorOf(Rgb c) { return json::array({c.r, c.g, c.b}); }
 
 } // namespace
 
-ForeignCount ReadQupathGeojson(std::string_view text)
+ForeignCount ReadQupathGeojson(const Json &document)
 {
-    const json document = ParseJson(text);
     ForeignCount count;
     ClassNumbering numbering(count.classes);
     std::size_t otherShapes = 0;

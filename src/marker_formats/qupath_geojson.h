@@ -1,9 +1,9 @@
 #pragma once
 
 #include "marker_formats/foreign_count.h"
+#include "marker_formats/json_document.h"
 
 #include <string>
-#include <string_view>
 
 namespace tallyra {
 
@@ -23,7 +23,7 @@ namespace tallyra {
 // Features of other shapes (regions, cells) hold no markers and are passed
 // over; a file of nothing but them is refused, as it is no count.
 // Raises Error naming the element of the first fault.
-ForeignCount ReadQupathGeojson(std::string_view text);
+ForeignCount ReadQupathGeojson(const Json &document);
 
 // A FeatureCollection of one MultiPoint annotation per class with
 // markers, in the class's order, as QuPath's points tool makes one points

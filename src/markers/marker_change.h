@@ -45,9 +45,33 @@ struct ListReplacement {
     std::unique_ptr<const Lists> lists;
 };
 
-using MarkerChange = std::variant<MarkerInsertion, MarkerRemoval, MarkerMove, MarkerRecolouring, ListReplacement>;
+// A decision on one item of a list of things to decide over the picture,
+// such as a proposal rejected: it changes no marker, and the list's keeper
+// applies it either way. `list` tells the keeper's lists apart; `item` and
+// the states are the keeper's own numbers.
+struct DecisionChange {
+    std::uint8_t list;
+    std::uint32_t item;
+    std::uint8_t from, to;
+};
 
-void RevertChange(const MarkerChange &change, MarkerStore &store);
-void ReapplyChange(const MarkerChange &change, MarkerStore &store);
+// Applies the decisions that undo and redo take back and make again.
+class DecisionKeeper {
+public:
+    virtual ~DecisionKeeper() = default;
+    virtual void Decide(std::uint8_t list, std::uint32_t item, std::uint8_t state) = 0;
+
+protected:
+    DecisionKeeper() = default;
+    DecisionKeeper(const DecisionKeeper &) = default;
+    DecisionKeeper &operator=(const DecisionKeeper &) = default;
+};
+
+using MarkerChange =
+    std::variant<MarkerInsertion, MarkerRemoval, MarkerMove, MarkerRecolouring, ListReplacement, DecisionChange>;
+
+// A decision goes to `keeper`; without one it is passed over.
+void RevertChange(const MarkerChange &change, MarkerStore &store, DecisionKeeper *keeper = nullptr);
+void ReapplyChange(const MarkerChange &change, MarkerStore &store, DecisionKeeper *keeper = nullptr);
 
 } // namespace tallyra

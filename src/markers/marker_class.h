@@ -23,6 +23,15 @@ constexpr Rgb ClassColor(MarkerClass c)
     return colors[ClassIndex(c)];
 }
 
+// The classes' colours in the glyph look: vermillion, yellow, sky blue and
+// black of Okabe and Ito's palette, the four of it that stay apart for those
+// who see red and green, or blue and yellow, alike.
+constexpr Rgb GlyphColor(MarkerClass c)
+{
+    constexpr std::array<Rgb, 4> colors{Rgb{213, 94, 0}, Rgb{240, 228, 66}, Rgb{86, 180, 233}, Rgb{0, 0, 0}};
+    return colors[ClassIndex(c)];
+}
+
 // Upper and lower case letters name the same class.
 constexpr std::optional<MarkerClass> ClassFromLetter(int letter)
 {

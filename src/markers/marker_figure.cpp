@@ -1,7 +1,9 @@
 #include "markers/marker_figure.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace tallyra {
 
@@ -11,44 +13,117 @@ namespace {
 // never thinner than the disc's ring, so that they show on any photo.
 constexpr std::int32_t kStrokeDivisor = 8;
 constexpr std::int32_t kThinnestStroke = 2;
+// Insets in doubled units: the disc's black edge is 2 pixels, a dot's white
+// ring 1.
+constexpr std::int64_t kEdgeInset = 4;
+constexpr std::int64_t kDotRingInset = 2;
+// A dashed ring has about one dash and one gap for every this many pixels
+// of its circumference.
+constexpr double kDashPeriod = 8;
+
+enum class Outline { Circle, Square, Diamond, Triangle };
+
+Outline OutlineOf(MarkerClass markerClass, FigureShape shape, ClassCue cue)
+{
+    // What the view marks beyond the markers is round in either look: a
+    // proposal, a place turned down, the place the keys act on.
+    if (cue == ClassCue::Colours || shape == FigureShape::Dot || shape == FigureShape::DashedRing
+        || shape == FigureShape::GreyCross || shape == FigureShape::Halo)
+        return Outline::Circle;
+    switch (markerClass) {
+    case MarkerClass::R:
+        return Outline::Circle;
+    case MarkerClass::G:
+        return Outline::Square;
+    case MarkerClass::B:
+        return Outline::Diamond;
+    case MarkerClass::K:
+        return Outline::Triangle;
+    }
+    return Outline::Circle;
+}
+
+// Whether the point (dx, dy), in doubled units from the centre of a figure
+// of `size`, lies within the outline drawn `inset` doubled units inside. The
+// circle is the box's inscribed one; the square's side is 7/8 of the box,
+// about the circle's area; the diamond's corners and the triangle's apex and
+// base touch the box's sides, as the circle does.
+bool Inside(Outline outline, std::int32_t size, std::int64_t dx, std::int64_t dy, std::int64_t inset)
+{
+    const std::int64_t ax = dx < 0 ? -dx : dx;
+    const std::int64_t ay = dy < 0 ? -dy : dy;
+    switch (outline) {
+    case Outline::Circle: {
+        const std::int64_t radius = std::max<std::int64_t>(size - inset, 0);
+        return dx * dx + dy * dy < radius * radius;
+    }
+    case Outline::Square:
+        return 8 * std::max(ax, ay) < 7 * std::int64_t(size) - 8 * inset;
+    case Outline::Diamond:
+        return double(ax + ay) <= double(size) - double(inset) * std::numbers::sqrt2;
+    case Outline::Triangle: {
+        // The sides rise two rows for each column; sqrt(5) is their slant.
+        const double slant = std::sqrt(5.0);
+        return dy < size - inset && double(2 * ax - dy) < double(size) - double(inset) * slant;
+    }
+    }
+    return false;
+}
 
 } // namespace
 
-MarkerFigure::MarkerFigure(std::int32_t size, MarkerClass markerClass, FigureShape shape)
+MarkerFigure::MarkerFigure(std::int32_t size, MarkerClass markerClass, FigureShape shape, ClassCue cue)
     : size_(size), pixels_(size, size, kWhite), opaque_(std::size_t(size) * std::size_t(size), 0),
       firstRuns_(std::size_t(size))
 {
     // Work in doubled coordinates so that every distance is an integer: the
-    // circle's centre lies at (size, size), a pixel's centre at (2x+1, 2y+1).
-    // The disc's ring runs 1 pixel either side of a path of radius size/2 - 1,
-    // so it reaches the box's edge and covers the two outermost columns and
-    // rows.
-    const std::int64_t ringRadius = size > 4 ? size - 4 : 0;
-    const std::int64_t ring = ringRadius * ringRadius;
-    // A stroke of width w keeps within w doubled units of its middle.
+    // figure's centre lies at (size, size), a pixel's centre at (2x+1, 2y+1).
+    // The disc's edge lies 2 pixels inside the outline, so on the circle it
+    // covers the box's two outermost columns and rows.
+    const Outline outline = OutlineOf(markerClass, shape, cue);
+    // A stroke of width w keeps within 2w doubled units of the outline, or
+    // w of a diagonal's middle.
     const std::int64_t stroke = std::max(kThinnestStroke, size / kStrokeDivisor);
-    const std::int64_t hollowRadius = std::max<std::int64_t>(size - 2 * stroke, 0);
-    const std::int64_t hollow = hollowRadius * hollowRadius;
-    // A dot's white ring is one pixel wide.
-    const std::int64_t dotRadius = std::max<std::int64_t>(size - 2, 0);
-    const std::int64_t dot = dotRadius * dotRadius;
-    const Rgb fill = ClassColor(markerClass);
+    const Rgb fill = cue == ClassCue::Glyphs ? GlyphColor(markerClass) : ClassColor(markerClass);
+    // Mirrored across both axes, as every figure is: each quarter of the
+    // circle has an odd number of sectors, dashes at both of its ends, so
+    // that a dash runs across each axis.
+    const int sectors = 2 * std::max(1, int(std::lround(std::numbers::pi * size / kDashPeriod / 4))) + 1;
+    const auto onDash = [sectors](std::int64_t dx, std::int64_t dy) {
+        const double quarter = std::atan2(double(std::abs(dy)), double(std::abs(dx))) / (std::numbers::pi / 2);
+        return std::min(int(quarter * sectors), sectors - 1) % 2 == 0;
+    };
+    const auto onCross = [stroke](std::int64_t dx, std::int64_t dy) {
+        // Within the stroke of a diagonal: |dx -+ dy| / sqrt(2) <= stroke.
+        return (dx - dy) * (dx - dy) <= 2 * stroke * stroke || (dx + dy) * (dx + dy) <= 2 * stroke * stroke;
+    };
     const auto colourAt = [&](std::int64_t dx, std::int64_t dy, Rgb &colour) {
-        const std::int64_t d = dx * dx + dy * dy;
+        const auto inside = [&](std::int64_t inset) { return Inside(outline, size, dx, dy, inset); };
+        if (!inside(0))
+            return false;
         switch (shape) {
         case FigureShape::Disc:
-            colour = d < ring ? fill : kBlack;
+            colour = inside(kEdgeInset) ? fill : kBlack;
             return true;
         case FigureShape::Dot:
-            colour = d < dot ? fill : kWhite;
+            colour = inside(kDotRingInset) ? fill : kWhite;
             return true;
         case FigureShape::Ring:
             colour = fill;
-            return d >= hollow;
+            return !inside(2 * stroke);
         case FigureShape::Cross:
-            // Within the stroke of a diagonal: |dx -+ dy| / sqrt(2) <= stroke.
             colour = fill;
-            return (dx - dy) * (dx - dy) <= 2 * stroke * stroke || (dx + dy) * (dx + dy) <= 2 * stroke * stroke;
+            return onCross(dx, dy) || (cue == ClassCue::Glyphs && !inside(2 * stroke));
+        case FigureShape::DashedRing:
+            colour = fill;
+            return !inside(2 * stroke) && onDash(dx, dy);
+        case FigureShape::GreyCross:
+            colour = kGrey;
+            return onCross(dx, dy);
+        case FigureShape::Halo:
+            // The white ring outside, the black one inside, each a stroke wide.
+            colour = inside(stroke) ? kBlack : kWhite;
+            return !inside(2 * stroke);
         case FigureShape::Faint:
             // dx + dy is twice x + y less a constant: its half alternates
             // from pixel to pixel.
@@ -63,7 +138,7 @@ MarkerFigure::MarkerFigure(std::int32_t size, MarkerClass markerClass, FigureSha
         std::vector<Run> &runs = rows[std::size_t(y)];
         for (int x = 0; x < size; ++x) {
             Rgb colour;
-            if (!InCircle(size, x, y) || !colourAt(2 * x + 1 - size, dy, colour))
+            if (!colourAt(2 * x + 1 - size, dy, colour))
                 continue;
             pixels_.SetPixel(x, y, colour);
             opaque_[std::size_t(y) * std::size_t(size) + std::size_t(x)] = 1;
@@ -125,15 +200,15 @@ void MarkerFigure::DrawRuns(std::uint8_t *destination, const std::uint8_t *sourc
         DrawRun(destination, source, moreRuns_[i], fromColumn, toColumn);
 }
 
-const MarkerFigure *MarkerFigureCache::Get(std::int32_t size, MarkerClass markerClass, FigureShape shape)
+const MarkerFigure *MarkerFigureCache::Get(std::int32_t size, MarkerClass markerClass, FigureShape shape, ClassCue cue)
 {
     if (size < 1 || size > kMaxSize)
         return nullptr;
     Use(size);
-    const auto key = std::make_tuple(size, ClassIndex(markerClass), static_cast<int>(shape));
+    const auto key = std::make_tuple(size, ClassIndex(markerClass), static_cast<int>(shape), static_cast<int>(cue));
     auto it = figures_.find(key);
     if (it == figures_.end())
-        it = figures_.emplace(key, MarkerFigure(size, markerClass, shape)).first;
+        it = figures_.emplace(key, MarkerFigure(size, markerClass, shape, cue)).first;
     return &it->second;
 }
 

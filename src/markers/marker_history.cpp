@@ -51,7 +51,7 @@ void MarkerHistory::Undo()
     const Applying applying(applying_);
     const std::size_t start = StepStart(done_ - 1);
     for (std::size_t i = ends_[done_ - 1]; i > start; --i)
-        RevertChange(changes_[i - 1], store_);
+        RevertChange(changes_[i - 1], store_, keeper_);
     --done_;
 }
 
@@ -61,7 +61,7 @@ void MarkerHistory::Redo()
         return;
     const Applying applying(applying_);
     for (std::size_t i = StepStart(done_); i < ends_[done_]; ++i)
-        ReapplyChange(changes_[i], store_);
+        ReapplyChange(changes_[i], store_, keeper_);
     ++done_;
 }
 
@@ -79,7 +79,23 @@ void MarkerHistory::MarkClean() { clean_ = done_; }
 
 void MarkerHistory::MarkUnexported() { clean_ = kNoMark; }
 
-bool MarkerHistory::IsDirty() const { return done_ != clean_ || !open_.empty(); }
+bool MarkerHistory::ChangesMarkers(const std::vector<MarkerChange> &changes, std::size_t from, std::size_t to)
+{
+    return std::any_of(changes.begin() + std::ptrdiff_t(from), changes.begin() + std::ptrdiff_t(to),
+                       [](const MarkerChange &change) { return !std::holds_alternative<DecisionChange>(change); });
+}
+
+bool MarkerHistory::IsDirty() const
+{
+    if (clean_ == kNoMark || ChangesMarkers(open_, 0, open_.size()))
+        return true;
+    // The steps between the exported one and the one done now.
+    const std::size_t first = std::min(clean_, done_);
+    const std::size_t last = std::max(clean_, done_);
+    return last > first && ChangesMarkers(changes_, StepStart(first), ends_[last - 1]);
+}
+
+void MarkerHistory::RecordDecision(const DecisionChange &decision) { Record(decision); }
 
 void MarkerHistory::MarkerAdded(std::size_t index)
 {

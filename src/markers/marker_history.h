@@ -17,6 +17,10 @@ namespace tallyra {
 //
 // A cleared list, and the markers of a batch, are kept packed, at 9 bytes a
 // marker on a flat picture (PackedPlaces).
+//
+// Decisions that change no marker (a proposal rejected) are steps too, or
+// parts of one, recorded by the one who made them and given back to the
+// decision keeper on undo and redo; they leave the list exported as it was.
 class MarkerHistory : private MarkerStoreListener {
 public:
     // Listens to `store` until destroyed; the store must outlive it.
@@ -35,6 +39,13 @@ public:
     void BeginStep();
     void EndStep();
 
+    // Records a decision already made, in the open step or as a step of its
+    // own; undo gives `keeper` (SetDecisionKeeper) back its `from` state and
+    // redo its `to`.
+    void RecordDecision(const DecisionChange &decision);
+    // Null for none; the keeper must outlive the history or be taken away.
+    void SetDecisionKeeper(DecisionKeeper *keeper) { keeper_ = keeper; }
+
     // Never while a step is open: a drag in progress is not yet a step.
     bool CanUndo() const;
     bool CanRedo() const;
@@ -46,7 +57,8 @@ public:
     // takes the list as it is as exported.
     void Clear();
 
-    // Whether the list has changed since it was last exported. MarkClean
+    // Whether the list has changed since it was last exported; decisions
+    // alone leave it as it was. MarkClean
     // marks the list as exported (after a successful export; Clear does it
     // for a newly opened picture). Undoing or redoing back to the marked
     // step is clean again; once the marked step has been dropped by a new
@@ -67,6 +79,7 @@ private:
     void Record(MarkerChange change);
     void CloseStep();
     std::size_t StepStart(std::size_t step) const { return step == 0 ? 0 : ends_[step - 1]; }
+    static bool ChangesMarkers(const std::vector<MarkerChange> &changes, std::size_t from, std::size_t to);
 
     static constexpr std::size_t kNoMark = std::numeric_limits<std::size_t>::max();
 
@@ -81,6 +94,7 @@ private:
     // The number of steps done when the list was marked as exported.
     std::size_t clean_ = 0;
     bool applying_ = false;
+    DecisionKeeper *keeper_ = nullptr;
 };
 
 } // namespace tallyra

@@ -11,7 +11,6 @@
 #include <array>
 #include <csetjmp>
 #include <cstring>
-#include <new>
 
 #include <png.h>
 
@@ -193,15 +192,6 @@ void RefuseMissingImageData(std::uint64_t pixels, int fileBits, std::uint64_t im
         throw Error("PNG error: Not enough image data");
 }
 
-PixelBuffer Buffer(std::size_t bytes)
-{
-    try {
-        return PixelBuffer(bytes);
-    } catch (const std::bad_alloc &) {
-        throw Error(kOutOfSystemResources);
-    }
-}
-
 } // namespace
 
 Picture ReadPngFile(const std::string &path, DepthScaling scaling)
@@ -235,7 +225,7 @@ Picture ReadPngFile(const std::string &path, DepthScaling scaling)
     if (passes == 1 && scaling == DepthScaling::FullRange) {
         const SampleScale scale = SampleScale::FullRange(kSixteenBits);
         const SampleConverter converter(layout, scale);
-        PixelBuffer row = Buffer(rowBytes);
+        PixelBuffer row = AllocatePixels(rowBytes);
         for (int y = 0; y < height; ++y) {
             if (!ReadRows(png, row.data(), 0, 1, passes))
                 Fail(session);
@@ -245,7 +235,7 @@ Picture ReadPngFile(const std::string &path, DepthScaling scaling)
     }
     // Interlaced files fill their rows pass by pass, so their 16-bit rows
     // are all kept until the last pass; the stretch needs every sample.
-    PixelBuffer samples = Buffer(rowBytes * std::size_t(height));
+    PixelBuffer samples = AllocatePixels(rowBytes * std::size_t(height));
     if (!ReadRows(png, samples.data(), rowBytes, height, passes))
         Fail(session);
     SampleHistogram histogram;

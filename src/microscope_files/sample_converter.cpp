@@ -13,7 +13,7 @@ std::uint16_t SampleConverter::Sample(const std::uint8_t *samples, std::size_t i
 
 std::uint8_t SampleConverter::Eight(std::uint16_t sample) const
 {
-    return layout_.bitsPerSample == 8 ? std::uint8_t(sample) : scale_(sample);
+    return eightAsStored_ ? std::uint8_t(sample) : scale_(sample);
 }
 
 // The common depths have loops of their own, which leave the depth's and
@@ -30,7 +30,7 @@ void SampleConverter::EachSample(const std::uint8_t *samples, int count, int sam
             std::memcpy(&value, samples + (std::size_t(x) * step + first) * 2, 2);
             put(x, scale_(value));
         }
-    } else if (layout_.bitsPerSample == 8 && !layout_.minIsWhite) {
+    } else if (eightAsStored_ && !layout_.minIsWhite) {
         for (int x = 0; x < count; ++x)
             put(x, samples[std::size_t(x) * step + first]);
     } else {
@@ -42,7 +42,7 @@ void SampleConverter::EachSample(const std::uint8_t *samples, int count, int sam
 void SampleConverter::Convert(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample,
                               std::uint8_t *rgb) const
 {
-    if (layout_.bitsPerSample == 8 && !layout_.minIsWhite && layout_.colourSamples == 3 && samplesPerPixel == 3
+    if (eightAsStored_ && !layout_.minIsWhite && layout_.colourSamples == 3 && samplesPerPixel == 3
         && firstSample == 0) {
         std::memcpy(rgb, samples, std::size_t(count) * 3);
         return;

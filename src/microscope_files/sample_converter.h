@@ -86,7 +86,8 @@ public:
     };
 
     SampleConverter(Layout layout, const SampleScale &scale, GreyShade shade = {})
-        : layout_(layout), scale_(scale), shade_(shade)
+        : layout_(layout), scale_(scale), shade_(shade),
+          eightAsStored_(layout.bitsPerSample == 8 && scale.KeepsEightBits())
     {}
 
     // A run of `count` pixels of `samplesPerPixel` samples each, the first
@@ -109,6 +110,8 @@ private:
     Layout layout_;
     const SampleScale &scale_;
     GreyShade shade_;
+    // 8-bit samples through a scale that keeps them: they go as they are.
+    bool eightAsStored_;
 };
 
 } // namespace tallyra

@@ -36,6 +36,9 @@ SampleScale::SampleScale(SampleRange range)
         else
             table_[value] = std::uint8_t(std::floor((double(value) - range.low) * kWhite / span + 0.5));
     }
+    keepsEightBits_ = true;
+    for (std::uint32_t value = 0; value <= std::uint32_t(kWhite); ++value)
+        keepsEightBits_ = keepsEightBits_ && table_[value] == value;
 }
 
 } // namespace tallyra

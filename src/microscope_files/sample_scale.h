@@ -34,9 +34,13 @@ public:
     }
 
     std::uint8_t operator()(std::uint16_t value) const { return table_[value]; }
+    // Whether 8-bit samples keep their values, as through the full range
+    // of 8 bits, so that they may go through untouched.
+    bool KeepsEightBits() const { return keepsEightBits_; }
 
 private:
     std::array<std::uint8_t, 65536> table_{};
+    bool keepsEightBits_ = false;
 };
 
 } // namespace tallyra

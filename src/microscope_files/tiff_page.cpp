@@ -6,7 +6,6 @@
 #include "microscope_files/sample_converter.h"
 
 #include <algorithm>
-#include <new>
 #include <optional>
 
 namespace tallyra {
@@ -63,15 +62,6 @@ void RefuseMissingImageData(const TiffHandle &tiff, const TiffLayout &g)
         throw Error("TIFF error: not enough image data");
 }
 
-PixelBuffer Buffer(std::uint64_t bytes)
-{
-    try {
-        return PixelBuffer(bytes);
-    } catch (const std::bad_alloc &) {
-        throw Error(kOutOfSystemResources);
-    }
-}
-
 // Hands every run of decoded samples of `rows` to `visit(y, x, count,
 // firstSample, samplesPerPixel, samples)`, row by row for strips, tile by
 // tile for tiles; each run starts a row of a strip or a tile. Planes that
@@ -83,7 +73,7 @@ void VisitSamples(const TiffHandle &tiff, const TiffLayout &g, Visit &&visit, Ro
     const int planes = g.planar ? g.samplesPerPixel : 1;
     const int perPixel = g.planar ? 1 : g.samplesPerPixel;
     const std::uint32_t end = std::min(rows.end, g.height);
-    PixelBuffer buffer = Buffer(g.tiled ? TIFFTileSize64(t) : TIFFScanlineSize64(t));
+    PixelBuffer buffer = AllocatePixels(g.tiled ? TIFFTileSize64(t) : TIFFScanlineSize64(t));
     const std::uint64_t tileRowBytes = g.tiled ? TIFFTileRowSize64(t) : 0;
     for (int plane = 0; plane < planes && plane < g.colourSamples(); ++plane) {
         if (!g.tiled) {

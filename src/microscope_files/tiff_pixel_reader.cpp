@@ -1,11 +1,9 @@
 #include "microscope_files/tiff_pixel_reader.h"
 
-#include "base/error.h"
 #include "microscope_files/float_converter.h"
 #include "microscope_files/sample_converter.h"
 
 #include <cstring>
-#include <new>
 
 namespace tallyra {
 
@@ -43,13 +41,8 @@ PixelSamples TiffPixelReader::Read(const TiffHandle &tiff, const TiffLayout &lay
     const int planes = layout.planar ? layout.colourSamples() : 1;
     for (int plane = 0; plane < planes; ++plane) {
         PixelBuffer &buffer = planes_[std::size_t(plane)];
-        if (buffer.size() != bytes) {
-            try {
-                buffer = PixelBuffer(bytes);
-            } catch (const std::bad_alloc &) {
-                throw Error(kOutOfSystemResources);
-            }
-        }
+        if (buffer.size() != bytes)
+            buffer = AllocatePixels(bytes);
         const tmsize_t got = layout.tiled ? TIFFReadTile(t, buffer.data(), x, y, 0, std::uint16_t(plane))
                                           : TIFFReadScanline(t, buffer.data(), y, std::uint16_t(plane));
         if (got < 0)

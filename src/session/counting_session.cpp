@@ -2,15 +2,17 @@
 
 #include "base/error.h"
 #include "base/file_extension.h"
+#include "microscope_files/picture_file_reader.h"
 #include "markers/marker_text_file.h"
 #include "series/count_file.h"
+#include "marker_formats/class_names_file.h"
 #include "marker_formats/marker_file_reading.h"
-#include "layers/picture_commands.h"
-#include "export/save_commands.h"
-#include "session/readout_numbers.h"
 #include "journal/journal_folder.h"
 #include "journal/journal_reader.h"
 #include "journal/unfinished_counts.h"
+#include "layers/picture_commands.h"
+#include "export/save_commands.h"
+#include "session/readout_numbers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,9 +31,45 @@ std::string SeriesNote(std::size_t index, const PictureSeries &series, const std
            + series.at(index).filename().string() + " · " + state;
 }
 
+// A length of `pixels` pixels of `micronsPerPixel` µm, to the places that
+// tell one pixel from the next: those of the pixel's size to three
+// significant digits.
+std::string Microns(std::int64_t pixels, double micronsPerPixel)
+{
+    const std::string size = SignificantDigits(micronsPerPixel, 3);
+    const std::size_t point = size.find('.');
+    const int places = point == std::string::npos ? 0 : int(size.size() - point - 1);
+    std::string text = pixels < 0 ? "-" : "";
+    text += FixedDecimals(double(pixels < 0 ? -pixels : pixels) * micronsPerPixel, places);
+    return text;
+}
+
 std::string MarkersNamed(std::size_t markers)
 {
     return GroupedNumber(std::uint64_t(markers)) + (markers == 1 ? " marker" : " markers");
+}
+
+// A class as the read-out names it: its letter, and the lab's name for it.
+std::string ClassTitle(const ClassNames &names, MarkerClass c)
+{
+    const std::string letter(1, ClassLetter(c));
+    return names.IsNamed(c) ? letter + " · " + names.NameOf(c) : letter;
+}
+
+// The question before markers not exported go. With the lab's names, and
+// the counts shown, it tells what each class would lose.
+std::string ExportQuestion(const MarkerStore &store, const ClassNames &names, bool countsHidden)
+{
+    std::string question = "The markers have not been exported. Export them now?";
+    if (names.empty() || countsHidden)
+        return question;
+    question += "\n\n";
+    for (MarkerClass c : kMarkerClasses) {
+        if (c != kMarkerClasses.front())
+            question += " · ";
+        question += GroupedNumber(store.ClassCount(c)) + " " + names.NameOf(c);
+    }
+    return question;
 }
 
 // The question asked of an unfinished count that a journal holds.
@@ -106,6 +144,7 @@ CountingSession::CountingSession(SessionPrompts &prompts, std::optional<std::fil
 {
     store_.SetBounds(layers_.width(), layers_.height());
     store_.AddListener(this);
+    history_.SetDecisionKeeper(this);
     if (journalFolder) {
         journalFolder_ = std::move(*journalFolder);
         journal_ = std::make_unique<Journal>(store_, journalFolder_,
@@ -113,20 +152,20 @@ CountingSession::CountingSession(SessionPrompts &prompts, std::optional<std::fil
     }
 }
 
-CountingSession::~CountingSession() { store_.RemoveListener(this); }
+CountingSession::~CountingSession()
+{
+    // The runs read the photo and tell of their end through this session;
+    // the listeners may be gone.
+    run_.reset();
+    stopping_.reset();
+    store_.RemoveListener(this);
+}
 
 void CountingSession::AddListener(CountingSessionListener *listener) { listeners_.push_back(listener); }
 
 void CountingSession::RemoveListener(CountingSessionListener *listener)
 {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
-}
-
-template <typename Tell>
-void CountingSession::TellListeners(Tell tell)
-{
-    for (CountingSessionListener *listener : listeners_)
-        tell(*listener);
 }
 
 void CountingSession::SetGridSpacing(int value)
@@ -156,8 +195,140 @@ void CountingSession::ShowGrid(bool shown)
 
 void CountingSession::InvertPhoto()
 {
+    // The runs read the photo; the proposals made stay where the cells are.
+    const bool running = ProposalProgress().has_value();
+    CancelProposals();
+    if (running)
+        TellListeners([](auto &l) { l.Note("Proposing cancelled: the photo changed"); });
     layers_.InvertPhoto();
+    photoInverted_ = !photoInverted_;
     TellListeners([](auto &l) { l.LayersChanged(); });
+}
+
+void CountingSession::StepPlane(PlaneAxis axis, int step)
+{
+    const bool alongZ = axis == PlaneAxis::Z;
+    const int count = !stack_ ? 1 : alongZ ? stack_->shape().z : stack_->shape().t;
+    if (count <= 1) {
+        TellListeners([alongZ](auto &l) {
+            l.Note(alongZ ? "The picture has one plane in z" : "The picture has one time point");
+        });
+        return;
+    }
+    if (!stack_->Step(axis, step)) {
+        const std::string end = step > 0 ? "last" : "first";
+        const std::string note = stack_->PlaceNote() + " · the " + end + (alongZ ? " plane in z" : " time point");
+        TellListeners([&note](auto &l) { l.Note(note); });
+        return;
+    }
+    PlaneMoved();
+}
+
+void CountingSession::PlaneMoved()
+{
+    // The proposals were of the cells of the plane left.
+    DropProposals();
+    if (stack_) {
+        planeShown_ = {stack_->plane().z, stack_->plane().t};
+        ShowStackPlane();
+    }
+    std::string note = stack_ ? stack_->PlaceNote() : std::string();
+    if (store_.MarkerCount() > 0 && !countsHidden_)
+        note = note.empty() ? PlaneCountNote() : note + " · " + PlaneCountNote();
+    TellListeners([&note](auto &l) {
+        l.PlaneShownChanged();
+        if (!note.empty())
+            l.Note(note);
+    });
+}
+
+void CountingSession::NextChannels()
+{
+    if (!stack_ || !stack_->NextChannels()) {
+        TellListeners([](auto &l) { l.Note("The picture has one channel"); });
+        return;
+    }
+    ShowStackPlane();
+    const std::string note = stack_->PlaceNote();
+    TellListeners([&note](auto &l) { l.Note(note); });
+}
+
+template <typename Change>
+void CountingSession::ChangeDisplayRange(Change change)
+{
+    if (!stack_ || !stack_->HasRanges()) {
+        TellListeners([this](auto &l) {
+            l.Note(stack_ ? "The picture shows its colour table: no display range"
+                          : "No display range: only a TIFF picture has one");
+        });
+        return;
+    }
+    if (change(*stack_))
+        ShowStackPlane();
+    const std::string note = stack_->RangeNote();
+    TellListeners([&note](auto &l) { l.Note(note); });
+}
+
+void CountingSession::NarrowDisplayRange()
+{
+    ChangeDisplayRange([](ShownStack &stack) { return stack.NarrowRanges(); });
+}
+
+void CountingSession::WidenDisplayRange()
+{
+    ChangeDisplayRange([](ShownStack &stack) { return stack.WidenRanges(); });
+}
+
+void CountingSession::AutomaticDisplayRange()
+{
+    ChangeDisplayRange([](ShownStack &stack) { return stack.MakeRangesAutomatic(); });
+}
+
+void CountingSession::ShowStackPlane()
+{
+    // A run reads the photo that the plane shown now takes the place of.
+    if (ProposalProgress()) {
+        CancelProposals();
+        TellListeners([](auto &l) { l.Note("Proposing cancelled: the photo changed"); });
+    }
+    const int width = layers_.width();
+    const int height = layers_.height();
+    try {
+        layers_.ShowPlane(stack_->Show(layers_.TakePhoto()));
+    } catch (...) {
+        // The plane shown before was decoded over: none is left to show.
+        layers_.ShowPlane(Raster(width, height, kBlack));
+        TellListeners([](auto &l) { l.PlaneChanged(); });
+        throw;
+    }
+    if (photoInverted_)
+        layers_.InvertPhoto();
+    TellListeners([](auto &l) { l.PlaneChanged(); });
+}
+
+std::string CountingSession::WithPlace(const std::string &note) const
+{
+    if (!stack_ || !stack_->Layered())
+        return note;
+    const std::string place = stack_->PlaceNote();
+    return note.empty() ? place : note + " · " + place;
+}
+
+std::string CountingSession::PositionReadout(std::int32_t x, std::int32_t y)
+{
+    std::string text = std::to_string(x) + "," + std::to_string(y);
+    if (!stack_)
+        return text;
+    if (const std::optional<PixelSize> &size = stack_->pixelSize())
+        text += " · " + Microns(x, size->xMicrons) + "," + Microns(y, size->yMicrons) + " µm";
+    // A page that cannot be read leaves its samples out; the plane shown
+    // said so when it was read.
+    try {
+        if (const std::optional<std::string> samples = stack_->SampleText(x, y))
+            text += " · value " + *samples;
+    } catch (const Error &) {
+    }
+    return text;
 }
 
 void CountingSession::OpenImage()
@@ -171,6 +342,7 @@ void CountingSession::OpenImage()
 void CountingSession::OpenNamedPicture(const std::string &path)
 {
     LoadPicture(path, Arrival::ByName);
+    const std::string namesTrouble = TakeFolderNames(path);
     seriesPlace_ = path;
     // The folder of the picture opened last is the series that the series
     // keys go through; one that cannot be listed leaves none.
@@ -179,11 +351,14 @@ void CountingSession::OpenNamedPicture(const std::string &path)
     } catch (const Error &) {
         series_ = PictureSeries();
     }
-    if (BeginCount()) {
-        const std::string note =
-            countsHidden_ ? "The count is restored" : MarkersNamed(store_.MarkerCount()) + " restored";
+    std::string note;
+    if (BeginCount())
+        note = countsHidden_ ? "The count is restored" : MarkersNamed(store_.MarkerCount()) + " restored";
+    note = WithPlace(note);
+    if (!note.empty())
         TellListeners([&note](auto &l) { l.Note(note); });
-    }
+    if (!namesTrouble.empty())
+        throw Error(namesTrouble);
 }
 
 void CountingSession::LoadPicture(const std::string &path, Arrival arrival)
@@ -192,24 +367,45 @@ void CountingSession::LoadPicture(const std::string &path, Arrival arrival)
     // exported or let go by now, and its journal went with it.
     if (journal_)
         journal_->End();
+    // The run reads the photo that the new picture takes the place of.
+    CancelProposals();
+    std::unique_ptr<ShownStack> stack;
     try {
-        OpenPicture(path, gridSpacing_, layers_, store_);
+        stack = ReadPicture(path);
     } catch (...) {
         // The picture shown stays, and its count goes on being journalled.
         if (journal_ && journalled_)
             journal_->Begin(*journalled_);
         throw;
     }
+    stack_ = std::move(stack);
+    // Shown, the picture bounded the store to one plane.
+    if (stack_)
+        store_.SetPlanes(stack_->shape().z, stack_->shape().t);
+    photoInverted_ = false;
     journalled_.reset();
     // Named only once loaded, so that a failed open leaves the exported
     // marker files naming the picture that is shown.
     imageFileName_ = path;
     // The steps so far were of the old picture's markers, and a second
-    // count was of the old picture. A picture opens on its first plane.
+    // count and the proposals were of the old picture. A picture opens on
+    // its first plane.
     history_.Clear();
     HideSecondCount();
     planeShown_ = {};
+    DropProposals();
     TellListeners([arrival](auto &l) { l.PictureOpened(arrival); });
+}
+
+std::unique_ptr<ShownStack> CountingSession::ReadPicture(const std::string &path)
+{
+    if (!ReadsAsTiff(path)) {
+        OpenPicture(path, gridSpacing_, layers_, store_);
+        return nullptr;
+    }
+    auto stack = std::make_unique<ShownStack>(path);
+    ShowPicture(stack->Show(), gridSpacing_, layers_, store_);
+    return stack;
 }
 
 void CountingSession::OpenSeries(const std::vector<std::string> &arguments)
@@ -247,6 +443,7 @@ void CountingSession::OpenSeriesPicture(std::size_t index, Arrival arrival)
     // that cannot be read instead of trying it again and again.
     seriesPlace_ = picture;
     LoadPicture(picture.string(), arrival);
+    const std::string namesTrouble = TakeFolderNames(picture.string());
     const CountFile count = CountFileOf(picture);
     std::string state = "not counted yet";
     if (count.counted) {
@@ -262,7 +459,39 @@ void CountingSession::OpenSeriesPicture(std::size_t index, Arrival arrival)
     }
     if (BeginCount())
         state = countsHidden_ ? "its count restored" : MarkersNamed(store_.MarkerCount()) + " restored";
-    const std::string note = SeriesNote(index, series_, state);
+    const std::string note = WithPlace(SeriesNote(index, series_, state));
+    TellListeners([&note](auto &l) { l.Note(note); });
+    if (!namesTrouble.empty())
+        throw Error(namesTrouble);
+}
+
+std::string CountingSession::TakeFolderNames(const std::string &picture)
+{
+    if (namesGiven_)
+        return {};
+    names_ = ClassNames();
+    const auto file = ClassNamesFileIn(std::filesystem::path(picture).parent_path());
+    if (!file)
+        return {};
+    try {
+        names_ = ReadClassNamesFile(file->string());
+    } catch (const Error &e) {
+        return file->string() + ": " + e.what();
+    }
+    return {};
+}
+
+void CountingSession::GiveClassNames(ClassNames names)
+{
+    names_ = std::move(names);
+    namesGiven_ = true;
+}
+
+void CountingSession::ClassChosen(MarkerClass markerClass)
+{
+    if (names_.empty())
+        return;
+    const std::string note = ClassTitle(names_, markerClass);
     TellListeners([&note](auto &l) { l.Note(note); });
 }
 
@@ -315,7 +544,7 @@ bool CountingSession::MayDiscardMarkers()
         // session under it must leave the count journalled.
         if (journal_)
             journal_->MakeDurable();
-        switch (prompts_.AskExport("The markers have not been exported. Export them now?")) {
+        switch (prompts_.AskExport(ExportQuestion(store_, names_, countsHidden_))) {
         case UnexportedAnswer::Export:
             // A failed export raises its error past here: the command asking
             // ends, and the markers stay.
@@ -352,7 +581,7 @@ bool CountingSession::BeginCount()
     // look at: the count goes unjournalled rather than write over it.
     if (offered == Offered::Unreadable)
         return false;
-    journal_->Begin(picture);
+    journal_->Begin(picture, RejectedPlaces());
     journalled_ = picture;
     if (offered == Offered::Discarded)
         journal_->Remove();
@@ -384,6 +613,17 @@ CountingSession::Offered CountingSession::OfferRestore(const std::string &keyPat
     if (prompts_.AskRestore(RestoreQuestion(content, countsHidden_)) == RestoreAnswer::Discard)
         return Offered::Discarded;
     RestoreJournal(content, store_);
+    // The places rejected stay rejected when the picture is proposed again.
+    if (!content.rejected.empty()) {
+        proposals_ = std::make_unique<ProposalBook>(store_, planeShown_);
+        std::vector<MarkerLine> places;
+        std::vector<float> diameters;
+        for (const RejectedPlace &r : content.rejected) {
+            places.push_back(r.place);
+            diameters.push_back(r.diameter);
+        }
+        proposals_->AddRejected(places, diameters);
+    }
     // The steps before were of the picture's opening; the count that came
     // back was never exported.
     history_.Clear();
@@ -492,12 +732,9 @@ void CountingSession::ShowPlane(MarkerPlane plane)
     if (plane == planeShown_)
         return;
     planeShown_ = plane;
-    const std::string note = PlaneCountNote();
-    TellListeners([&note](auto &l) {
-        l.PlaneShownChanged();
-        if (!note.empty())
-            l.Note(note);
-    });
+    if (stack_)
+        stack_->MoveTo({plane.z, plane.t});
+    PlaneMoved();
 }
 
 void CountingSession::ToggleEveryPlane()
@@ -571,8 +808,12 @@ void CountingSession::GrowFrame()
 void CountingSession::TellFrameNote()
 {
     const CountingFrame frame = layers_.Frame().FrameFor(layers_.Grid().DrawnGridSpacing());
-    const std::string note = "frame " + std::to_string(frame.Width()) + " × " + std::to_string(frame.Height()) + " px, "
-                             + SignificantDigits(frame.AreaFraction() * 100, 3) + " % of the field";
+    std::string size = std::to_string(frame.Width()) + " × " + std::to_string(frame.Height()) + " px";
+    if (const std::optional<PixelSize> microns = pixelSize())
+        size += " (" + Microns(frame.Width(), microns->xMicrons) + " × " + Microns(frame.Height(), microns->yMicrons)
+                + " µm)";
+    const std::string note =
+        "frame " + size + ", " + SignificantDigits(frame.AreaFraction() * 100, 3) + " % of the field";
     TellListeners([&note](auto &l) { l.Note(note); });
 }
 
@@ -587,9 +828,14 @@ void CountingSession::ToggleSecondCount()
     if (!path)
         return;
     MarkerReading reading;
+    // A class of the lab's names takes its letter.
+    reading.names = names_;
     // A project of many pictures gives the count of the one shown.
     if (!imageFileName_.empty())
         reading.picture = imageFileName_;
+    // Cell Counter numbers a marker's image in the stack over every channel.
+    if (stack_)
+        reading.stack = HyperstackShape{stack_->shape().c, stack_->shape().z, stack_->shape().t};
     std::vector<MarkerLine> lines = NamingFile(*path, [&] { return ReadMarkerFile(*path, reading).markers; });
     second_ =
         std::make_unique<ShownSecondCount>(std::move(lines), std::filesystem::path(*path).filename().string(), store_);
@@ -623,8 +869,12 @@ void CountingSession::StepDisagreement(int step)
         TellListeners([](auto &l) { l.Note("No disagreement"); });
         return;
     }
+    // Marked, for the review keys and to be seen.
+    stepped_ = DisagreementDecision(*at);
+    keyed_ = true;
     const std::string note = second_->StepNote(*at, countsHidden_);
     TellListeners([&at, &note](auto &l) {
+        l.DecisionsChanged();
         l.PlaceStepped(at->x, at->y);
         l.Note(note);
     });

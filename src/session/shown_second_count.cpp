@@ -8,9 +8,7 @@
 
 namespace tallyra {
 
-namespace {
-
-const char *KindText(Disagreement::Kind kind)
+const char *DisagreementKindText(Disagreement::Kind kind)
 {
     switch (kind) {
     case Disagreement::Kind::OnlyHere:
@@ -22,8 +20,6 @@ const char *KindText(Disagreement::Kind kind)
     }
     return "";
 }
-
-} // namespace
 
 ShownSecondCount::ShownSecondCount(std::vector<MarkerLine> lines, std::string name, MarkerStore &store)
     : count_(std::move(lines)), name_(std::move(name))
@@ -59,7 +55,7 @@ std::optional<Disagreement> ShownSecondCount::Step(int step, const MarkerPlane &
 
 std::string ShownSecondCount::StepNote(const Disagreement &at, bool countsHidden) const
 {
-    const std::string kind = KindText(at.kind);
+    const std::string kind = DisagreementKindText(at.kind);
     if (countsHidden)
         return "Disagreement: " + kind;
     const auto all = count_.DisagreementsOn(at.plane);

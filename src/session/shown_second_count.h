@@ -10,6 +10,9 @@
 
 namespace tallyra {
 
+// What the read-out calls a kind of disagreement: "only in this count".
+const char *DisagreementKindText(Disagreement::Kind kind);
+
 // A second observer's count shown over the picture: matched with the store
 // as compare matches two counts, following every edit of the store, and
 // stepped through disagreement by disagreement, with the read-outs that

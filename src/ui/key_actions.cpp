@@ -51,5 +51,21 @@ KeyActions BuildKeyActions(QWidget *window)
     k.PreviousDisagreement = AddKeys(window, "PreviousDisagreementKey", {Keys("Shift+N")});
     k.FineMarkers = AddKeys(window, "FineMarkersKey", {Keys("T")});
     k.EveryPlane = AddKeys(window, "EveryPlaneKey", {Keys("Z")});
+    k.ClassGlyphs = AddKeys(window, "ClassGlyphsKey", {Keys("G")});
+    // The stack keys of ImageJ: "<" and ">" unshifted for z.
+    k.PreviousSlice = AddKeys(window, "PreviousSliceKey", {Keys(",")});
+    k.NextSlice = AddKeys(window, "NextSliceKey", {Keys(".")});
+    k.PreviousFrame = AddKeys(window, "PreviousFrameKey", {Keys(";")});
+    k.NextFrame = AddKeys(window, "NextFrameKey", {Keys("'")});
+    k.NextChannels = AddKeys(window, "NextChannelsKey", {Keys("/")});
+    // Beside the frame's [ and ], with Ctrl for the display.
+    k.NarrowRange = AddKeys(window, "NarrowRangeKey", {Keys("Ctrl+[")});
+    k.WidenRange = AddKeys(window, "WidenRangeKey", {Keys("Ctrl+]")});
+    k.AutomaticRange = AddKeys(window, "AutomaticRangeKey", {Keys("Ctrl+\\")});
+    k.Propose = AddKeys(window, "ProposeKey", {Keys("P")});
+    k.Accept = AddKeys(window, "AcceptKey", {Keys("A")});
+    k.Reject = AddKeys(window, "RejectKey", {Keys("X")});
+    k.AcceptField = AddKeys(window, "AcceptFieldKey", {Keys("Shift+A")});
+    k.CheckAudit = AddKeys(window, "CheckAuditKey", {Keys("V")});
     return k;
 }

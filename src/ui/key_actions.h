@@ -7,8 +7,8 @@
 #include <array>
 
 // The keys that work beside the menu: window-wide shortcuts without a menu
-// entry or a control of their own. Plain letters and digits, and Ctrl+Z,
-// stay with a text field that has the focus.
+// entry or a control of their own. Plain letters, digits and punctuation,
+// and Ctrl+Z, stay with a text field that has the focus.
 struct KeyActions {
     QAction *Undo = nullptr;
     QAction *Redo = nullptr;
@@ -32,6 +32,20 @@ struct KeyActions {
     QAction *PreviousDisagreement = nullptr;
     QAction *FineMarkers = nullptr;
     QAction *EveryPlane = nullptr;
+    QAction *ClassGlyphs = nullptr;
+    QAction *PreviousSlice = nullptr;
+    QAction *NextSlice = nullptr;
+    QAction *PreviousFrame = nullptr;
+    QAction *NextFrame = nullptr;
+    QAction *NextChannels = nullptr;
+    QAction *NarrowRange = nullptr;
+    QAction *WidenRange = nullptr;
+    QAction *AutomaticRange = nullptr;
+    QAction *Propose = nullptr;
+    QAction *Accept = nullptr;
+    QAction *Reject = nullptr;
+    QAction *AcceptField = nullptr;
+    QAction *CheckAudit = nullptr;
 };
 
 KeyActions BuildKeyActions(QWidget *window);

@@ -4,9 +4,30 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-const std::vector<std::pair<QString, QString>> &KeyTable()
+namespace {
+
+// "Choose the class R, G, B or K", each class followed by its name in
+// brackets when it has one.
+QString ClassKeysMeaning(const tallyra::ClassNames &names)
 {
-    static const std::vector<std::pair<QString, QString>> table{
+    QString meaning = QStringLiteral("Choose the class ");
+    for (tallyra::MarkerClass c : tallyra::kMarkerClasses) {
+        if (c == tallyra::MarkerClass::K)
+            meaning += QStringLiteral(" or ");
+        else if (c != tallyra::MarkerClass::R)
+            meaning += QStringLiteral(", ");
+        meaning += QLatin1Char(tallyra::ClassLetter(c));
+        if (names.IsNamed(c))
+            meaning += QStringLiteral(" (") + QString::fromStdString(names.NameOf(c)) + QLatin1Char(')');
+    }
+    return meaning;
+}
+
+} // namespace
+
+std::vector<std::pair<QString, QString>> KeyTable(const tallyra::ClassNames &names)
+{
+    return {
         {QStringLiteral("Ctrl+O"), QStringLiteral("Open image")},
         {QStringLiteral("Ctrl+I"), QStringLiteral("Import markers from text")},
         {QStringLiteral("Ctrl+Page Down"),
@@ -16,7 +37,7 @@ const std::vector<std::pair<QString, QString>> &KeyTable()
         {QStringLiteral("Ctrl+E"), QStringLiteral("Export markers to text")},
         {QStringLiteral("Ctrl+Z"), QStringLiteral("Undo the last change of the markers")},
         {QStringLiteral("Ctrl+Y, Ctrl+Shift+Z"), QStringLiteral("Redo")},
-        {QStringLiteral("1, 2, 3, 4"), QStringLiteral("Choose the class R, G, B or K")},
+        {QStringLiteral("1, 2, 3, 4"), ClassKeysMeaning(names)},
         {QStringLiteral("C"), QStringLiteral("Give the marker under the pointer the current class")},
         {QStringLiteral("M"), QStringLiteral("Marker tool")},
         {QStringLiteral("H"), QStringLiteral("Hand tool")},
@@ -24,12 +45,28 @@ const std::vector<std::pair<QString, QString>> &KeyTable()
         {QStringLiteral("F"), QStringLiteral("Counting frame in every field of the grid, or hide it")},
         {QStringLiteral("[, ]"), QStringLiteral("Counting frame smaller or larger, by a tenth of the field's side")},
         {QStringLiteral("O"), QStringLiteral("A second observer's count over the picture, or hide it")},
-        {QStringLiteral("N, Shift+N"), QStringLiteral("Next or previous disagreement with the second count")},
+        {QStringLiteral("N, Shift+N"),
+         QStringLiteral("Next or previous thing to decide: a proposal, or a disagreement with the second count")},
         {QStringLiteral("T"), QStringLiteral("Markers as small dots, for cells that touch, or as before")},
         {QStringLiteral("Z"),
          QStringLiteral("Every plane's markers of a stack, the other planes' faint, or the shown plane's only")},
+        {QStringLiteral("G"), QStringLiteral("Classes by shape, R circle, G square, B diamond, K triangle, in "
+                                             "colour-blind-safe colours, or as before")},
+        {QStringLiteral("P"),
+         QStringLiteral("Propose the rest from 5 or more markers of the current class; hide the proposals; "
+                        "while proposing, cancel")},
+        {QStringLiteral("A"), QStringLiteral("Accept the proposal marked by N, or the one under the pointer")},
+        {QStringLiteral("X"), QStringLiteral("Reject the proposal marked by N, or the one under the pointer")},
+        {QStringLiteral("Shift+A"),
+         QStringLiteral("Accept every open proposal of the grid field under the pointer, when it is wholly in view")},
+        {QStringLiteral("V"), QStringLiteral("Check an outlined audit field, once counted by hand")},
         {QStringLiteral("Space (held)"), QStringLiteral("Hand tool until Space is released")},
         {QStringLiteral("D (held)"), QStringLiteral("Hide every mark over the picture until D is released")},
+        {QStringLiteral(", and ."), QStringLiteral("Previous or next plane of a stack in z")},
+        {QStringLiteral("; and '"), QStringLiteral("Previous or next time point of a stack")},
+        {QStringLiteral("/"), QStringLiteral("A stack's channels mixed, then each alone in turn, then mixed again")},
+        {QStringLiteral("Ctrl+[, Ctrl+]"), QStringLiteral("Narrow or widen the display range of the channels shown")},
+        {QStringLiteral("Ctrl+\\"), QStringLiteral("The automatic display range again")},
         {QStringLiteral("Ctrl+Plus, Ctrl+="), QStringLiteral("Zoom in")},
         {QStringLiteral("Ctrl+Minus"), QStringLiteral("Zoom out")},
         {QStringLiteral("Ctrl+0"), QStringLiteral("Fit the whole picture in the view")},
@@ -39,15 +76,14 @@ const std::vector<std::pair<QString, QString>> &KeyTable()
         {QStringLiteral("Home, End"), QStringLiteral("Scroll to the top or the bottom")},
         {QStringLiteral("F1"), QStringLiteral("This list")},
     };
-    return table;
 }
 
-KeyList::KeyList(QWidget *parent) : QDialog(parent)
+KeyList::KeyList(const tallyra::ClassNames &names, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("KeyList"));
     setWindowTitle(QStringLiteral("Keys"));
     QString rows;
-    for (const auto &[keys, meaning] : KeyTable())
+    for (const auto &[keys, meaning] : KeyTable(names))
         rows += QStringLiteral("<tr><td><b>%1</b>&nbsp;&nbsp;</td><td>%2</td></tr>")
                     .arg(keys.toHtmlEscaped(), meaning.toHtmlEscaped());
     auto *table = new QLabel(QStringLiteral("<table>") + rows + QStringLiteral("</table>"), this);

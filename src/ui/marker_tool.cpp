@@ -30,6 +30,10 @@ bool MarkerTool::Image3MouseUp(Qt::MouseButton button, int x, int y)
     ButtonDown = false;
     const MarkerPlane plane = session_.PlaneShown();
     if (button == Qt::LeftButton) {
+        // The marker of a proposal goes to its centre, not where the click was.
+        if (acceptRing_)
+            if (const auto accepted = acceptRing_())
+                return *accepted;
         // A full store refuses the marker and says so.
         return store_.AddMarker(CurrentClass, x, y, plane);
     }

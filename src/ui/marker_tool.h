@@ -4,13 +4,17 @@
 #include "session/counting_session.h"
 #include "ui/pointer_tool.h"
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 class PixelReadout;
 class QWidget;
 
 // The marker tool on the static marker layer `Image3`: a release places a
 // marker of the current class (left) or removes the newest (right), on the
 // plane shown, and only after a press that the layer, or the pan layer,
-// saw.
+// saw. A left release inside a proposal's ring accepts the proposal instead.
 class MarkerTool : public PointerTool {
 public:
     // `buttonDown` is shared with the pan layer: a press on either is pending
@@ -20,6 +24,9 @@ public:
 
     tallyra::MarkerClass currentClass() const { return CurrentClass; }
     void setCurrentClass(tallyra::MarkerClass markerClass) { CurrentClass = markerClass; }
+    // Asked at each left release: whether a ring there took the click and
+    // a marker was placed for it; none where there is no ring.
+    void setRingAcceptor(std::function<std::optional<bool>()> acceptor) { acceptRing_ = std::move(acceptor); }
 
     void press(const PointerTarget &, Qt::MouseButton button, QPoint picture) override
     {
@@ -46,4 +53,5 @@ private:
     PixelReadout &readout_;
     bool &ButtonDown;
     tallyra::MarkerClass CurrentClass = tallyra::MarkerClass::R;
+    std::function<std::optional<bool>()> acceptRing_;
 };

@@ -1,6 +1,7 @@
 #include "ui/picture_view.h"
 
 #include "base/control_values.h"
+#include "render/drawn_proposals.h"
 #include "ui/handler_guard.h"
 #include "ui/pointer_tool.h"
 #include "ui/zoom_readout.h"
@@ -129,6 +130,41 @@ void PictureView::setPlane(MarkerPlane plane, bool everyPlane)
     hoverWherePointerIs();
 }
 
+void PictureView::setProposals(const ProposalBook *book, MarkerFigureCache &figures)
+{
+    if (book)
+        scene_.proposals.emplace(ShownProposals{*book, figures});
+    else
+        scene_.proposals.reset();
+    viewport()->update();
+}
+
+void PictureView::setKeyed(const std::optional<KeyedPlace> &keyed)
+{
+    if (keyed == scene_.keyed)
+        return;
+    scene_.keyed = keyed;
+    viewport()->update();
+}
+
+std::optional<std::uint32_t> PictureView::ringAt(QPoint viewportPos) const
+{
+    if (!scene_.proposals || scene_.marksHidden || !viewport()->rect().contains(viewportPos))
+        return std::nullopt;
+    const QPoint v = viewportPos + origin();
+    return DrawnProposals(scene_.proposals->book, scale_).RingAt(v.x(), v.y());
+}
+
+IntRect PictureView::wholeInView() const
+{
+    // The picture pixel p shows whole from view pixel ToView(p) up to
+    // ToView(p + 1).
+    const QPoint v0 = origin();
+    const QPoint v1 = v0 + QPoint(viewport()->width(), viewport()->height());
+    return {scale_.FirstPictureAt(v0.x()), scale_.FirstPictureAt(v0.y()), scale_.FirstPictureAt(v1.x() + 1) - 1,
+            scale_.FirstPictureAt(v1.y() + 1) - 1};
+}
+
 void PictureView::setFineMarkers(bool fine)
 {
     scene_.markerLook = fine ? MarkerLook::Fine : MarkerLook::Figures;
@@ -136,6 +172,14 @@ void PictureView::setFineMarkers(bool fine)
     updateScrollRanges();
     viewport()->update();
     hoverWherePointerIs();
+}
+
+void PictureView::setClassGlyphs(bool glyphs)
+{
+    scene_.classCue = glyphs ? ClassCue::Glyphs : ClassCue::Colours;
+    viewport()->update();
+    if (glyphs)
+        showNote(QStringLiteral("R circle, G square, B diamond, K triangle"));
 }
 
 void PictureView::setMarksHidden(bool hidden)
@@ -338,6 +382,14 @@ void PictureView::updateScrollRanges()
 
 void PictureView::updateBox(const Marker &marker)
 {
+    // A proposal's ring, which a marker hides or lets show, reaches farther
+    // than the marker.
+    if (scene_.proposals) {
+        const std::int64_t ring = DrawnProposals::RingSize(scene_.proposals->book.LargestDiameter(), scale_)
+                                  + 2 * DrawnProposals::kHaloMargin;
+        const IntRect around = DrawnProposals::Placed(marker.CentreX(), marker.CentreY(), ring, scale_);
+        viewport()->update(ToQRect(around).translated(-origin()));
+    }
     // Sizes typed for a moment beyond the figures' range have no pixels.
     const IntRect drawn = drawnMarkers().Box(marker);
     if (drawn.empty())

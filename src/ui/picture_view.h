@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QImage>
 
+#include <cstdint>
 #include <optional>
 #include <tuple>
 
@@ -26,8 +27,8 @@ class ZoomReadout;
 // scroll bars count screen pixels. The view alone scrolls: by its bars and
 // keys, by the wheel, by zooming and by panning for the hand tool.
 // Its read-out shows the scale after a zoom and the session's short notes.
-// Fine markers and marks hidden while D is held are looks of its own, which
-// no saved file shows.
+// Fine markers, the classes' glyphs and marks hidden while D is held are
+// looks of its own, which no saved file shows.
 class PictureView : public QAbstractScrollArea, private tallyra::MarkerStoreListener {
     Q_OBJECT
 
@@ -70,9 +71,25 @@ public:
     // The plane of a stack shown, whose markers alone are drawn and hit;
     // with `everyPlane`, the other planes' markers drawn faint under them.
     void setPlane(tallyra::MarkerPlane plane, bool everyPlane);
+    // Draws the proposals over the markers, or none; and the halo of the
+    // place the review keys act on, or none.
+    void setProposals(const tallyra::ProposalBook *book, tallyra::MarkerFigureCache &figures);
+    void setKeyed(const std::optional<tallyra::KeyedPlace> &keyed);
+    // The open proposal whose ring is drawn at a point of the viewport;
+    // none while the marks are hidden.
+    std::optional<std::uint32_t> ringAt(QPoint viewportPos) const;
+    // The one at the pointer of the event being handled.
+    std::optional<std::uint32_t> ringAtPointer() const { return ringAt(pointer_); }
+    // The picture pixels that the viewport shows whole.
+    tallyra::IntRect wholeInView() const;
     // Fine markers: every marker a small dot, hit only where it is drawn.
     bool fineMarkers() const { return scene_.markerLook == tallyra::MarkerLook::Fine; }
     void setFineMarkers(bool fine);
+    // The markers and the second count's marks each in its class's shape and
+    // a colour that colour blindness leaves apart; the read-out names the
+    // shapes when they come.
+    bool classGlyphs() const { return scene_.classCue == tallyra::ClassCue::Glyphs; }
+    void setClassGlyphs(bool glyphs);
     // Everything over the photo and the grid left out, and the markers out
     // of the pointer's reach: while D is held over the view.
     bool marksHidden() const { return scene_.marksHidden; }

@@ -12,10 +12,17 @@ constexpr int kGrabDistance = 4;
 
 } // namespace
 
-PointerTools::PointerTools(const LayerStack &layers, MarkerStore &store, CountingSession &session, PictureView &view)
-    : view_(view), readout_(layers), marker_(store, session, view, readout_, ButtonDown),
+PointerTools::PointerTools(MarkerStore &store, CountingSession &session, PictureView &view)
+    : view_(view), readout_(session), marker_(store, session, view, readout_, ButtonDown),
       hand_(view, readout_, ButtonDown), drag_(store, session, view, readout_)
-{}
+{
+    marker_.setRingAcceptor([this, &session]() -> std::optional<bool> {
+        const auto ring = view_.ringAtPointer();
+        if (!ring)
+            return std::nullopt;
+        return session.AcceptProposal(*ring);
+    });
+}
 
 PointerTool *PointerTools::toolFor(const PointerTarget &target)
 {

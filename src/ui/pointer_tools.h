@@ -1,7 +1,6 @@
 #pragma once
 
 #include "markers/marker_store.h"
-#include "layers/layer_stack.h"
 #include "session/counting_session.h"
 #include "ui/hand_tool.h"
 #include "ui/marker_drag.h"
@@ -24,8 +23,7 @@ class PictureView;
 // placed a marker places nothing. Right and middle buttons act as ever.
 class PointerTools : public PointerTool {
 public:
-    PointerTools(const tallyra::LayerStack &layers, tallyra::MarkerStore &store, tallyra::CountingSession &session,
-                 PictureView &view);
+    PointerTools(tallyra::MarkerStore &store, tallyra::CountingSession &session, PictureView &view);
 
     void press(const PointerTarget &target, Qt::MouseButton button, QPoint picture) override;
     void move(const PointerTarget &target, Qt::MouseButtons buttons, QPoint picture) override;

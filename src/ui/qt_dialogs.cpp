@@ -183,6 +183,8 @@ void QtDialogs::ShowMessage(QWidget *parent, const QString &caption, const QStri
 UnexportedAnswer QtDialogs::AskExport(QWidget *parent, const QString &caption, const QString &question)
 {
     QMessageBox box(QMessageBox::Question, caption, question, QMessageBox::NoButton, parent);
+    // The question may carry the lab's class names, which are no markup.
+    box.setTextFormat(Qt::PlainText);
     QPushButton *exportButton = box.addButton(QStringLiteral("Export"), QMessageBox::AcceptRole);
     QPushButton *discardButton = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
     QPushButton *cancelButton = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);

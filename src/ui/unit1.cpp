@@ -1,6 +1,7 @@
 #include "ui/unit1.h"
 
 #include "base/error.h"
+#include "session/start_arguments.h"
 #include "ui/about.h"
 #include "ui/counter_edit.h"
 #include "ui/cursors.h"
@@ -9,6 +10,7 @@
 #include "ui/menu_hints.h"
 #include "ui/picture_view.h"
 #include "ui/pointer_tools.h"
+#include "ui/proposal_watcher.h"
 #include "ui/second_observer.h"
 #include "ui/speed_button_group.h"
 #include "ui/spin_edit.h"
@@ -26,6 +28,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <utility>
 using namespace tallyra;
 
 namespace {
@@ -115,7 +119,7 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
     StatusBar = new StatusPanels(this);
     setStatusBar(StatusBar);
     hints_ = new MenuHints(menuBar(), StatusBar);
-    tools_ = std::make_unique<PointerTools>(session_.layers(), session_.store(), session_, *ScrollBox1);
+    tools_ = std::make_unique<PointerTools>(session_.store(), session_, *ScrollBox1);
     ScrollBox1->setPointerTool(tools_.get());
     session_.AddListener(this);
     // A journal's trouble is heard on its writer's thread and told on this one.
@@ -124,6 +128,10 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
     session_.OnJournalTrouble([this] { emit journalTroubleWaiting(); });
     second_ = new SecondObserver(session_, this);
     connect(second_, &SecondObserver::matched, ScrollBox1->viewport(), qOverload<>(&QWidget::update));
+    // A disagreement marked may have been settled by the edit.
+    connect(second_, &SecondObserver::matched, this, [this] { ScrollBox1->setKeyed(session_.Keyed()); });
+    proposals_ = new ProposalWatcher(session_, *guard_, this);
+    connect(proposals_, &ProposalWatcher::progress, ScrollBox1, &PictureView::showNote);
     Panel1->chainTabOrder(ScrollBox1);
 
     FormCreate();
@@ -140,8 +148,10 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
 TForm1::~TForm1()
 {
     qApp->removeEventFilter(this);
-    // The panel, the view and the second count listen to the session, which
-    // goes with the members, before the window's children.
+    // The panel, the view, the second count and the proposals listen to the
+    // session, which goes with the members, before the window's children.
+    // A run of proposing ends first: it tells of its end through the window.
+    delete proposals_;
     delete second_;
     delete centralWidget();
     session_.RemoveListener(this);
@@ -202,6 +212,20 @@ void TForm1::ConnectControls()
     bind(keys_.PreviousDisagreement, &TForm1::PreviousDisagreementExecute);
     bind(keys_.FineMarkers, &TForm1::FineMarkersExecute);
     bind(keys_.EveryPlane, &TForm1::EveryPlaneExecute);
+    bind(keys_.ClassGlyphs, &TForm1::ClassGlyphsExecute);
+    bind(keys_.PreviousSlice, &TForm1::PreviousSliceExecute);
+    bind(keys_.NextSlice, &TForm1::NextSliceExecute);
+    bind(keys_.PreviousFrame, &TForm1::PreviousFrameExecute);
+    bind(keys_.NextFrame, &TForm1::NextFrameExecute);
+    bind(keys_.NextChannels, &TForm1::NextChannelsExecute);
+    bind(keys_.NarrowRange, &TForm1::NarrowRangeExecute);
+    bind(keys_.WidenRange, &TForm1::WidenRangeExecute);
+    bind(keys_.AutomaticRange, &TForm1::AutomaticRangeExecute);
+    bind(keys_.Propose, &TForm1::ProposeExecute);
+    bind(keys_.Accept, &TForm1::AcceptExecute);
+    bind(keys_.Reject, &TForm1::RejectExecute);
+    bind(keys_.AcceptField, &TForm1::AcceptFieldExecute);
+    bind(keys_.CheckAudit, &TForm1::CheckAuditExecute);
     for (MarkerClass c : kMarkerClasses)
         connect(keys_.ChooseClass[ClassIndex(c)], &QAction::triggered, this,
                 guard_->Guarded([this, c] { CounterClick(c); }));
@@ -214,6 +238,7 @@ void TForm1::ConnectControls()
             StatusBar->setPanelText(StatusPanels::Red, red);
             StatusBar->setPanelText(StatusPanels::Green, green);
             StatusBar->setPanelText(StatusPanels::Blue, blue);
+            FitPositionText(position);
             StatusBar->setPanelText(StatusPanels::Position, position);
         }));
 }
@@ -304,9 +329,13 @@ void TForm1::PictureOpened(Arrival arrival)
     ScrollBox1->layersChanged();
     setWindowTitle(QFile::decodeName(QByteArray::fromStdString(session_.ImageFileName())) + QStringLiteral(" - ")
                    + applicationTitle_);
+    positionRoom_ = 0;
+    FormResize();
 }
 
 void TForm1::LayersChanged() { ScrollBox1->layersChanged(); }
+
+void TForm1::PlaneChanged() { ScrollBox1->layersChanged(); }
 
 void TForm1::GridShownChanged(bool shown)
 {
@@ -317,7 +346,17 @@ void TForm1::GridShownChanged(bool shown)
 
 void TForm1::CountsHiddenChanged(bool hidden) { Panel1->setCountsHidden(hidden); }
 
-void TForm1::SecondCountChanged() { ScrollBox1->setSecondCount(session_.ShownSecond()); }
+void TForm1::SecondCountChanged()
+{
+    ScrollBox1->setSecondCount(session_.ShownSecond());
+    ScrollBox1->setKeyed(session_.Keyed());
+}
+
+void TForm1::DecisionsChanged()
+{
+    ScrollBox1->setProposals(session_.ShownProposals(), session_.proposalFigures());
+    ScrollBox1->setKeyed(session_.Keyed());
+}
 
 void TForm1::PlaceStepped(std::int32_t x, std::int32_t y) { ScrollBox1->centreOn(QPoint(x, y)); }
 
@@ -331,9 +370,16 @@ void TForm1::FileOpen1Execute() { session_.OpenImage(); }
 
 void TForm1::OpenSeries(const std::vector<std::string> &arguments)
 {
-    // Started to count, the first click places a marker.
-    Panel1->Tools->markerButton()->click();
-    guard_->Run([this, &arguments] { session_.OpenSeries(arguments); });
+    guard_->Run([this, &arguments] {
+        StartArguments start = ParseStartArguments(arguments);
+        if (start.names)
+            session_.GiveClassNames(std::move(*start.names));
+        if (start.series.empty())
+            return;
+        // Started to count, the first click places a marker.
+        Panel1->Tools->markerButton()->click();
+        session_.OpenSeries(start.series);
+    });
 }
 
 void TForm1::NextPictureExecute() { session_.MoveInSeries(1); }
@@ -350,13 +396,52 @@ void TForm1::FrameLargerExecute() { session_.GrowFrame(); }
 
 void TForm1::SecondCountExecute() { session_.ToggleSecondCount(); }
 
-void TForm1::NextDisagreementExecute() { session_.StepDisagreement(1); }
+void TForm1::NextDisagreementExecute() { session_.StepDecision(1); }
 
-void TForm1::PreviousDisagreementExecute() { session_.StepDisagreement(-1); }
+void TForm1::PreviousDisagreementExecute() { session_.StepDecision(-1); }
+
+void TForm1::ProposeExecute() { session_.Propose(tools_->markerTool().currentClass()); }
+
+void TForm1::AcceptExecute() { session_.AcceptKey(ScrollBox1->ringAt(PointerInViewport()), ScrollBox1->wholeInView()); }
+
+void TForm1::RejectExecute() { session_.RejectKey(ScrollBox1->ringAt(PointerInViewport()), ScrollBox1->wholeInView()); }
+
+void TForm1::AcceptFieldExecute() { session_.AcceptField(PicturePointer(), ScrollBox1->wholeInView()); }
+
+void TForm1::CheckAuditExecute() { session_.CheckAuditField(PicturePointer()); }
+
+QPoint TForm1::PointerInViewport() const { return ScrollBox1->viewport()->mapFromGlobal(QCursor::pos()); }
+
+std::optional<std::pair<std::int32_t, std::int32_t>> TForm1::PicturePointer() const
+{
+    const QPoint pointer = PointerInViewport();
+    if (!ScrollBox1->viewport()->rect().contains(pointer))
+        return std::nullopt;
+    const QPoint at = ScrollBox1->toImage(pointer);
+    return std::pair(std::int32_t(at.x()), std::int32_t(at.y()));
+}
 
 void TForm1::FineMarkersExecute() { ScrollBox1->setFineMarkers(!ScrollBox1->fineMarkers()); }
 
 void TForm1::EveryPlaneExecute() { session_.ToggleEveryPlane(); }
+
+void TForm1::ClassGlyphsExecute() { ScrollBox1->setClassGlyphs(!ScrollBox1->classGlyphs()); }
+
+void TForm1::PreviousSliceExecute() { session_.StepPlane(PlaneAxis::Z, -1); }
+
+void TForm1::NextSliceExecute() { session_.StepPlane(PlaneAxis::Z, 1); }
+
+void TForm1::PreviousFrameExecute() { session_.StepPlane(PlaneAxis::T, -1); }
+
+void TForm1::NextFrameExecute() { session_.StepPlane(PlaneAxis::T, 1); }
+
+void TForm1::NextChannelsExecute() { session_.NextChannels(); }
+
+void TForm1::NarrowRangeExecute() { session_.NarrowDisplayRange(); }
+
+void TForm1::WidenRangeExecute() { session_.WidenDisplayRange(); }
+
+void TForm1::AutomaticRangeExecute() { session_.AutomaticDisplayRange(); }
 
 void TForm1::FileOpenMaskItemClick() { session_.OpenMaskBitmap(); }
 
@@ -390,8 +475,7 @@ void TForm1::RedoExecute() { session_.Redo(); }
 
 void TForm1::GiveClassExecute()
 {
-    const QPoint pointer = ScrollBox1->viewport()->mapFromGlobal(QCursor::pos());
-    if (const auto marker = ScrollBox1->markerAt(pointer))
+    if (const auto marker = ScrollBox1->markerAt(PointerInViewport()))
         session_.GiveClass(*marker, tools_->markerTool().currentClass());
 }
 
@@ -427,7 +511,7 @@ bool TForm1::SpaceKey(const QKeyEvent &key)
 
 void TForm1::KeyListExecute()
 {
-    KeyList list(this);
+    KeyList list(session_.Names(), this);
     list.exec();
 }
 
@@ -466,6 +550,7 @@ void TForm1::CounterClick(MarkerClass markerClass)
 {
     const MarkerClass old = tools_->markerTool().currentClass();
     tools_->markerTool().setCurrentClass(markerClass);
+    session_.ClassChosen(markerClass);
     if (old == markerClass)
         return;
     Panel1->counter(old)->setBold(false);
@@ -484,7 +569,24 @@ void TForm1::MarkerSpeedButtonClick()
     ScrollBox1->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::FormResize() { StatusBar->setFirstPanelWidth(std::max(0, width() - 250)); }
+void TForm1::FormResize() { StatusBar->setFirstPanelWidth(std::max(0, width() - 250 - positionRoom_)); }
+
+void TForm1::FitPositionText(const QString &text)
+{
+    // Other pictures keep the panels as they are laid out.
+    if (!session_.Stack())
+        return;
+    const QRect panel = StatusBar->panelRect(StatusPanels::Position);
+    // The indent and the bevels either side of the text, and a few digits
+    // more, so that the panels do not move again with the next digit.
+    const int wanted = StatusBar->fontMetrics().horizontalAdvance(text + QStringLiteral("0000")) + 8;
+    // No more than the hint panel has to give, in a narrow window.
+    const int taken = std::min(wanted - panel.width(), StatusBar->firstPanelWidth());
+    if (taken <= 0)
+        return;
+    positionRoom_ += taken;
+    FormResize();
+}
 
 void TForm1::resizeEvent(QResizeEvent *event)
 {

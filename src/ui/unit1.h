@@ -7,9 +7,11 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class HandlerGuard;
@@ -17,6 +19,7 @@ class SecondObserver;
 class PictureView;
 class MenuHints;
 class PointerTools;
+class ProposalWatcher;
 class StatusPanels;
 class TAboutBox;
 class ToolPanel;
@@ -35,9 +38,10 @@ public:
     // The full path of the picture last opened, as the system's bytes.
     const std::string &ImageFileName() const { return session_.ImageFileName(); }
 
-    // Opens the picture the program was started with and its count, the
-    // pictures named or those of the folder named forming the series. A bad
-    // argument shows its error, and the window stays empty.
+    // Takes the start arguments: the lab's class names (--class-names), and
+    // the picture to open with its count, the pictures named or those of the
+    // folder named forming the series. A bad argument shows its error, and
+    // the window stays empty.
     void OpenSeries(const std::vector<std::string> &arguments);
 
     const tallyra::CountingSession &session() const { return session_; }
@@ -86,6 +90,20 @@ public slots:
     void PreviousDisagreementExecute();
     void FineMarkersExecute();
     void EveryPlaneExecute();
+    void ClassGlyphsExecute();
+    void PreviousSliceExecute();
+    void NextSliceExecute();
+    void PreviousFrameExecute();
+    void NextFrameExecute();
+    void NextChannelsExecute();
+    void NarrowRangeExecute();
+    void WidenRangeExecute();
+    void AutomaticRangeExecute();
+    void ProposeExecute();
+    void AcceptExecute();
+    void RejectExecute();
+    void AcceptFieldExecute();
+    void CheckAuditExecute();
 
 signals:
     // Raised on the journal's writer thread.
@@ -105,6 +123,7 @@ private:
 
     void PictureOpened(tallyra::Arrival arrival) override;
     void LayersChanged() override;
+    void PlaneChanged() override;
     void GridShownChanged(bool shown) override;
     void CountsHiddenChanged(bool hidden) override;
     void SecondCountChanged() override;
@@ -112,13 +131,22 @@ private:
     void Note(const std::string &text) override;
     void CountRestored() override;
     void PlaneShownChanged() override;
+    void DecisionsChanged() override;
 
     void FormCreate();
     void FormResize();
+    // Widens the position panel, taking the room from the hint panel, where
+    // its text is longer than the panel: a stack's samples or a pixel size
+    // beside the position.
+    void FitPositionText(const QString &text);
     void ShowError(const std::string &message);
     // The viewport point a zoom keeps in place: the pointer's, when it is
     // over the view, else the view's centre.
     QPoint ZoomAnchor() const;
+    // The viewport point of the pointer, and the picture pixel under it
+    // when it is over the viewport.
+    QPoint PointerInViewport() const;
+    std::optional<std::pair<std::int32_t, std::int32_t>> PicturePointer() const;
     // Space held over the view lends the hand tool; its release gives the
     // marker tool back if that was the one in use.
     bool SpaceKey(const QKeyEvent &key);
@@ -138,11 +166,15 @@ private:
     MainMenu MainMenu1;
     KeyActions keys_;
     bool spaceLentHand_ = false;
+    // The room the position panel takes beyond its own, for a picture whose
+    // position says more than "x,y".
+    int positionRoom_ = 0;
     ToolPanel *Panel1;
     PictureView *ScrollBox1;
     StatusPanels *StatusBar;
     std::unique_ptr<PointerTools> tools_;
     SecondObserver *second_;
+    ProposalWatcher *proposals_;
     MenuHints *hints_;
     TAboutBox *AboutBox;
 };

@@ -31,6 +31,8 @@ ZoomReadout::ZoomReadout(QWidget *view)
       fade_(new QPropertyAnimation(opacity_, "opacity", this)), hold_(new QTimer(this))
 {
     setObjectName(QStringLiteral("ZoomReadout"));
+    // Notes carry file and class names, which are no markup.
+    setTextFormat(Qt::PlainText);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 160); color: white; padding: 2px 6px;"));
     setGraphicsEffect(opacity_);
@@ -48,7 +50,15 @@ void ZoomReadout::show(const tallyra::ViewScale &scale) { show(PercentText(scale
 void ZoomReadout::show(const QString &text)
 {
     setText(text);
+    setWordWrap(false);
     adjustSize();
+    // A note wider than the view, such as what proposals learnt, goes on
+    // over more lines.
+    const int room = parentWidget() ? parentWidget()->width() - 2 * kMargin : width();
+    if (width() > room && room > 0) {
+        setWordWrap(true);
+        resize(room, heightForWidth(room));
+    }
     move(kMargin, kMargin);
     fade_->stop();
     opacity_->setOpacity(1.0);

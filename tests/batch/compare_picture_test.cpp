@@ -45,9 +45,9 @@ TEST_F(ComparePicture, DrawsPairsAsMarkersAndTheMarkersLeftAloneAsRingsAndCrosse
     const Outcome outcome = Compare("compared.bmp");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    EXPECT_NE(
-        outcome.out.find(std::string("\nTotal,2,2,1,0,1,1,0.5000,10,tallyra-batch ") + TALLYRA_PROJECT_VERSION + "\n"),
-        std::string::npos)
+    EXPECT_NE(outcome.out.find(std::string("\nTotal,2,2,1,0,1,1,0.5000,,0.5000,10,tallyra-batch ")
+                               + TALLYRA_PROJECT_VERSION + "\n"),
+              std::string::npos)
         << outcome.out;
     const Raster pixels = ReadBmpFile(folder_ / "compared.bmp").pixels;
     ASSERT_EQ(pixels.width(), kPhotoWidth);

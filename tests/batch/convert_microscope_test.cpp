@@ -36,13 +36,7 @@ TEST_P(ConvertMicroscopePicture, WritesTheWritersPixelsAsABitmap)
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, c.warning ? "tallyra-batch: warning: " + pictures / c.input + ": " + c.warning + ".\n" : "");
-    const Raster written = ReadBmpFile(folder_ / "out.bmp").pixels;
-    const Raster expected = pictures.Expected(c.input);
-    ASSERT_EQ(written.width(), expected.width());
-    ASSERT_EQ(written.height(), expected.height());
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x)
-            ASSERT_EQ(written.Pixel(x, y), expected.Pixel(x, y)) << "at " << x << ", " << y;
+    ExpectSamePixels(ReadBmpFile(folder_ / "out.bmp").pixels, pictures.Expected(c.input));
 }
 
 const ConvertCase kConvertCases[] = {
@@ -77,6 +71,15 @@ struct PlaneCase {
 
 void PrintTo(const PlaneCase &c, std::ostream *out) { *out << c.name; }
 
+// "convert", the options, the picture and out.bmp.
+std::vector<std::string> ConvertArguments(const std::vector<std::string> &options, const std::string &picture)
+{
+    std::vector<std::string> args{"convert"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {picture, "out.bmp"});
+    return args;
+}
+
 class ConvertStackPlane : public BatchRun, public ::testing::TestWithParam<PlaneCase> {};
 
 TEST_P(ConvertStackPlane, WritesThePlaneChosen)
@@ -84,10 +87,7 @@ TEST_P(ConvertStackPlane, WritesThePlaneChosen)
     const auto &c = GetParam();
     const MicroscopePictures &pictures = MicroscopePictures::Get();
     ASSERT_TRUE(pictures.made());
-    std::vector<std::string> args{"convert"};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    args.insert(args.end(), {pictures / c.input, "out.bmp"});
-    const Outcome outcome = Batch(args);
+    const Outcome outcome = Batch(ConvertArguments(c.options, pictures / c.input));
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, c.planesTold > 0
@@ -148,10 +148,7 @@ TEST_P(ConvertStackRefusal, NamesWhatTheFileHasAndWritesNothing)
     const auto &c = GetParam();
     const MicroscopePictures &pictures = MicroscopePictures::Get();
     ASSERT_TRUE(pictures.made());
-    std::vector<std::string> args{"convert"};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    args.insert(args.end(), {pictures / c.input, "out.bmp"});
-    const Outcome outcome = Batch(args);
+    const Outcome outcome = Batch(ConvertArguments(c.options, pictures / c.input));
     EXPECT_EQ(outcome.status, c.status);
     const std::string expected = c.status == 1 ? "tallyra-batch: " + pictures / c.input + ": " + c.message + ".\n"
                                                : std::string("tallyra-batch convert: ") + c.message + "\n";

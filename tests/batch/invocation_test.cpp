@@ -50,7 +50,8 @@ TEST_P(Invocations, PrintAndExitAsExpected)
 const std::string kHeader = "file,image,R,G,B,K,total,error\n";
 const std::string kMarksRow = "marks.txt,/data/slide 1.bmp,2,2,1,1,6,\n";
 const std::string kTallyHeader = "row,column,left,top,width,height,R,G,B,K,total\n";
-const std::string kCompareHeader = "class,A,B,matched,other_class,only_A,only_B,dice,radius,version\n";
+const std::string kCompareHeader =
+    "class,A,B,matched,other_class,only_A,only_B,dice,kappa,detection_f1,radius,version\n";
 const std::string kSecondRow = "second.txt,\"C:\\pics\\a,b \"\"x\"\".bmp\",0,0,2,1,3,\n";
 
 // Rows of a compare table, each closed by the radius and the version.
@@ -219,44 +220,46 @@ const Invocation kInvocations[] = {
      {"compare", "observer_a.txt", "observer_b.txt"},
      0,
      kCompareHeader
-         + Compared("R,1,3,1,0,0,2,0.5000\nG,1,0,0,1,0,0,0.0000\nB,1,2,1,0,0,0,0.6667\nK,1,0,0,0,1,0,0.0000\n"
-                    "Total,4,5,2,1,1,2,0.4444\n"),
+         + Compared("R,1,3,1,0,0,2,0.5000,,\nG,1,0,0,1,0,0,0.0000,,\nB,1,2,1,0,0,0,0.6667,,\nK,1,0,0,0,1,0,0.0000,,\n"
+                    "Total,4,5,2,1,1,2,0.4444,0.5000,0.6667\n"),
      ""},
     {"CompareWithinOnePixel",
      {"compare", "--radius", "1", "observer_a.txt", "observer_b.txt"},
      0,
      kCompareHeader
-         + Compared("R,1,3,0,0,1,3,0.0000\nG,1,0,0,1,0,0,0.0000\nB,1,2,0,0,1,1,0.0000\nK,1,0,0,0,1,0,0.0000\n"
-                    "Total,4,5,0,1,3,4,0.0000\n",
+         + Compared("R,1,3,0,0,1,3,0.0000,,\nG,1,0,0,1,0,0,0.0000,,\nB,1,2,0,0,1,1,0.0000,,\nK,1,0,0,0,1,0,0.0000,,\n"
+                    "Total,4,5,0,1,3,4,0.0000,0.0000,0.2222\n",
                     "1"),
      ""},
     {"CompareIdenticalFiles",
      {"compare", "marks.txt", "marks.txt", "--tsv"},
      0,
-     "class\tA\tB\tmatched\tother_class\tonly_A\tonly_B\tdice\tradius\tversion\n"
-         + Compared("R\t2\t2\t2\t0\t0\t0\t1.0000\nG\t2\t2\t2\t0\t0\t0\t1.0000\nB\t1\t1\t1\t0\t0\t0\t1.0000\n"
-                    "K\t1\t1\t1\t0\t0\t0\t1.0000\nTotal\t6\t6\t6\t0\t0\t0\t1.0000\n",
+     "class\tA\tB\tmatched\tother_class\tonly_A\tonly_B\tdice\tkappa\tdetection_f1\tradius\tversion\n"
+         + Compared("R\t2\t2\t2\t0\t0\t0\t1.0000\t\t\nG\t2\t2\t2\t0\t0\t0\t1.0000\t\t\n"
+                    "B\t1\t1\t1\t0\t0\t0\t1.0000\t\t\nK\t1\t1\t1\t0\t0\t0\t1.0000\t\t\n"
+                    "Total\t6\t6\t6\t0\t0\t0\t1.0000\t1.0000\t1.0000\n",
                     "10", '\t'),
      ""},
     {"CompareEmptyFiles",
      {"compare", "header_only.txt", "header_only.txt"},
      0,
-     kCompareHeader + Compared("R,0,0,0,0,0,0,\nG,0,0,0,0,0,0,\nB,0,0,0,0,0,0,\nK,0,0,0,0,0,0,\nTotal,0,0,0,0,0,0,\n"),
+     kCompareHeader
+         + Compared("R,0,0,0,0,0,0,,,\nG,0,0,0,0,0,0,,,\nB,0,0,0,0,0,0,,,\nK,0,0,0,0,0,0,,,\nTotal,0,0,0,0,0,0,,,\n"),
      ""},
     {"CompareAgainstAnEmptyFile",
      {"compare", "observer_a.txt", "header_only.txt"},
      0,
      kCompareHeader
-         + Compared("R,1,0,0,0,1,0,0.0000\nG,1,0,0,0,1,0,0.0000\nB,1,0,0,0,1,0,0.0000\nK,1,0,0,0,1,0,0.0000\n"
-                    "Total,4,0,0,0,4,0,0.0000\n"),
+         + Compared("R,1,0,0,0,1,0,0.0000,,\nG,1,0,0,0,1,0,0.0000,,\nB,1,0,0,0,1,0,0.0000,,\nK,1,0,0,0,1,0,0.0000,,\n"
+                    "Total,4,0,0,0,4,0,0.0000,,0.0000\n"),
      ""},
     // Nearer across than within each class: the pairs of one class win.
     {"CompareWhereCellsTouch",
      {"compare", "touch_a.txt", "touch_b.txt"},
      0,
      kCompareHeader
-         + Compared("R,1,1,1,0,0,0,1.0000\nG,1,1,1,0,0,0,1.0000\nB,0,0,0,0,0,0,\nK,0,0,0,0,0,0,\n"
-                    "Total,2,2,2,0,0,0,1.0000\n"),
+         + Compared("R,1,1,1,0,0,0,1.0000,,\nG,1,1,1,0,0,0,1.0000,,\nB,0,0,0,0,0,0,,,\nK,0,0,0,0,0,0,,,\n"
+                    "Total,2,2,2,0,0,0,1.0000,1.0000,1.0000\n"),
      ""},
     {"CompareConfusion",
      {"compare", "observer_a.txt", "observer_b.txt", "--confusion"},
@@ -268,8 +271,8 @@ const Invocation kInvocations[] = {
      {"compare", "many.txt", "many.txt"},
      0,
      kCompareHeader
-         + Compared("R,0,0,0,0,0,0,\nG,0,0,0,0,0,0,\nB,0,0,0,0,0,0,\nK,70000,70000,70000,0,0,0,1.0000\n"
-                    "Total,70000,70000,70000,0,0,0,1.0000\n"),
+         + Compared("R,0,0,0,0,0,0,,,\nG,0,0,0,0,0,0,,,\nB,0,0,0,0,0,0,,,\nK,70000,70000,70000,0,0,0,1.0000,,\n"
+                    "Total,70000,70000,70000,0,0,0,1.0000,,1.0000\n"),
      ""},
     {"CompareTooCrowded",
      {"compare", "crowd.txt", "crowd.txt", "--radius", "5000"},
@@ -286,7 +289,7 @@ const Invocation kInvocations[] = {
      {"compare", "marks.txt"},
      2,
      "",
-     UsageError("compare", "compare takes two marker files, A and B")},
+     UsageError("compare", "compare takes two marker files, A and B, or two folders")},
     {"CompareNegativeRadius",
      {"compare", "marks.txt", "one.txt", "--radius=-1"},
      2,

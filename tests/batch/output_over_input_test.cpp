@@ -112,6 +112,8 @@ const Overwrite kOverwrites[] = {
     {"TallyIntoItsMarkers", {"tally", "marks.txt", "--grid", "20"}, "marks.txt", "input", true},
     {"TallyIntoItsPicture", {"tally", "marks.txt", "--grid", "20", "--image", "photo.bmp"}, "photo.bmp", "input", true},
     {"CompareTableIntoB", kObservers, "observer_b.txt", "input", true},
+    {"CompareTableIntoACountOfTheFolders", {"compare", "series", "series"}, "series/cells10.txt", "input", true},
+    {"MergeOverTheDecisions", Observers({"--merge", "OUT", "--decisions", "one.txt"}), "one.txt"},
     {"TableIntoTheMerge", Observers({"--merge", "one.txt"}), "one.txt", "output", true},
 };
 

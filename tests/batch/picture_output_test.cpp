@@ -5,6 +5,7 @@
 #include "render/composed_picture.h"
 #include "export/save_commands.h"
 #include "batch_support.h"
+#include "core/raster_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ struct State {
     std::optional<int> grid = std::nullopt;
     int size = 20;
     bool invert = false;
+    ClassCue cue = ClassCue::Colours;
 };
 
 struct Probe {
@@ -75,7 +77,8 @@ TEST_P(PictureOutputs, MatchTheProgramsSaveOfTheSameState)
     layers.SetGridShown(c.state.grid.has_value());
     if (c.state.invert)
         layers.InvertPhoto();
-    const Scene scene{layers, store, figures};
+    Scene scene{layers, store, figures};
+    scene.classCue = c.state.cue;
     const std::string reference = captures_ / c.output;
     if (c.composition == Composition::Picture)
         SaveImage(scene, reference);
@@ -97,11 +100,7 @@ TEST_P(PictureOutputs, MatchTheProgramsSaveOfTheSameState)
     const Raster pixels = ReadBmpFile(folder_ / c.output).pixels;
     Raster composed(layers.width(), layers.height());
     ComposedPicture(scene, c.composition).ReadRows(0, composed.height(), composed.Row(0), composed.stride());
-    ASSERT_EQ(pixels.width(), composed.width());
-    ASSERT_EQ(pixels.height(), composed.height());
-    for (int y = 0; y < pixels.height(); ++y)
-        for (int x = 0; x < pixels.width(); ++x)
-            ASSERT_EQ(pixels.Pixel(x, y), composed.Pixel(x, y)) << "at " << x << ", " << y;
+    ASSERT_NO_FATAL_FAILURE(ExpectSamePixels(pixels, composed));
     for (const Probe &p : c.probes)
         EXPECT_EQ(pixels.Pixel(p.x, p.y), p.color) << "at " << p.x << ", " << p.y;
     if (c.keepsPhoto) {
@@ -115,6 +114,9 @@ TEST_P(PictureOutputs, MatchTheProgramsSaveOfTheSameState)
 constexpr Rgb kRed{255, 0, 0};
 constexpr Rgb kGreen{0, 128, 0};
 constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kVermillion = GlyphColor(MarkerClass::R);
+constexpr Rgb kYellow = GlyphColor(MarkerClass::G);
+constexpr Rgb kSkyBlue = GlyphColor(MarkerClass::B);
 
 const PictureCase kPictureCases[] = {
     {"RenderMarkers",
@@ -130,6 +132,39 @@ const PictureCase kPictureCases[] = {
       {47, 35, kRed},
       {46, 1, kGreen},
       {2, 34, PhotoAt(2, 34)}}},
+    {"RenderGlyphs",
+     {"render", "--image", "photo.bmp", "--markers", "marks.txt", "--glyphs", "-o", "out.bmp"},
+     "out.bmp",
+     Composition::Picture,
+     {"photo.bmp", &kMarks, false, std::nullopt, 20, false, ClassCue::Glyphs},
+     // Centres in the glyph colours; R a circle, clear at its box's corner;
+     // G a square, black at its box's corner but one and clear at the
+     // corner; B a diamond, black at its tip and clear towards the corner;
+     // K a triangle, clear where the circle's edge would be.
+     {{10, 10, kVermillion},
+      {0, 10, kBlack},
+      {1, 1, PhotoAt(1, 1)},
+      {34, 12, kYellow},
+      {25, 3, kBlack},
+      {24, 2, PhotoAt(24, 2)},
+      {20, 26, kSkyBlue},
+      {20, 16, kBlack},
+      {26, 32, PhotoAt(26, 32)},
+      {38, 28, kBlack},
+      {32, 25, PhotoAt(32, 25)},
+      {46, 1, kYellow}}},
+    {"RenderGlyphsEveryOption",
+     {"render", "--image", "photo.bmp", "--markers", "one.txt", "--mask", "static.bmp", "--grid", "7", "--size", "30",
+      "--invert", "--glyphs", "-o", "out.bmp"},
+     "out.bmp",
+     Composition::Picture,
+     {"photo.bmp", &kOneMark, true, 7, 30, true, ClassCue::Glyphs},
+     {{20, 18, kVermillion}, {32, 18, kVermillion}, {7, 8, kBlack}, {5, 25, kStaticColor}}},
+    {"RenderGlyphsJpeg",
+     {"render", "--image", "photo.bmp", "--markers", "marks.txt", "--glyphs", "-o", "out.jpg"},
+     "out.jpg",
+     Composition::Picture,
+     {"photo.bmp", &kMarks, false, std::nullopt, 20, false, ClassCue::Glyphs}},
     {"RenderUpperCaseBmpName",
      {"render", "--markers", "marks.txt", "--image", "photo.bmp", "--output", "OUT.Bmp"},
      "OUT.Bmp",

@@ -173,12 +173,12 @@ const PlaneInvocation kPlaneInvocations[] = {
     {"CompareWithinAPlane",
      {"compare", "a.txt", "b.txt", "--radius", "3"},
      0,
-     "class,A,B,matched,other_class,only_A,only_B,dice,radius,version\n"
-     "R,1,1,1,0,0,0,1.0000,3,tallyra-batch " TALLYRA_PROJECT_VERSION "\n"
-     "G,1,1,0,0,1,1,0.0000,3,tallyra-batch " TALLYRA_PROJECT_VERSION "\n"
-     "B,1,1,1,0,0,0,1.0000,3,tallyra-batch " TALLYRA_PROJECT_VERSION "\n"
-     "K,0,0,0,0,0,0,,3,tallyra-batch " TALLYRA_PROJECT_VERSION "\n"
-     "Total,3,3,2,0,1,1,0.6667,3,tallyra-batch " TALLYRA_PROJECT_VERSION "\n"},
+     "class,A,B,matched,other_class,only_A,only_B,dice,kappa,detection_f1,radius,version\n"
+     "R,1,1,1,0,0,0,1.0000,,,3,tallyra-batch " TALLYRA_PROJECT_VERSION "\n"
+     "G,1,1,0,0,1,1,0.0000,,,3,tallyra-batch " TALLYRA_PROJECT_VERSION "\n"
+     "B,1,1,1,0,0,0,1.0000,,,3,tallyra-batch " TALLYRA_PROJECT_VERSION "\n"
+     "K,0,0,0,0,0,0,,,,3,tallyra-batch " TALLYRA_PROJECT_VERSION "\n"
+     "Total,3,3,2,0,1,1,0.6667,1.0000,0.6667,3,tallyra-batch " TALLYRA_PROJECT_VERSION "\n"},
 
     // Plane by plane, each plane's fields in reading order.
     {"TallyByPlane",

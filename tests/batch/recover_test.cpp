@@ -1,7 +1,7 @@
 #include "markers/marker_text_file.h"
-#include "batch_support.h"
 #include "journal/journal.h"
 #include "journal/journal_folder.h"
+#include "batch_support.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

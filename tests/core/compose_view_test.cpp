@@ -214,6 +214,7 @@ struct MarkerCase {
     const char *name;
     ViewScale scale;
     MarkerLook look = MarkerLook::Figures;
+    ClassCue cue = ClassCue::Colours;
 };
 
 class ComposeViewMarkers : public ComposeViewTest, public ::testing::WithParamInterface<MarkerCase> {};
@@ -223,7 +224,9 @@ TEST_P(ComposeViewMarkers, AreTheFigureOfTheDrawnSizeOnTheirDrawnBoxNewestOnTop)
     DressUp();
     const ViewScale scale = GetParam().scale;
     const MarkerLook look = GetParam().look;
+    const ClassCue cue = GetParam().cue;
     scene.markerLook = look;
+    scene.classCue = cue;
     const FigureShape shape = look == MarkerLook::Fine ? FigureShape::Dot : FigureShape::Disc;
     const IntRect whole = Around(scale, 40);
     const Raster view = View(scale, whole);
@@ -234,7 +237,8 @@ TEST_P(ComposeViewMarkers, AreTheFigureOfTheDrawnSizeOnTheirDrawnBoxNewestOnTop)
             if (!top)
                 continue;
             const IntRect box = drawn.Box(store.At(*top));
-            const MarkerFigure &figure = *figures.Get(std::int32_t(box.width()), store.At(*top).markerClass, shape);
+            const MarkerFigure &figure =
+                *figures.Get(std::int32_t(box.width()), store.At(*top).markerClass, shape, cue);
             const int fx = int(x + whole.x0 - box.x0), fy = int(y + whole.y0 - box.y0);
             // The figure's see-through corners may show an older marker.
             if (figure.Opaque(fx, fy)) {
@@ -249,7 +253,12 @@ INSTANTIATE_TEST_SUITE_P(, ComposeViewMarkers,
                                            MarkerCase{"OneStepIn", ViewScale::Level(1)}, MarkerCase{"Four", kFour},
                                            MarkerCase{"FineEighth", ViewScale::Level(-9), MarkerLook::Fine},
                                            MarkerCase{"FineHundred", ViewScale(), MarkerLook::Fine},
-                                           MarkerCase{"FineFour", kFour, MarkerLook::Fine}),
+                                           MarkerCase{"FineFour", kFour, MarkerLook::Fine},
+                                           MarkerCase{"GlyphsHalf", kHalf, MarkerLook::Figures, ClassCue::Glyphs},
+                                           MarkerCase{"GlyphsHundred", ViewScale(), MarkerLook::Figures,
+                                                      ClassCue::Glyphs},
+                                           MarkerCase{"GlyphsFour", kFour, MarkerLook::Figures, ClassCue::Glyphs},
+                                           MarkerCase{"GlyphsFineFour", kFour, MarkerLook::Fine, ClassCue::Glyphs}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ComposeViewTest, FarOutEveryMarkerStillShowsFivePixelsAcross)
@@ -296,6 +305,52 @@ TEST_F(ComposeViewTest, FineMarkersDrawNothingBesideTheirDots)
         // Six dots of 21 pixels, two of them overlapping at 100 %.
         EXPECT_LE(dotPixels, 6 * 21);
         EXPECT_GT(dotPixels, 4 * 21);
+    }
+}
+
+// A second count's marks are drawn over the markers, each the figure of its
+// class and shape in the scene's cue, the last on top.
+TEST_F(ComposeViewTest, SecondCountMarksTakeTheScenesCue)
+{
+    store.AddMarker(MarkerClass::R, 30, 30);
+    store.AddMarker(MarkerClass::B, 90, 60);
+    // Paired with R, one only there of each class, and B only here.
+    SecondCount second({{MarkerClass::R, 31, 30},
+                        {MarkerClass::G, 60, 20},
+                        {MarkerClass::B, 20, 60},
+                        {MarkerClass::K, 60, 60},
+                        {MarkerClass::R, 100, 20}});
+    second.Match(store);
+    scene.second = &second;
+    for (const ClassCue cue : {ClassCue::Colours, ClassCue::Glyphs}) {
+        scene.classCue = cue;
+        for (const ViewScale &scale : {ViewScale(), kTwo}) {
+            const IntRect whole = Around(scale, 20);
+            const Raster view = View(scale, whole);
+            const std::int64_t size = DrawnMarkers::DrawnSize(store.PointSize(), scale);
+            std::vector<bool> covered(std::size_t(view.width()) * std::size_t(view.height()));
+            int checked = 0;
+            const auto &marks = second.Marks();
+            ASSERT_EQ(marks.size(), 6u);
+            for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark) {
+                const MarkerFigure &figure = *figures.Get(std::int32_t(size), mark->line.markerClass, mark->shape, cue);
+                const std::int64_t left = scale.ToView(mark->line.x) - size / 2 - whole.x0;
+                const std::int64_t top = scale.ToView(mark->line.y) - size / 2 - whole.y0;
+                for (int fy = 0; fy < size; ++fy) {
+                    for (int fx = 0; fx < size; ++fx) {
+                        const std::size_t at =
+                            std::size_t(top + fy) * std::size_t(view.width()) + std::size_t(left + fx);
+                        if (!figure.Opaque(fx, fy) || covered[at])
+                            continue;
+                        covered[at] = true;
+                        ++checked;
+                        ASSERT_EQ(view.Pixel(int(left + fx), int(top + fy)), figure.pixels().Pixel(fx, fy))
+                            << int(cue) << " " << fx << "," << fy;
+                    }
+                }
+            }
+            EXPECT_GT(checked, 6 * 20);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -89,6 +90,69 @@ const AgreementCase kAgreementCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Markers, CountAgreements, ::testing::ValuesIn(kAgreementCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct ScoreCase {
+    const char *name;
+    ClassTallies inA;
+    ClassTallies inB;
+    PairTallies pairs;
+    std::optional<double> kappa;
+    std::optional<double> detectionF1;
+};
+
+void PrintTo(const ScoreCase &c, std::ostream *out) { *out << c.name; }
+
+class AgreementScores : public ::testing::TestWithParam<ScoreCase> {};
+
+TEST_P(AgreementScores, MatchTheHandComputation)
+{
+    const auto &c = GetParam();
+    const CountAgreement agreement = AgreementOf(c.inA, c.inB, c.pairs);
+    ASSERT_EQ(agreement.Kappa().has_value(), c.kappa.has_value());
+    if (c.kappa) {
+        EXPECT_NEAR(*agreement.Kappa(), *c.kappa, 1e-12);
+    }
+    ASSERT_EQ(agreement.DetectionF1().has_value(), c.detectionF1.has_value());
+    if (c.detectionF1) {
+        EXPECT_NEAR(*agreement.DetectionF1(), *c.detectionF1, 1e-12);
+    }
+}
+
+// Kappa by hand from the pairs (rows A's class, columns B's): p_o the
+// diagonal's share, p_e the sum of each class's row share times its column
+// share, kappa = (p_o - p_e) / (1 - p_e). Markers without a partner count
+// for the detection score alone.
+const ScoreCase kScoreCases[] = {
+    // p_o = 35/50, p_e = (25 x 30 + 25 x 20) / 50^2 = 1/2.
+    {"TwoClassesOfFiftyPairs", {25, 25, 0, 0}, {30, 20, 0, 0}, {{{20, 5, 0, 0}, {10, 15, 0, 0}}}, 0.4, 1.0},
+    // p_o = 24/30, p_e = (10 x 12 + 9 x 7 + 6 x 6 + 5 x 5) / 30^2 = 244/900.
+    {"FourClasses",
+     {10, 9, 6, 5},
+     {12, 7, 6, 5},
+     {{{9, 1, 0, 0}, {2, 6, 1, 0}, {0, 0, 5, 1}, {1, 0, 0, 4}}},
+     476.0 / 656.0,
+     1.0},
+    {"EveryPairAlikeInTwoClasses", {3, 2, 0, 0}, {3, 2, 0, 0}, {{{3, 0, 0, 0}, {0, 2, 0, 0}}}, 1.0, 1.0},
+    // p_o = 0, p_e = 1/2.
+    {"EveryPairCrossed", {1, 1, 0, 0}, {1, 1, 0, 0}, {{{0, 1, 0, 0}, {1, 0, 0, 0}}}, -1.0, 1.0},
+    // A sees one class only: chance agrees as often as the counts do.
+    {"OneCountOfOneClass", {4, 0, 0, 0}, {3, 1, 0, 0}, {{{3, 1, 0, 0}}}, 0.0, 1.0},
+    // p_e = 1: kappa is undefined.
+    {"EveryPairOfOneClass", {0, 0, 0, 7}, {0, 0, 0, 7}, {{{}, {}, {}, {0, 0, 0, 7}}}, std::nullopt, 1.0},
+    // 8 pairs, 3 of them of two classes, among 10 + 10 markers.
+    {"PairsOfTwoClassesStillDetect", {10, 0, 0, 0}, {6, 4, 0, 0}, {{{5, 3, 0, 0}}}, 0.0, 2.0 * 8 / 20},
+    {"UnpairedMarkersLeaveKappaAlone",
+     {25, 25, 0, 9},
+     {30, 20, 3, 0},
+     {{{20, 5, 0, 0}, {10, 15, 0, 0}}},
+     0.4,
+     2.0 * 50 / 112},
+    {"NoPairs", {2, 0, 0, 0}, {0, 3, 0, 0}, {}, std::nullopt, 0.0},
+    {"NoMarkers", {}, {}, {}, std::nullopt, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Markers, AgreementScores, ::testing::ValuesIn(kScoreCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

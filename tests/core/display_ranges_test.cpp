@@ -4,9 +4,9 @@
 
 #include "microscope_files/float_stretch.h"
 #include "microscope_files/sample_scale.h"
+#include "stacks/picture_stack.h"
 #include "microscope_pictures.h"
 #include "raster_compare.h"
-#include "stacks/picture_stack.h"
 
 #include <gtest/gtest.h>
 

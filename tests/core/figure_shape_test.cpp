@@ -65,7 +65,8 @@ TEST_P(FigureShapes, RowRunsDrawExactlyTheOpaquePixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(RingsAndCrosses, FigureShapes,
-                         ::testing::Combine(::testing::Values(FigureShape::Ring, FigureShape::Cross),
+                         ::testing::Combine(::testing::Values(FigureShape::Ring, FigureShape::Cross,
+                                                              FigureShape::DashedRing),
                                             ::testing::Values(8, 9, 20, 21, 64)));
 
 TEST(RingShape, IsHollowWithAnEdgeOfAtLeastTwoPixels)
@@ -95,6 +96,46 @@ TEST(CrossShape, FollowsBothDiagonalsAndLeavesTheMiddleOfEachSide)
             EXPECT_FALSE(cross.Opaque(edge, mid)) << s;
             EXPECT_FALSE(cross.Opaque(mid, edge)) << s;
         }
+    }
+}
+
+// A proposal's ring is the ring in dashes, a rejected one's cross the cross
+// in grey, and the halo a ring white outside and black inside.
+TEST(ProposalShapes, AreTheRingInDashesTheCrossInGreyAndAHollowHalo)
+{
+    for (int s : {9, 16, 28, 64}) {
+        const MarkerFigure ring(s, MarkerClass::G, FigureShape::Ring);
+        const MarkerFigure dashed(s, MarkerClass::G, FigureShape::DashedRing);
+        const MarkerFigure cross(s, MarkerClass::G, FigureShape::Cross);
+        const MarkerFigure grey(s, MarkerClass::G, FigureShape::GreyCross);
+        const MarkerFigure halo(s, MarkerClass::G, FigureShape::Halo);
+        int ringPixels = 0;
+        int dashPixels = 0;
+        for (int y = 0; y < s; ++y)
+            for (int x = 0; x < s; ++x) {
+                ringPixels += ring.Opaque(x, y);
+                dashPixels += dashed.Opaque(x, y);
+                ASSERT_TRUE(!dashed.Opaque(x, y) || ring.Opaque(x, y)) << s << ": " << x << ", " << y;
+                if (dashed.Opaque(x, y)) {
+                    ASSERT_EQ(dashed.pixels().Pixel(x, y), ClassColor(MarkerClass::G));
+                }
+                ASSERT_EQ(grey.Opaque(x, y), cross.Opaque(x, y));
+                if (grey.Opaque(x, y)) {
+                    ASSERT_EQ(grey.pixels().Pixel(x, y), kGrey);
+                }
+                ASSERT_EQ(halo.Opaque(x, y), ring.Opaque(x, y));
+            }
+        // Dashes and gaps, neither much longer than the other.
+        EXPECT_GT(dashPixels, ringPixels / 3) << s;
+        EXPECT_LE(dashPixels, 2 * ringPixels / 3) << s;
+        const int mid = s / 2;
+        EXPECT_EQ(halo.pixels().Pixel(0, mid), kWhite) << s;
+        EXPECT_EQ(halo.pixels().Pixel(mid, s - 1), kWhite) << s;
+        EXPECT_FALSE(halo.Opaque(mid, mid));
+        bool black = false;
+        for (int x = 0; x < mid; ++x)
+            black = black || (halo.Opaque(x, mid) && halo.pixels().Pixel(x, mid) == kBlack);
+        EXPECT_TRUE(black) << s;
     }
 }
 

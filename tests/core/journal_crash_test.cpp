@@ -1,9 +1,9 @@
 #include "base/error.h"
-#include "core/journal_support.h"
-#include "core/writer_test_support.h"
 #include "journal/journal.h"
 #include "journal/journal_folder.h"
 #include "journal/journal_reader.h"
+#include "core/journal_support.h"
+#include "core/writer_test_support.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,8 +1,8 @@
 #include "base/error.h"
-#include "core/journal_support.h"
 #include "journal/journal.h"
 #include "journal/journal_format.h"
 #include "journal/journal_reader.h"
+#include "core/journal_support.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +131,46 @@ TEST_F(JournalBytes, NamesItsPicture)
     EXPECT_EQ(content.picture, IdentifyPicture(picture_));
     EXPECT_EQ(content.changes, 5U);
     EXPECT_EQ(content.markers, After(5));
+}
+
+// Rejections and rejections taken back replay to the places that stand;
+// one taken back that was never made, or a diameter no picture holds, is
+// damage.
+TEST_F(JournalBytes, ReplaysTheRejectionsThatStand)
+{
+    const RejectedPlace a{{MarkerClass::R, 40, 50}, 14.5F};
+    const RejectedPlace b{{MarkerClass::G, 70, 20}, 9.25F};
+    JournalRecords records;
+    records.Rejection(a, true);
+    records.Rejection(b, true);
+    records.Rejection(a, false);
+    const JournalContent content = Replay(bytes_ + std::string(records.Bytes()));
+    EXPECT_EQ(content.end, RecordsEnd::Complete);
+    EXPECT_EQ(content.rejected, std::vector{b});
+    EXPECT_EQ(content.markers, After(5));
+
+    JournalRecords never;
+    never.Rejection(a, false);
+    EXPECT_EQ(Replay(bytes_ + std::string(never.Bytes())).end, RecordsEnd::Damaged);
+    JournalRecords nothing;
+    nothing.Rejection({{MarkerClass::R, 1, 1}, 0.0F}, true);
+    EXPECT_EQ(Replay(bytes_ + std::string(nothing.Bytes())).end, RecordsEnd::Damaged);
+}
+
+// A journal that starts afresh, as after an export, begins with the
+// rejections that stand.
+TEST_F(JournalBytes, ANewFileBeginsWithTheRejectionsThatStand)
+{
+    const RejectedPlace a{{MarkerClass::R, 40, 50}, 14.5F};
+    Journal journal(store_, StateFolder(), troubles_.Handler());
+    journal.Begin(IdentifyPicture(picture_), {a});
+    journal.Rejection({{MarkerClass::K, 9, 9}, 10.0F}, true);
+    journal.Remove();
+    store_.AddMarker(MarkerClass::B, 1, 2);
+    journal.Settle();
+    const JournalContent content = ReadJournal(journal.File());
+    EXPECT_EQ(content.rejected, (std::vector<RejectedPlace>{a, {{MarkerClass::K, 9, 9}, 10.0F}}));
+    EXPECT_EQ(content.markers.size(), 6U);
 }
 
 TEST(JournalRecords, KeepsOnlyTheEndOfConsecutiveMovesOfOneMarker)

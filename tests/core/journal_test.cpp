@@ -1,9 +1,9 @@
 #include "journal/journal.h"
 
 #include "markers/marker_history.h"
-#include "core/journal_support.h"
 #include "journal/journal_folder.h"
 #include "journal/journal_reader.h"
+#include "core/journal_support.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -14,7 +14,7 @@ using namespace tallyra;
 
 namespace {
 
-std::string Describe(std::span<const Marker> markers)
+std::string DescribeMarkers(std::span<const Marker> markers)
 {
     std::ostringstream out;
     for (const Marker &m : markers)
@@ -36,8 +36,8 @@ public:
     {
         log << "replaced from " << from << "; ";
         const std::span<const Marker> start(start_);
-        EXPECT_EQ(Describe(before), Describe(start.subspan(from)));
-        EXPECT_EQ(Describe(std::span(store_.Markers()).first(from)), Describe(start.first(from)));
+        EXPECT_EQ(DescribeMarkers(before), DescribeMarkers(start.subspan(from)));
+        EXPECT_EQ(DescribeMarkers(std::span(store_.Markers()).first(from)), DescribeMarkers(start.first(from)));
     }
     void AllMarkersChanged() override { log << "all; "; }
     void CountChanged(MarkerClass c) override { log << "count " << ClassLetter(c) << "; "; }
@@ -81,7 +81,7 @@ TEST_P(StoreBatch, TellsOneSummaryAtItsEnd)
     });
     EXPECT_EQ(first.log.str(), c.notices);
     EXPECT_EQ(second.log.str(), c.notices);
-    EXPECT_EQ(Describe(store.Markers()), c.markers);
+    EXPECT_EQ(DescribeMarkers(store.Markers()), c.markers);
 }
 
 const BatchCase kBatchCases[] = {

@@ -2,7 +2,7 @@
 // source (cited in the headers of src/marker_formats), read as Tallyra
 // reads them: the markers in Tallyra's classes and pixels, the picture and
 // the names the classes had.
-#include "marker_formats/file_bytes.h"
+#include "base/file_bytes.h"
 #include "marker_formats/marker_file_reading.h"
 #include "marker_formats/marker_format_detection.h"
 #include "marker_format_support.h"

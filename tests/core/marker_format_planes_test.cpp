@@ -1,6 +1,5 @@
 // The counts of stacks keep each marker on its plane: every format reads
 // the plane it gives, writes the planes a count holds, and reads them back.
-#include "marker_formats/file_bytes.h"
 #include "marker_formats/marker_file_reading.h"
 #include "marker_formats/marker_file_writing.h"
 #include "marker_formats/marker_format_detection.h"

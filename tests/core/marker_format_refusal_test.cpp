@@ -137,6 +137,10 @@ const RefusalCase kRefusals[] = {
      "features[0].geometry.coordinates[1][1] is not a number"},
     {"GeojsonPointNotAPair", R"({"type": "Feature", "geometry": {"type": "Point", "coordinates": [1]}})",
      "the feature.geometry.coordinates is not an [x, y] pair"},
+    // The first member that tells a kind decides it, though a later one of
+    // the same name stands in the document.
+    {"GeojsonTypeGivenTwice", R"({"type": "Feature", "type": "Polygon", "points": {}})",
+     "the file is neither a GeoJSON FeatureCollection nor a Feature"},
     {"GeojsonOnlyRegions",
      R"([{"type": "Feature", "geometry": {"type": "Polygon", "coordinates": [[[0, 0], [1, 0], [0, 1], [0, 0]]]}}])",
      "the file holds no points, only features of other shapes (1); Tallyra reads QuPath's point annotations"},

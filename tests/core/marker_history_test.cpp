@@ -12,6 +12,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace tallyra;
@@ -447,6 +448,55 @@ INSTANTIATE_TEST_SUITE_P(Marks, UnexportedChanges,
 
 // The largest list there can be, with markers dragged past the picture's
 // edges and a size whose half is rounded, cleared and put back.
+// Records the decisions that undo and redo give back.
+class DecisionLog : public DecisionKeeper {
+public:
+    using Decided = std::tuple<int, int, int>; // list, item, state
+
+    void Decide(std::uint8_t list, std::uint32_t item, std::uint8_t state) override
+    {
+        decided.emplace_back(list, item, state);
+    }
+    std::vector<Decided> decided;
+};
+
+// A decision is undone and redone with the markers of its step, and a step
+// of decisions alone leaves an exported list clean.
+TEST(DecisionHistory, DecisionsGoBackAndForthWithTheirStepAndLeaveTheExportClean)
+{
+    MarkerStore store;
+    store.SetBounds(kWidth, kHeight);
+    MarkerHistory history(store);
+    DecisionLog log;
+    history.SetDecisionKeeper(&log);
+    history.BeginStep();
+    store.AddMarker(MarkerClass::R, 10, 10);
+    history.RecordDecision({0, 7, 0, 1});
+    history.EndStep();
+    history.MarkClean();
+    history.RecordDecision({0, 8, 0, 2});
+    EXPECT_FALSE(history.IsDirty());
+    EXPECT_TRUE(history.CanUndo());
+    history.Undo();
+    EXPECT_EQ(log.decided, (std::vector<DecisionLog::Decided>{{0, 8, 0}}));
+    EXPECT_FALSE(history.IsDirty());
+    history.Undo();
+    EXPECT_EQ(store.MarkerCount(), 0);
+    EXPECT_EQ(log.decided.back(), (DecisionLog::Decided{0, 7, 0}));
+    EXPECT_TRUE(history.IsDirty());
+    history.Redo();
+    EXPECT_EQ(store.MarkerCount(), 1);
+    EXPECT_EQ(log.decided.back(), (DecisionLog::Decided{0, 7, 1}));
+    EXPECT_FALSE(history.IsDirty());
+    history.Redo();
+    EXPECT_EQ(log.decided.back(), (DecisionLog::Decided{0, 8, 2}));
+    EXPECT_FALSE(history.IsDirty());
+    // Without a keeper, a decision undone changes no marker.
+    history.SetDecisionKeeper(nullptr);
+    history.Undo();
+    EXPECT_EQ(store.MarkerCount(), 1);
+}
+
 TEST(FullStoreHistory, ClearUndoesAndRedoesExactly)
 {
     Editing e;

@@ -3,10 +3,10 @@
 // it back there.
 #include "markers/marker_history.h"
 #include "markers/marker_store.h"
-#include "core/journal_support.h"
 #include "journal/journal.h"
 #include "journal/journal_format.h"
 #include "journal/journal_reader.h"
+#include "core/journal_support.h"
 
 #include <gtest/gtest.h>
 

@@ -39,13 +39,8 @@ TEST_P(MicroscopePicture, ReadsEveryPixelAsTheWritersSay)
     ASSERT_TRUE(pictures.made())
         << "the pictures could not be written; are python3-pil, python3-tifffile and libtiff-tools there?";
     const Picture picture = Read(pictures / c.file, c.scaling);
-    const Raster expected = pictures.Expected(c.file);
     EXPECT_EQ(picture.bitsPerPixel, c.bitsPerPixel);
-    ASSERT_EQ(picture.pixels.width(), expected.width());
-    ASSERT_EQ(picture.pixels.height(), expected.height());
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x)
-            ASSERT_EQ(picture.pixels.Pixel(x, y), expected.Pixel(x, y)) << "at " << x << ", " << y;
+    ExpectSamePixels(picture.pixels, pictures.Expected(c.file));
 }
 
 const PictureCase kPictureCases[] = {
@@ -127,13 +122,8 @@ const PictureCase kPictureCases[] = {
     {"camera12_interlaced_stretch.png", 16, kStretch},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, MicroscopePicture, ::testing::ValuesIn(kPictureCases), [](const auto &info) {
-    std::string name = info.param.file;
-    for (char &c : name)
-        if (c == '.')
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Files, MicroscopePicture, ::testing::ValuesIn(kPictureCases),
+                         [](const auto &info) { return TestNameOf(info.param.file); });
 
 struct RefusalCase {
     const char *name;
@@ -225,13 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenedInTheProgram,
                                            "grey8_stretch.tif", "rgb8.png", "grey12_stretch.tif", "float32.tif",
                                            "palette8_imagej_grey.tif", "rgb8_jpeg_ycbcr.tif", "grey1_tifffile.tif",
                                            "camera12_stretch.stk"),
-                         [](const auto &info) {
-                             std::string name = info.param;
-                             for (char &c : name)
-                                 if (c == '.')
-                                     c = '_';
-                             return name;
-                         });
+                         [](const auto &info) { return TestNameOf(info.param); });
 
 // The window names the file it refuses, as tallyra-batch does, and keeps
 // the picture it shows.

@@ -52,4 +52,13 @@ private:
     std::filesystem::path folder_ = TALLYRA_MICROSCOPE_PICTURES;
 };
 
+// A test's name from the file it reads, its dots made underscores.
+inline std::string TestNameOf(std::string file)
+{
+    for (char &c : file)
+        if (c == '.')
+            c = '_';
+    return file;
+}
+
 } // namespace tallyra::testing

@@ -2,6 +2,7 @@
 
 #include "series/count_file.h"
 #include "series/natural_order.h"
+#include "series/paired_pictures.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,34 @@ TEST(PictureSeries, CountFileSitsBesideThePicture)
 {
     EXPECT_EQ(CountFileOf("/data/run 1/cells_03.tif").path, "/data/run 1/cells_03.txt");
     EXPECT_EQ(CountFileOf("/data/a.b.jpeg").path, "/data/a.b.txt");
+}
+
+// Two observers' folders: the pictures of either, by name, each with the
+// count beside it in each folder, a folder of counts alone included.
+TEST(PairedPictures, PairTheCountsOfTwoFoldersByPicture)
+{
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder.path() / "a");
+    std::filesystem::create_directory(folder.path() / "b");
+    for (const char *name : {"a/img10.tif", "a/img2.png", "b/img2.png", "b/img1.jpg", "a/notes.md"})
+        folder.Write(name, "x");
+    folder.Write("a/img2.txt", "; img2.png\r\nR 1 1\r\n");
+    folder.Write("b/img2.txt", "; img2.png\r\nR 1 1\r\n");
+    folder.Write("b/img10.txt", "; img10.tif\r\nR 1 1\r\n");
+    folder.Write("a/img1.txt", "; other.jpg\r\nR 1 1\r\n");
+    const auto pictures = PairedPictures(folder.path() / "a", folder.path() / "b");
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(pictures[0].name, "img1.jpg");
+    EXPECT_FALSE(pictures[0].inA.counted);
+    EXPECT_EQ(pictures[0].inA.passedOver, folder.path() / "a/img1.txt");
+    EXPECT_FALSE(pictures[0].inB.counted);
+    EXPECT_EQ(pictures[1].name, "img2.png");
+    EXPECT_TRUE(pictures[1].inA.counted);
+    EXPECT_EQ(pictures[1].inB.path, folder.path() / "b/img2.txt");
+    EXPECT_TRUE(pictures[1].inB.counted);
+    EXPECT_EQ(pictures[2].name, "img10.tif");
+    EXPECT_FALSE(pictures[2].inA.counted);
+    EXPECT_TRUE(pictures[2].inB.counted);
 }
 
 TEST(SeriesArguments, PicturesNamedOpenTheFirstNamedInNaturalOrder)

@@ -151,13 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Files, Stack,
                                            StackCase{"stack_with_thumbnail.tif", Source::Pages},
                                            StackCase{"ome_xyzct.ome.tif", Source::Ome},
                                            StackCase{"ome_tiffdata.ome.tif", Source::Ome, false}),
-                         [](const auto &info) {
-                             std::string name = info.param.file;
-                             for (char &c : name)
-                                 if (c == '.')
-                                     c = '_';
-                             return name;
-                         });
+                         [](const auto &info) { return TestNameOf(info.param.file); });
 
 // A plane whose page lies in another file, or beyond the file's pages, is
 // named; the planes around it show.

@@ -1,11 +1,11 @@
-#include "render/row_source.h"
-#include "export/bmp_writer.h"
-#include "session/counting_session.h"
-#include "core/session_support.h"
 #include "journal/journal_folder.h"
 #include "journal/journal_reader.h"
 #include "journal/picture_identity.h"
 #include "journal/unfinished_counts.h"
+#include "render/row_source.h"
+#include "export/bmp_writer.h"
+#include "session/counting_session.h"
+#include "core/session_support.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -87,6 +87,8 @@ public:
     void PlaceStepped(std::int32_t x, std::int32_t y) override { places.emplace_back(x, y); }
     void Note(const std::string &text) override { notes.push_back(text); }
     void CountRestored() override { ++restored; }
+    void DecisionsChanged() override { ++decisionsChanged; }
+    void ProposalRunChanged() override { ++runsChanged; }
 
     std::string LastNote() const { return notes.empty() ? std::string() : notes.back(); }
 
@@ -99,6 +101,8 @@ public:
     std::vector<std::pair<std::int32_t, std::int32_t>> places;
     std::vector<std::string> notes;
     int restored = 0;
+    int decisionsChanged = 0;
+    int runsChanged = 0;
 };
 
 } // namespace tallyra::testing

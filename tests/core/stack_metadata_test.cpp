@@ -1,12 +1,12 @@
 // What a stack's metadata says: the layouts of ImageJ and OME, channel
 // colours and tables, pixel sizes and their units.
-#include "microscope_pictures.h"
 #include "stacks/channel_colour.h"
 #include "stacks/channel_view.h"
 #include "stacks/imagej_metadata.h"
 #include "stacks/ome_metadata.h"
 #include "stacks/picture_stack.h"
 #include "stacks/pixel_size.h"
+#include "microscope_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -63,13 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Files, PixelSizeSources,
                                            PixelSizeCase{"ome_tiffdata.ome.tif", PixelSize{0.65, 0.7, kOme}},
                                            // Pillow writes dots per inch as pixels per metre.
                                            PixelSizeCase{"size_png_phys.png", {}}, PixelSizeCase{"no_such.bmp", {}}),
-                         [](const auto &info) {
-                             std::string name = info.param.file;
-                             for (char &c : name)
-                                 if (c == '.')
-                                     c = '_';
-                             return name;
-                         });
+                         [](const auto &info) { return TestNameOf(info.param.file); });
 
 TEST(LengthUnits, AreMetricByTheirNames)
 {

@@ -93,6 +93,7 @@ tiff("grey_alpha16_planes.tif", np.moveaxis(grey_alpha16, 2, 0), as_rgb(full_ran
 # A 12-bit camera's picture in 16 bits: dark over the full range.
 camera = noise((30, 40), np.uint16, high=4095)
 tiff("camera12.tif", camera, as_rgb(full_range(camera)), photometric="minisblack")
+(folder / "camera12.tif.raw").write_bytes(camera.astype("<f8").tobytes())
 tiff("camera12_stretch.tif", camera, as_rgb(stretched(camera)), photometric="minisblack")
 camera_rgb = noise((24, 20, 3), np.uint16, high=4095)
 tiff("camera12_rgb_stretch.tif", camera_rgb, stretched(camera_rgb), photometric="rgb", tile=(16, 16))
@@ -279,6 +280,8 @@ pillow_agrees("grey1_group4.tif", as_rgb(np.where(bilevel, 0, 255).astype(np.uin
 camera12 = noise((19, 23), np.uint16, high=4095)
 packed_tiff("grey12.tif", camera12, 12, MINISBLACK, as_rgb(depth_range(camera12, 12)))
 packed_tiff("grey12_stretch.tif", camera12, 12, MINISBLACK, as_rgb(stretched(camera12)))
+# Its samples as stored, for the read-out under the pointer (see NAME.raw below).
+(folder / "grey12.tif.raw").write_bytes(camera12.astype("<f8").tobytes())
 if not np.array_equal(np.asarray(Image.open(folder / "grey12.tif")), camera12):
     sys.exit("Pillow reads grey12.tif otherwise than written")
 camera12_rgb = noise((9, 7, 3), np.uint16, high=4095)
@@ -343,6 +346,7 @@ def float_tiff(name, data, expected, **options):
 
 floats = (random.random((20, 23)) * 53 - 3).astype(np.float32)
 float_tiff("float32.tif", floats, as_rgb(stretched_floats(floats)), photometric="minisblack")
+(folder / "float32.tif.raw").write_bytes(floats.astype("<f8").tobytes())
 float_tiff("float32_stretch.tif", floats, as_rgb(stretched_floats(floats)), photometric="minisblack")
 # tifffile writes the floating-point predictor only with a codec package
 # Debian lacks; tiffcp writes it, and Pillow reads it through libtiff.
@@ -601,6 +605,20 @@ expect("ome_tiffdata.ome.tif.1.0.composite",
        np.minimum(255, sum(colour_table(colour)[tifffile.TiffFile(folder / "ome_tiffdata.ome.tif")
                                                   .pages[tiffdata_places[(1, c, 0)]].asarray()].astype(np.int32)
                            for c, colour in enumerate([GREEN, MAGENTA]))))
+# OME-XML of 4 slices whose last is on no page of the file, the others on
+# pages 1 to 3.
+missing_xml = (
+    '<?xml version="1.0" encoding="UTF-8"?>'
+    '<OME xmlns="http://www.openmicroscopy.org/Schemas/OME/2016-06">'
+    '<Image ID="Image:0"><Pixels ID="Pixels:0" DimensionOrder="XYZCT" Type="uint8" SizeX="9" SizeY="8"'
+    ' SizeC="1" SizeZ="4" SizeT="1"><Channel ID="Channel:0:0" SamplesPerPixel="1"/>'
+    '<TiffData FirstZ="0" IFD="0" PlaneCount="3"/></Pixels></Image></OME>')
+with tifffile.TiffWriter(folder / "ome_last_plane_missing.ome.tif") as stack:
+    for index, page in enumerate(tiffdata_pages[:3]):
+        stack.write(page, photometric="minisblack", contiguous=False, metadata=None,
+                    description=missing_xml if index == 0 else None)
+for z in range(3):
+    expect("ome_last_plane_missing.ome.tif.%d.0.composite" % z, as_rgb(tiffdata_pages[z]))
 
 # Pixel sizes, on one small page each: where the file says it in a length.
 size_page = noise((4, 6), np.uint8)

@@ -9,6 +9,7 @@
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
 #include "active_window.h"
+#include "marker_steps.h"
 #include "scripted_dialogs.h"
 
 #include <QFile>
@@ -28,17 +29,6 @@ constexpr int kHeight = 300;
 // Where the view is centred when zoomed in, so that every step of a row is
 // in sight.
 constexpr QPoint kMiddle{100, 100};
-
-MarkerClass ClassOf(const QString &letter) { return ClassFromLetter(letter.at(0).toLatin1()).value(); }
-
-Qt::MouseButton ButtonOf(const QString &letter)
-{
-    if (letter == u"L")
-        return Qt::LeftButton;
-    if (letter == u"R")
-        return Qt::RightButton;
-    return Qt::MiddleButton;
-}
 
 QRgb Rgb32(Rgb c) { return qRgb(c.r, c.g, c.b); }
 
@@ -136,18 +126,7 @@ void FineMarkersTest::zoomTo(int level)
         form->view()->centreOn(kMiddle);
 }
 
-void FineMarkersTest::placeMarkers(const QString &markers)
-{
-    MarkerTool &tool = form->tools()->markerTool();
-    const MarkerClass current = tool.currentClass();
-    for (const QString &marker : markers.split(u';', Qt::SkipEmptyParts)) {
-        const QStringList f = marker.split(u' ', Qt::SkipEmptyParts);
-        tool.setCurrentClass(ClassOf(f[0]));
-        tool.Image3MouseDown(Qt::LeftButton, f[1].toInt(), f[2].toInt());
-        tool.Image3MouseUp(Qt::LeftButton, f[1].toInt(), f[2].toInt());
-    }
-    tool.setCurrentClass(current);
-}
+void FineMarkersTest::placeMarkers(const QString &markers) { PlaceMarkers(form->tools()->markerTool(), markers); }
 
 QPoint FineMarkersTest::onScreen(QPoint picture, QPoint offset) const
 {
@@ -185,16 +164,7 @@ void FineMarkersTest::pressKeys(const QString &keys)
         QTest::keyClick(form->view(), QKeySequence(key)[0].key());
 }
 
-QString FineMarkersTest::storeText() const
-{
-    QStringList markers;
-    for (const Marker &m : form->session().store().Markers())
-        markers << QStringLiteral("%1 %2 %3")
-                       .arg(QLatin1Char(ClassLetter(m.markerClass)))
-                       .arg(m.CentreX())
-                       .arg(m.CentreY());
-    return markers.join(QStringLiteral("; "));
-}
+QString FineMarkersTest::storeText() const { return Listed(form->session().store()).join(QStringLiteral("; ")); }
 
 void FineMarkersTest::clicks_data()
 {

@@ -10,6 +10,7 @@
 #include "ui/status_panels.h"
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
+#include "marker_steps.h"
 #include "scripted_dialogs.h"
 
 #include <QApplication>
@@ -30,17 +31,6 @@ namespace {
 // The photo pixel that the read-out examples name.
 constexpr QPoint kProbe{153, 87};
 constexpr Rgb kProbeColour{12, 200, 7};
-
-MarkerClass ClassOf(const QString &letter) { return ClassFromLetter(letter.at(0).toLatin1()).value(); }
-
-Qt::MouseButton ButtonOf(const QString &letter)
-{
-    if (letter == u"L")
-        return Qt::LeftButton;
-    if (letter == u"R")
-        return Qt::RightButton;
-    return Qt::MiddleButton;
-}
 
 bool SameCursor(const QCursor &a, const QCursor &b)
 {
@@ -140,18 +130,7 @@ void PointerToolsTest::chooseTool(const QString &tool)
     QCOMPARE(form->view()->panLayerShown(), tool == u"hand");
 }
 
-void PointerToolsTest::placeMarkers(const QString &markers)
-{
-    MarkerTool &tool = form->tools()->markerTool();
-    const MarkerClass current = tool.currentClass();
-    for (const QString &marker : markers.split(u';', Qt::SkipEmptyParts)) {
-        const QStringList f = marker.split(u' ', Qt::SkipEmptyParts);
-        tool.setCurrentClass(ClassOf(f[0]));
-        tool.Image3MouseDown(Qt::LeftButton, f[1].toInt(), f[2].toInt());
-        tool.Image3MouseUp(Qt::LeftButton, f[1].toInt(), f[2].toInt());
-    }
-    tool.setCurrentClass(current);
-}
+void PointerToolsTest::placeMarkers(const QString &markers) { PlaceMarkers(form->tools()->markerTool(), markers); }
 
 void PointerToolsTest::runSteps(const QString &steps)
 {
@@ -172,16 +151,7 @@ void PointerToolsTest::runSteps(const QString &steps)
     }
 }
 
-QString PointerToolsTest::storeText() const
-{
-    QStringList markers;
-    for (const Marker &m : form->session().store().Markers())
-        markers << QStringLiteral("%1 %2 %3")
-                       .arg(QLatin1Char(ClassLetter(m.markerClass)))
-                       .arg(m.CentreX())
-                       .arg(m.CentreY());
-    return markers.join(QStringLiteral("; "));
-}
+QString PointerToolsTest::storeText() const { return Listed(form->session().store()).join(QStringLiteral("; ")); }
 
 QString PointerToolsTest::counterTexts() const
 {

@@ -1,4 +1,6 @@
 #include "base/raster.h"
+#include "journal/journal_folder.h"
+#include "journal/picture_identity.h"
 #include "render/row_source.h"
 #include "export/bmp_writer.h"
 #include "ui/counter_edit.h"
@@ -8,8 +10,6 @@
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
 #include "active_window.h"
-#include "journal/journal_folder.h"
-#include "journal/picture_identity.h"
 #include "scripted_dialogs.h"
 #include "support/state_folder.h"
 

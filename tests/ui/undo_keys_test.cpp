@@ -7,6 +7,7 @@
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
 #include "active_window.h"
+#include "marker_steps.h"
 #include "scripted_dialogs.h"
 
 #include <QCloseEvent>
@@ -22,18 +23,6 @@
 using namespace tallyra;
 
 namespace {
-
-// The store as the tests write it down: one "class x y" a marker, in order.
-QStringList Listed(const MarkerStore &store)
-{
-    QStringList lines;
-    for (const Marker &m : store.Markers())
-        lines << QStringLiteral("%1 %2 %3")
-                     .arg(QLatin1Char(ClassLetter(m.markerClass)))
-                     .arg(m.CentreX())
-                     .arg(m.CentreY());
-    return lines;
-}
 
 QStringList Lines(std::initializer_list<const char *> lines)
 {

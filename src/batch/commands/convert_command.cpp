@@ -1,11 +1,11 @@
 #include "base/error.h"
 #include "microscope_files/picture_file_reader.h"
+#include "stacks/picture_stack.h"
 #include "export/save_commands.h"
 #include "batch/command.h"
 #include "batch/error_report.h"
 #include "batch/marked_picture.h"
 #include "batch/photo_reader.h"
-#include "stacks/picture_stack.h"
 
 #include <algorithm>
 #include <array>

@@ -1,14 +1,14 @@
 #include "base/error.h"
 #include "markers/marker_text_file.h"
+#include "journal/journal_folder.h"
+#include "journal/journal_reader.h"
+#include "journal/picture_identity.h"
+#include "journal/unfinished_counts.h"
 #include "batch/command.h"
 #include "batch/error_report.h"
 #include "batch/output_guard.h"
 #include "batch/picture_arguments.h"
 #include "batch/table_writer.h"
-#include "journal/journal_folder.h"
-#include "journal/journal_reader.h"
-#include "journal/picture_identity.h"
-#include "journal/unfinished_counts.h"
 
 #include <array>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "marker_formats/file_bytes.h"
+#include "base/file_bytes.h"
 
 #include "base/error.h"
 #include "base/system_error_text.h"
