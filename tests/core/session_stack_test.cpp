@@ -294,6 +294,9 @@ TEST_F(SessionStack, AnotherPlaneCancelsTheProposalsOfThePlaneLeft)
     session.TakeProposals();
     EXPECT_EQ(session.ShownProposals(), nullptr);
     EXPECT_EQ(session.store().MarkerCount(), 5);
+    // The markers of the plane left teach nothing of this one's cells.
+    session.Propose(MarkerClass::R);
+    EXPECT_EQ(session.ProposalProgress(), std::nullopt);
 }
 
 TEST_F(SessionStack, APlaneThatCannotBeShownIsBlackAndTheNextStepGoesOn)
