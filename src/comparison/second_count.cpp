@@ -323,6 +323,7 @@ void SecondCount::Rematch(const std::vector<std::uint32_t> &hereSeeds, const std
 
 void SecondCount::Publish()
 {
+    ++revision_;
     if (!gone_.empty() || !come_.empty()) {
         // What went and came again stays; what is left of either goes out
         // of the list or into it, which keeps its order.
@@ -414,22 +415,52 @@ std::optional<Dispute> SecondCount::DisputeOf(const Disagreement &d) const
     return std::nullopt;
 }
 
-std::optional<Disagreement> SecondCount::After(std::int32_t x, std::int32_t y) const
+std::vector<MarkerLine> SecondCount::MarkedPlaces(const Dispute &dispute) const
 {
-    if (disagreements_.empty())
-        return std::nullopt;
-    const auto next = std::upper_bound(disagreements_.begin(), disagreements_.end(), PlaceOf(x, y),
-                                       [](auto place, const Disagreement &d) { return place < PlaceOf(d.x, d.y); });
-    return next == disagreements_.end() ? disagreements_.front() : *next;
+    std::vector<MarkerLine> places;
+    if (dispute.inThis && *dispute.inThis < here_.size())
+        places.push_back(Clamped(here_[*dispute.inThis]));
+    if (dispute.inOther && *dispute.inOther < there_.size())
+        places.push_back(Clamped(there_[*dispute.inOther]));
+    return places;
 }
 
-std::optional<Disagreement> SecondCount::Before(std::int32_t x, std::int32_t y) const
+std::vector<Disagreement> SecondCount::Undecided(const Settlement &settled) const
 {
-    if (disagreements_.empty())
+    std::vector<Disagreement> decided;
+    for (std::size_t here = 0; here < here_.size() && here < settled.ofThis.size(); ++here)
+        if (settled.ofThis[here])
+            if (const auto d = HereDisagreement(here))
+                decided.push_back(*d);
+    for (std::uint32_t there = 0; there < there_.size() && there < settled.ofOther.size(); ++there)
+        if (settled.ofOther[there])
+            if (const auto d = ThereDisagreement(there))
+                decided.push_back(*d);
+    std::sort(decided.begin(), decided.end(), InOrder);
+    // Alike disagreements are equal: as many of them go as are decided.
+    std::vector<Disagreement> undecided;
+    undecided.reserve(disagreements_.size() - std::min(decided.size(), disagreements_.size()));
+    std::set_difference(disagreements_.begin(), disagreements_.end(), decided.begin(), decided.end(),
+                        std::back_inserter(undecided), InOrder);
+    return undecided;
+}
+
+std::optional<Disagreement> DisagreementAfter(std::span<const Disagreement> list, std::int32_t x, std::int32_t y)
+{
+    if (list.empty())
         return std::nullopt;
-    const auto first = std::lower_bound(disagreements_.begin(), disagreements_.end(), PlaceOf(x, y),
+    const auto next = std::upper_bound(list.begin(), list.end(), PlaceOf(x, y),
+                                       [](auto place, const Disagreement &d) { return place < PlaceOf(d.x, d.y); });
+    return next == list.end() ? list.front() : *next;
+}
+
+std::optional<Disagreement> DisagreementBefore(std::span<const Disagreement> list, std::int32_t x, std::int32_t y)
+{
+    if (list.empty())
+        return std::nullopt;
+    const auto first = std::lower_bound(list.begin(), list.end(), PlaceOf(x, y),
                                         [](const Disagreement &d, auto place) { return PlaceOf(d.x, d.y) < place; });
-    return first == disagreements_.begin() ? disagreements_.back() : *(first - 1);
+    return first == list.begin() ? list.back() : *(first - 1);
 }
 
 } // namespace tallyra
