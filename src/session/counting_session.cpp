@@ -374,6 +374,7 @@ void CountingSession::LoadPicture(const std::string &path, Arrival arrival)
     // count and the proposals were of the old picture.
     history_.Clear();
     HideSecondCount();
+    decisionLog_.Clear();
     DropProposals();
     TellListeners([arrival](auto &l) { l.PictureOpened(arrival); });
 }
@@ -787,9 +788,10 @@ void CountingSession::ToggleSecondCount()
     if (!imageFileName_.empty())
         reading.picture = imageFileName_;
     std::vector<MarkerLine> lines = NamingFile(*path, [&] { return ReadMarkerFile(*path, reading).markers; });
-    second_ =
-        std::make_unique<ShownSecondCount>(std::move(lines), std::filesystem::path(*path).filename().string(), store_);
+    second_ = std::make_unique<ShownSecondCount>(std::move(lines), *path, store_);
     secondEdited_ = false;
+    // Those made on the picture while the file was shown before stand again.
+    LayDecisions();
     const std::string summary = second_->Summary(countsHidden_);
     TellListeners([&summary](auto &l) {
         l.SecondCountChanged();

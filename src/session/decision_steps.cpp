@@ -60,8 +60,8 @@ std::optional<OpenDecision> DecisionSteps::Step(const std::optional<OpenDecision
 std::optional<OpenDecision> DecisionSteps::Next(const OpenDecision &from) const
 {
     std::optional<OpenDecision> disagreement;
-    if (second_ && !second_->Disagreements().empty()) {
-        const auto &all = second_->Disagreements();
+    if (disagreements_ && !disagreements_->empty()) {
+        const auto &all = *disagreements_;
         const auto next = std::upper_bound(all.begin(), all.end(), Key(from),
                                            [](const auto &key, const Disagreement &d) { return key < Key(d); });
         disagreement = DisagreementDecision(next == all.end() ? all.front() : *next);
@@ -76,8 +76,8 @@ std::optional<OpenDecision> DecisionSteps::Next(const OpenDecision &from) const
 std::optional<OpenDecision> DecisionSteps::Previous(const OpenDecision &from) const
 {
     std::optional<OpenDecision> disagreement;
-    if (second_ && !second_->Disagreements().empty()) {
-        const auto &all = second_->Disagreements();
+    if (disagreements_ && !disagreements_->empty()) {
+        const auto &all = *disagreements_;
         const auto first = std::lower_bound(all.begin(), all.end(), Key(from),
                                             [](const Disagreement &d, const auto &key) { return Key(d) < key; });
         disagreement = DisagreementDecision(first == all.begin() ? all.back() : *(first - 1));
@@ -93,23 +93,23 @@ bool DecisionSteps::StillOpen(const OpenDecision &decision) const
 {
     if (decision.kind == OpenDecision::Kind::Proposal)
         return book_ && decision.proposal < book_->size() && book_->IsOpen(decision.proposal);
-    if (!second_)
+    if (!disagreements_)
         return false;
-    const auto &all = second_->Disagreements();
+    const auto &all = *disagreements_;
     return std::binary_search(all.begin(), all.end(), decision.disagreement,
                               [](const Disagreement &l, const Disagreement &r) { return Key(l) < Key(r); });
 }
 
 std::size_t DecisionSteps::size() const
 {
-    return (book_ ? book_->Tally().open : 0) + (second_ ? second_->Disagreements().size() : 0);
+    return (book_ ? book_->Tally().open : 0) + (disagreements_ ? disagreements_->size() : 0);
 }
 
 std::size_t DecisionSteps::PlaceOf(const OpenDecision &decision) const
 {
     std::size_t before = 0;
-    if (second_) {
-        const auto &all = second_->Disagreements();
+    if (disagreements_) {
+        const auto &all = *disagreements_;
         before += std::size_t(std::lower_bound(all.begin(), all.end(), Key(decision),
                                                [](const Disagreement &d, const auto &key) { return Key(d) < key; })
                               - all.begin());

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace tallyra {
 
@@ -29,12 +30,15 @@ OpenDecision ProposalDecision(const ProposalBook &book, std::uint32_t id);
 OpenDecision DisagreementDecision(const Disagreement &disagreement);
 
 // The one list of everything open to decide, by row then column, then a
-// disagreement's kind: the open rings of a book and the disagreements of a
-// second count, either of which may be absent. It holds nothing of its
-// own, so each step reads both where they stand after the last decision.
+// disagreement's kind: the open rings of a book and the open disagreements
+// with a second count (in the order of SecondCount::Disagreements()),
+// either of which may be absent. It holds nothing of its own, so each step
+// reads both where they stand after the last decision.
 class DecisionSteps {
 public:
-    DecisionSteps(const ProposalBook *book, const SecondCount *second) : book_(book), second_(second) {}
+    DecisionSteps(const ProposalBook *book, const std::vector<Disagreement> *disagreements)
+        : book_(book), disagreements_(disagreements)
+    {}
 
     // The next (`step` 1) or previous (-1) thing after `from`, or the first
     // or last without one, going round at the ends; none when nothing is open.
@@ -50,7 +54,7 @@ private:
     std::optional<OpenDecision> Previous(const OpenDecision &from) const;
 
     const ProposalBook *book_;
-    const SecondCount *second_;
+    const std::vector<Disagreement> *disagreements_;
 };
 
 } // namespace tallyra
