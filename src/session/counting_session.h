@@ -111,7 +111,8 @@ std::optional<std::filesystem::path> UserJournalFolder();
 // changes before it has cancelled the run.
 //
 // The disagreements with a second count are decided one by one, each
-// decision one undoable step (DecisionLog).
+// decision one undoable step (DecisionLog), and written beside the count
+// exported while the second count is shown.
 class CountingSession : private MarkerStoreListener, private DecisionKeeper {
 public:
     // The prompts must outlive the session. The journals lie in
@@ -191,13 +192,16 @@ public:
     void MoveInSeries(int step);
     void OpenMaskBitmap();
     void ImportMarkersFromText();
-    // Whether a file was written.
+    // Whether a file was written. While a second count is shown on which
+    // decisions were made, they are written beside the count as well
+    // (DecisionsFileBeside).
     bool ExportMarkersToText();
     void SavePicture();
     void SaveMarkerMask();
     // Whether markers not exported since the last export may go: asks when
-    // there are such markers, and exports them if the user says so. When
-    // they may, their journal goes.
+    // there are such markers, or decisions on the second count shown not
+    // written, and exports them if the user says so. When they may, their
+    // journal goes.
     bool MayDiscardMarkers();
     void ClearStaticMarkers();
     void ClearDynamicMarkers();
@@ -339,6 +343,8 @@ private:
     bool TakeOtherSide(const Dispute &dispute);
     // The decisions in force given to the second count shown.
     void LayDecisions();
+    // Beside the count exported at `countPath`.
+    void WriteDecisions(const std::string &countPath);
     // The places rejected on the picture, for its journal.
     std::vector<RejectedPlace> RejectedPlaces() const;
     void TellProposals(const std::string &note);

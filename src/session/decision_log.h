@@ -3,6 +3,7 @@
 #include "comparison/disagreement_decisions.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,13 @@ public:
     void SetInForce(std::uint32_t number, bool inForce);
     // The decisions in force on the count of the file, in the order made.
     std::vector<Decision> InForce(const std::string &countPath) const;
-    void Clear() { entries_.clear(); }
+    // Whether a decision was ever made on the count of the file.
+    bool Made(const std::string &countPath) const;
+    // Whether the decisions in force on the count of the file are other
+    // than when MarkWritten was last told of them, or than none before.
+    bool Unwritten(const std::string &countPath) const;
+    void MarkWritten(const std::string &countPath) { written_[countPath] = InForce(countPath); }
+    void Clear();
 
 private:
     struct Entry {
@@ -31,6 +38,7 @@ private:
         bool inForce = true;
     };
     std::vector<Entry> entries_;
+    std::map<std::string, std::vector<Decision>> written_;
 };
 
 } // namespace tallyra

@@ -1,6 +1,10 @@
 // The counting session's decisions on the disagreements with a second
-// count: a side taken on one, as one undoable step.
+// count: a side taken on one, as one undoable step, and the decisions
+// written beside the count exported.
+#include "comparison/decisions_file.h"
 #include "session/counting_session.h"
+
+#include <filesystem>
 
 namespace tallyra {
 
@@ -57,6 +61,16 @@ void CountingSession::DecideDisagreement(const Disagreement &disagreement, Decid
         l.DecisionsChanged();
         l.Note(note);
     });
+}
+
+void CountingSession::WriteDecisions(const std::string &countPath)
+{
+    SettleSecondCount();
+    const std::string path = DecisionsFileBeside(countPath);
+    WriteDecisionsFile(path, second_->Standing());
+    decisionLog_.MarkWritten(second_->Path());
+    const std::string note = "The decisions are written to " + std::filesystem::path(path).filename().string();
+    TellListeners([&note](auto &l) { l.Note(note); });
 }
 
 } // namespace tallyra

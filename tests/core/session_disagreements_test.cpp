@@ -1,3 +1,4 @@
+#include "comparison/decisions_file.h"
 #include "render/row_source.h"
 #include "export/bmp_writer.h"
 #include "session/counting_session.h"
@@ -233,6 +234,45 @@ TEST_F(SessionDisagreements, BlindCountingHidesHowManyAreDecided)
     EXPECT_EQ(notices.LastNote(), "Disagreement: only in the second count");
 }
 
+TEST_F(SessionDisagreements, ExportWritesTheStandingDecisionsBesideTheCount)
+{
+    EXPECT_TRUE(Export());
+    EXPECT_FALSE(std::filesystem::exists(folder / "cells.decisions.csv"));
+    Step(1);
+    session.RejectKey({}, kWhole);
+    Step(1);
+    session.AcceptKey({}, kWhole);
+    Step(1);
+    session.AcceptKey({}, kWhole);
+    session.RejectKey({std::nullopt, kOnlyThere}, kWhole);
+    EXPECT_TRUE(Export());
+    EXPECT_EQ(notices.LastNote(), "The decisions are written to cells.decisions.csv");
+    EXPECT_EQ(Slurp(folder / "cells.decisions.csv"),
+              std::string(kDecisionsHeader) + "\n180,60,B,,this\n90,90,,G,other\n150,120,G,K,other\n");
+    // A decision taken back leaves the file, once written again.
+    session.Undo();
+    session.Undo();
+    EXPECT_TRUE(Export());
+    EXPECT_EQ(Slurp(folder / "cells.decisions.csv"), std::string(kDecisionsHeader) + "\n180,60,B,,this\n");
+}
+
+TEST_F(SessionDisagreements, DecisionsNotWrittenAreAskedForBeforeThePictureGoes)
+{
+    Step(1);
+    session.RejectKey({}, kWhole);
+    ASSERT_FALSE(session.history().IsDirty());
+    prompts.files.push_back(folder / "other.bmp");
+    session.OpenImage();
+    ASSERT_EQ(prompts.questions.size(), 1U);
+    EXPECT_EQ(prompts.questions.back(), "The decisions on the second count have not been exported. Export them now?");
+    EXPECT_EQ(session.ImageFileName(), folder / "cells.bmp");
+    // Undone, there is nothing to write.
+    session.Undo();
+    session.OpenImage();
+    EXPECT_EQ(prompts.questions.size(), 1U);
+    EXPECT_EQ(session.ImageFileName(), folder / "other.bmp");
+}
+
 TEST_F(SessionDisagreements, TheCountShownAgainFromItsFileHasItsDecisionsTillThePictureGoes)
 {
     Step(1);
@@ -246,6 +286,7 @@ TEST_F(SessionDisagreements, TheCountShownAgainFromItsFileHasItsDecisionsTillThe
     ShowSecond();
     EXPECT_TRUE(notices.LastNote().ends_with("Dice 0.333")) << notices.LastNote();
     session.Redo();
+    prompts.answers.push_back(UnexportedAnswer::Discard);
     prompts.files.push_back(folder / "cells.bmp");
     session.OpenImage();
     ShowSecond();
