@@ -118,6 +118,49 @@ void FollowEditAndBack(benchmark::State &state)
 }
 BENCHMARK(FollowEditAndBack)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// A marker dragged 3 pixels and back, as FollowEditAndBack/0, with every
+// other disagreement decided: after each edit the window lays the decisions
+// on the counts again and finds the disagreements left open, for the
+// read-out and the steps.
+void FollowEditAndSettleDecided(benchmark::State &state)
+{
+    MarkerStore &store = Counts().store;
+    SecondCount second(Counts().second);
+    second.Follow(store);
+    std::vector<std::optional<std::size_t>> partner(second.Here().size());
+    std::vector<bool> paired(second.There().size(), false);
+    for (const MarkerPair &p : second.Pairs()) {
+        partner[p.a] = p.b;
+        paired[p.b] = true;
+    }
+    std::vector<Dispute> disputes;
+    for (std::size_t a = 0; a < partner.size(); ++a)
+        if (!partner[a] || second.Here()[a].markerClass != second.There()[*partner[a]].markerClass)
+            disputes.push_back({a, partner[a]});
+    for (std::size_t b = 0; b < paired.size(); ++b)
+        if (!paired[b])
+            disputes.push_back({std::nullopt, b});
+    std::vector<Decision> decisions;
+    for (std::size_t i = 0; i < disputes.size(); i += 2)
+        decisions.push_back(DecisionOn(second.Here(), second.There(), disputes[i], DecidedSide::This));
+    EventTimes edits;
+    std::size_t index = 0;
+    std::size_t open = 0;
+    for (auto _ : state) {
+        index = (index + 7919) % store.MarkerCount();
+        const Marker m = store.At(index);
+        for (const std::int32_t x : {m.CentreX() + 3, m.CentreX()})
+            edits.Time([&] {
+                store.MoveMarker(index, x, m.CentreY());
+                open = second.Undecided(second.Settled(decisions)).size();
+            });
+    }
+    edits.Report(state);
+    state.counters["decisions"] = double(decisions.size());
+    state.counters["open"] = double(open);
+}
+BENCHMARK(FollowEditAndSettleDecided)->Unit(benchmark::kMillisecond)->Iterations(50);
+
 // A step to the next disagreement.
 void StepToNext(benchmark::State &state)
 {

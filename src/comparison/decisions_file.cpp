@@ -8,6 +8,7 @@
 
 #include <array>
 #include <charconv>
+#include <filesystem>
 #include <limits>
 #include <system_error>
 
@@ -137,6 +138,11 @@ std::vector<Decision> ReadDecisionsFile(const std::string &path)
 {
     const std::string bytes = FileBytes(path);
     return ParseDecisions(DecodedText(bytes).view());
+}
+
+std::string DecisionsFileBeside(const std::string &countPath)
+{
+    return std::filesystem::path(countPath).replace_extension(".decisions.csv").string();
 }
 
 } // namespace tallyra

@@ -41,4 +41,9 @@ constexpr std::size_t DecisionLine(std::size_t index) { return index + 2; }
 void WriteDecisionsFile(const std::string &path, std::span<const Decision> decisions);
 std::vector<Decision> ReadDecisionsFile(const std::string &path);
 
+// Where the window writes the decisions on a count exported to `countPath`:
+// beside it, its last extension replaced by ".decisions.csv", so that
+// "cells.txt" has "cells.decisions.csv".
+std::string DecisionsFileBeside(const std::string &countPath);
+
 } // namespace tallyra

@@ -329,6 +329,7 @@ void SecondCount::Rematch(const std::vector<std::uint32_t> &hereSeeds, const std
 
 void SecondCount::Publish()
 {
+    ++revision_;
     if (!gone_.empty() || !come_.empty()) {
         // What went and came again stays; what is left of either goes out
         // of the list or into it, which keeps its order.
@@ -420,30 +421,63 @@ std::optional<Dispute> SecondCount::DisputeOf(const Disagreement &d) const
     return std::nullopt;
 }
 
-std::span<const Disagreement> SecondCount::DisagreementsOn(const MarkerPlane &plane) const
+std::span<const Disagreement> DisagreementsOnPlane(std::span<const Disagreement> list, const MarkerPlane &plane)
 {
-    const auto [first, last] = std::equal_range(disagreements_.begin(), disagreements_.end(), plane, PlaneOrder{});
+    const auto [first, last] = std::equal_range(list.begin(), list.end(), plane, PlaneOrder{});
     return {first, last};
 }
 
-std::optional<Disagreement> SecondCount::After(std::int32_t x, std::int32_t y, const MarkerPlane &plane) const
+std::span<const Disagreement> SecondCount::DisagreementsOn(const MarkerPlane &plane) const
 {
-    const std::span<const Disagreement> on = DisagreementsOn(plane);
-    if (on.empty())
-        return std::nullopt;
-    const auto next = std::upper_bound(on.begin(), on.end(), PlaceOf(x, y),
-                                       [](auto place, const Disagreement &d) { return place < PlaceOf(d.x, d.y); });
-    return next == on.end() ? on.front() : *next;
+    return DisagreementsOnPlane(disagreements_, plane);
 }
 
-std::optional<Disagreement> SecondCount::Before(std::int32_t x, std::int32_t y, const MarkerPlane &plane) const
+std::vector<MarkerLine> SecondCount::MarkedPlaces(const Dispute &dispute) const
 {
-    const std::span<const Disagreement> on = DisagreementsOn(plane);
-    if (on.empty())
+    std::vector<MarkerLine> places;
+    if (dispute.inThis && *dispute.inThis < here_.size())
+        places.push_back(Clamped(here_[*dispute.inThis]));
+    if (dispute.inOther && *dispute.inOther < there_.size())
+        places.push_back(Clamped(there_[*dispute.inOther]));
+    return places;
+}
+
+std::vector<Disagreement> SecondCount::Undecided(const Settlement &settled) const
+{
+    std::vector<Disagreement> decided;
+    for (std::size_t here = 0; here < here_.size() && here < settled.ofThis.size(); ++here)
+        if (settled.ofThis[here])
+            if (const auto d = HereDisagreement(here))
+                decided.push_back(*d);
+    for (std::uint32_t there = 0; there < there_.size() && there < settled.ofOther.size(); ++there)
+        if (settled.ofOther[there])
+            if (const auto d = ThereDisagreement(there))
+                decided.push_back(*d);
+    std::sort(decided.begin(), decided.end(), InOrder);
+    // Alike disagreements are equal: as many of them go as are decided.
+    std::vector<Disagreement> undecided;
+    undecided.reserve(disagreements_.size() - std::min(decided.size(), disagreements_.size()));
+    std::set_difference(disagreements_.begin(), disagreements_.end(), decided.begin(), decided.end(),
+                        std::back_inserter(undecided), InOrder);
+    return undecided;
+}
+
+std::optional<Disagreement> DisagreementAfter(std::span<const Disagreement> list, std::int32_t x, std::int32_t y)
+{
+    if (list.empty())
         return std::nullopt;
-    const auto first = std::lower_bound(on.begin(), on.end(), PlaceOf(x, y),
+    const auto next = std::upper_bound(list.begin(), list.end(), PlaceOf(x, y),
+                                       [](auto place, const Disagreement &d) { return place < PlaceOf(d.x, d.y); });
+    return next == list.end() ? list.front() : *next;
+}
+
+std::optional<Disagreement> DisagreementBefore(std::span<const Disagreement> list, std::int32_t x, std::int32_t y)
+{
+    if (list.empty())
+        return std::nullopt;
+    const auto first = std::lower_bound(list.begin(), list.end(), PlaceOf(x, y),
                                         [](const Disagreement &d, auto place) { return PlaceOf(d.x, d.y) < place; });
-    return first == on.begin() ? on.back() : *(first - 1);
+    return first == list.begin() ? list.back() : *(first - 1);
 }
 
 } // namespace tallyra

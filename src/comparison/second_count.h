@@ -29,6 +29,14 @@ struct Disagreement {
     friend bool operator==(const Disagreement &, const Disagreement &) = default;
 };
 
+// Of disagreements by y, then x, then kind, the first after the place
+// (x, y), or before it, going round at the end; none of none.
+std::optional<Disagreement> DisagreementAfter(std::span<const Disagreement> list, std::int32_t x, std::int32_t y);
+// Of disagreements in the order of SecondCount::Disagreements(), those on
+// the plane.
+std::span<const Disagreement> DisagreementsOnPlane(std::span<const Disagreement> list, const MarkerPlane &plane);
+std::optional<Disagreement> DisagreementBefore(std::span<const Disagreement> list, std::int32_t x, std::int32_t y);
+
 // A second observer's count laid over the store's and matched with it as
 // `tallyra-batch compare` matches two counts (MatchMarkers at `radius`, the
 // store's markers as A at their centres, the second count as B), so the
@@ -82,16 +90,31 @@ public:
     // The first disagreement of the plane after the place (x, y) in the
     // order of Disagreements(), or before it, going round at the end; none
     // when the plane has none.
-    std::optional<Disagreement> After(std::int32_t x, std::int32_t y, const MarkerPlane &plane = {}) const;
-    std::optional<Disagreement> Before(std::int32_t x, std::int32_t y, const MarkerPlane &plane = {}) const;
+    std::optional<Disagreement> After(std::int32_t x, std::int32_t y, const MarkerPlane &plane = {}) const
+    {
+        return DisagreementAfter(DisagreementsOn(plane), x, y);
+    }
+    std::optional<Disagreement> Before(std::int32_t x, std::int32_t y, const MarkerPlane &plane = {}) const
+    {
+        return DisagreementBefore(DisagreementsOn(plane), x, y);
+    }
 
     // The markers of a disagreement of Disagreements(), here's as this
     // count and there's as the other, by their indices in Here() (the
     // store's order) and There(); none when it is not one of them. Of
     // alike disagreements (markers of one class at one centre), the first.
     std::optional<Dispute> DisputeOf(const Disagreement &d) const;
+    // Where the marks of a dispute's markers lie: here's, then there's, as
+    // far as each count has one, clamped as the marks are.
+    std::vector<MarkerLine> MarkedPlaces(const Dispute &dispute) const;
     // The decisions laid on the counts as they are now (Settle).
     Settlement Settled(std::span<const Decision> decisions) const { return Settle(here_, there_, pairs_, decisions); }
+    // The disagreements of Disagreements() that the settlement of the
+    // counts as they are now leaves undecided, in their order.
+    std::vector<Disagreement> Undecided(const Settlement &settled) const;
+    // Grows with every change of what the count holds, so that what is
+    // derived from it knows when to derive it anew.
+    std::uint64_t Revision() const { return revision_; }
 
 private:
     // Edits of more markers than this at once are matched afresh: the
@@ -136,6 +159,7 @@ private:
     CountAgreement agreement_;
     std::vector<Disagreement> disagreements_;
     std::vector<ComparisonMark> marks_;
+    std::uint64_t revision_ = 0;
 
     MarkerStore *followed_ = nullptr;
     bool behind_ = true;

@@ -49,6 +49,9 @@ std::string MarkersNamed(std::size_t markers)
     return GroupedNumber(std::uint64_t(markers)) + (markers == 1 ? " marker" : " markers");
 }
 
+// Asked before decisions on the second count that no export wrote go.
+constexpr const char *kDecisionsQuestion = "The decisions on the second count have not been exported. Export them now?";
+
 // A class as the read-out names it: its letter, and the lab's name for it.
 std::string ClassTitle(const ClassNames &names, MarkerClass c)
 {
@@ -393,6 +396,7 @@ void CountingSession::LoadPicture(const std::string &path, Arrival arrival)
     history_.Clear();
     HideSecondCount();
     planeShown_ = {};
+    decisionLog_.Clear();
     DropProposals();
     TellListeners([arrival](auto &l) { l.PictureOpened(arrival); });
 }
@@ -534,17 +538,20 @@ bool CountingSession::ExportMarkersToText()
     ExportMarkers(*path, imageFileName_, store_);
     history_.MarkClean();
     DropJournal();
+    if (second_ && decisionLog_.Made(second_->Path()))
+        WriteDecisions(*path);
     return true;
 }
 
 bool CountingSession::MayDiscardMarkers()
 {
-    if (history_.IsDirty()) {
+    const bool markersDirty = history_.IsDirty();
+    if (markersDirty || (second_ && decisionLog_.Unwritten(second_->Path()))) {
         // The question may be the program's last: a desktop that ends the
         // session under it must leave the count journalled.
         if (journal_)
             journal_->MakeDurable();
-        switch (prompts_.AskExport(ExportQuestion(store_, names_, countsHidden_))) {
+        switch (prompts_.AskExport(markersDirty ? ExportQuestion(store_, names_, countsHidden_) : kDecisionsQuestion)) {
         case UnexportedAnswer::Export:
             // A failed export raises its error past here: the command asking
             // ends, and the markers stay.
@@ -837,9 +844,10 @@ void CountingSession::ToggleSecondCount()
     if (stack_)
         reading.stack = HyperstackShape{stack_->shape().c, stack_->shape().z, stack_->shape().t};
     std::vector<MarkerLine> lines = NamingFile(*path, [&] { return ReadMarkerFile(*path, reading).markers; });
-    second_ =
-        std::make_unique<ShownSecondCount>(std::move(lines), std::filesystem::path(*path).filename().string(), store_);
+    second_ = std::make_unique<ShownSecondCount>(std::move(lines), *path, store_);
     secondEdited_ = false;
+    // Those made on the picture while the file was shown before stand again.
+    LayDecisions();
     const std::string summary = second_->Summary(countsHidden_);
     TellListeners([&summary](auto &l) {
         l.SecondCountChanged();

@@ -11,6 +11,7 @@
 #include "proposals/proposal_book.h"
 #include "layers/layer_stack.h"
 #include "render/compose_view.h"
+#include "session/decision_log.h"
 #include "session/decision_steps.h"
 #include "session/proposal_run.h"
 #include "session/session_prompts.h"
@@ -83,6 +84,13 @@ public:
     virtual void ProposalRunChanged() {}
 };
 
+// What the view hit under the pointer for the A and X keys: the open ring
+// and the disagreement with the second count whose mark holds the pointer.
+struct UnderPointer {
+    std::optional<std::uint32_t> ring = std::nullopt;
+    std::optional<Disagreement> disagreement = std::nullopt;
+};
+
 // Where the user's journals lie (JournalFolder); none without a home folder,
 // and the counts then go unjournalled.
 std::optional<std::filesystem::path> UserJournalFolder();
@@ -105,6 +113,10 @@ std::optional<std::filesystem::path> UserJournalFolder();
 // marker at the proposal's centre and one undoable step. The learning runs
 // on a thread of its own (ProposalRun), reading the photo, which no command
 // changes before it has cancelled the run.
+//
+// The disagreements with a second count are decided one by one, each
+// decision one undoable step (DecisionLog), and written beside the count
+// exported while the second count is shown.
 class CountingSession : private MarkerStoreListener, private DecisionKeeper {
 public:
     // The prompts must outlive the session. The journals lie in
@@ -135,10 +147,11 @@ public:
     bool CountsHidden() const { return countsHidden_; }
     // Null while none is shown.
     const SecondCount *ShownSecond() const { return second_ ? &second_->count() : nullptr; }
-    // The second count's disagreements on the plane shown; none without one.
+    // The disagreements with the second count shown that are open on the
+    // plane shown; none without one.
     std::span<const Disagreement> DisagreementsShown() const
     {
-        return second_ ? second_->count().DisagreementsOn(planeShown_) : std::span<const Disagreement>();
+        return second_ ? DisagreementsOnPlane(second_->Open(), planeShown_) : std::span<const Disagreement>();
     }
     // The lab's names of the classes: those given, else those of the
     // classes file in the folder of the picture shown; none without either.
@@ -205,13 +218,16 @@ public:
     void MoveInSeries(int step);
     void OpenMaskBitmap();
     void ImportMarkersFromText();
-    // Whether a file was written.
+    // Whether a file was written. While a second count is shown on which
+    // decisions were made, they are written beside the count as well
+    // (DecisionsFileBeside).
     bool ExportMarkersToText();
     void SavePicture();
     void SaveMarkerMask();
     // Whether markers not exported since the last export may go: asks when
-    // there are such markers, and exports them if the user says so. When
-    // they may, their journal goes.
+    // there are such markers, or decisions on the second count shown not
+    // written, and exports them if the user says so. When they may, their
+    // journal goes.
     bool MayDiscardMarkers();
     void ClearStaticMarkers();
     void ClearDynamicMarkers();
@@ -265,11 +281,16 @@ public:
     // A click inside the ring of an open proposal: a marker of its class at
     // its centre, one undoable step. Whether a marker was placed.
     bool AcceptProposal(std::uint32_t id);
-    // The A and X keys: accept or reject the thing last stepped to while it
-    // is marked and lies in `inView` (the picture pixels the view shows
-    // whole), else the open ring `underPointer`.
-    void AcceptKey(std::optional<std::uint32_t> underPointer, const IntRect &inView);
-    void RejectKey(std::optional<std::uint32_t> underPointer, const IntRect &inView);
+    // The A and X keys: decide the thing last stepped to while it is marked
+    // and lies in `inView` (the picture pixels the view shows whole), else
+    // what lies open under the pointer, a disagreement's mark before the
+    // ring it lies over. A accepts a proposal or takes the second count's
+    // side of a disagreement (its lone marker added, this count's lone
+    // marker removed, or this count's marker of a pair given the other's
+    // class); X rejects a proposal or keeps this count's side, changing no
+    // marker. Each is one undoable step.
+    void AcceptKey(const UnderPointer &under, const IntRect &inView);
+    void RejectKey(const UnderPointer &under, const IntRect &inView);
     // Shift+A: accepts every open ring of the grid field holding the picture
     // pixel `pointer`, as one step, when the field lies wholly in `inView`;
     // the grid's fields, or those of the spacing set while it is hidden.
@@ -292,6 +313,10 @@ public:
     void SettleJournal() const;
 
 private:
+    // The lists that the history records the decisions under.
+    static constexpr std::uint8_t kProposalList = 0;
+    static constexpr std::uint8_t kDisagreementList = 1;
+
     void MarkerAdded(std::size_t) override { SecondCountEdited(); }
     void MarkerRemoved(std::size_t, const Marker &) override { SecondCountEdited(); }
     void MarkerMoved(std::size_t, const Marker &) override { SecondCountEdited(); }
@@ -335,11 +360,18 @@ private:
     void HideSecondCount();
     // The proposals of the picture go, with any run.
     void DropProposals();
-    // What the A and X keys act on; and the proposal among it, or none, the
-    // read-out saying why.
-    std::optional<OpenDecision> KeyTarget(std::optional<std::uint32_t> underPointer, const IntRect &inView);
-    std::optional<std::uint32_t> KeyedProposal(std::optional<std::uint32_t> underPointer, const IntRect &inView);
+    // What the A and X keys act on, or none, the read-out saying why.
+    std::optional<OpenDecision> KeyTarget(const UnderPointer &under, const IntRect &inView);
     void Reject(std::uint32_t id);
+    // Takes `side` on an open disagreement with the second count shown, as
+    // one step.
+    void DecideDisagreement(const Disagreement &disagreement, DecidedSide side);
+    // The markers edited to the second count's side; whether they were.
+    bool TakeOtherSide(const Dispute &dispute);
+    // The decisions in force given to the second count shown.
+    void LayDecisions();
+    // Beside the count exported at `countPath`.
+    void WriteDecisions(const std::string &countPath);
     // The places rejected on the picture, for its journal.
     std::vector<RejectedPlace> RejectedPlaces() const;
     void TellProposals(const std::string &note);
@@ -397,6 +429,8 @@ private:
     std::unique_ptr<ProposalBook> proposals_;
     bool proposalsShown_ = false;
     MarkerFigureCache proposalFigures_;
+    // The decisions on second counts made on the picture shown.
+    DecisionLog decisionLog_;
     // The thing N stepped to last, and whether it is still marked.
     std::optional<OpenDecision> stepped_;
     bool keyed_ = false;

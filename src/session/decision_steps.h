@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace tallyra {
 
@@ -30,9 +31,10 @@ OpenDecision ProposalDecision(const ProposalBook &book, std::uint32_t id);
 OpenDecision DisagreementDecision(const Disagreement &disagreement);
 
 // The one list of everything open to decide, by row then column, then a
-// disagreement's kind: the open rings of a book, which may be absent, and a
-// second count's disagreements on the plane shown. It holds nothing of its
-// own, so each step reads both where they stand after the last decision.
+// disagreement's kind: the open rings of a book, which may be absent, and
+// the open disagreements with a second count on the plane shown (in the
+// order of SecondCount::Disagreements()). It holds nothing of its own, so
+// each step reads both where they stand after the last decision.
 class DecisionSteps {
 public:
     DecisionSteps(const ProposalBook *book, std::span<const Disagreement> disagreements)

@@ -2,6 +2,7 @@
 // window's thread, the decisions on them, their audit, and the one list of
 // what is open to decide.
 #include "proposals/audit_fields.h"
+#include "render/drawn_disagreements.h"
 #include "session/counting_session.h"
 #include "session/proposal_notes.h"
 #include "session/readout_numbers.h"
@@ -11,9 +12,6 @@
 namespace tallyra {
 
 namespace {
-
-// The list that the history records the proposals' decisions under.
-constexpr std::uint8_t kProposalList = 0;
 
 constexpr const char *kNoneShown = "No proposals shown: P proposes from the markers of the class";
 
@@ -149,10 +147,14 @@ std::optional<KeyedPlace> CountingSession::Keyed() const
 {
     if (!keyed_ || !stepped_ || !OpenDecisions().StillOpen(*stepped_))
         return std::nullopt;
-    const double diameter = stepped_->kind == OpenDecision::Kind::Proposal
-                                ? double(proposals_->At(stepped_->proposal).diameter)
-                                : double(store_.PointSize());
-    return KeyedPlace{stepped_->x, stepped_->y, diameter};
+    if (stepped_->kind == OpenDecision::Kind::Proposal)
+        return KeyedPlace{stepped_->x, stepped_->y, double(proposals_->At(stepped_->proposal).diameter)};
+    // Around both markers of a pair, so that the one to decide shows far out.
+    const SecondCount &count = second_->count();
+    const auto dispute = count.DisputeOf(stepped_->disagreement);
+    if (!dispute)
+        return std::nullopt;
+    return RingAround(count.MarkedPlaces(*dispute), store_.PointSize());
 }
 
 std::vector<RejectedPlace> CountingSession::RejectedPlaces() const
@@ -170,6 +172,12 @@ std::vector<RejectedPlace> CountingSession::RejectedPlaces() const
 
 void CountingSession::Decide(std::uint8_t list, std::uint32_t item, std::uint8_t state)
 {
+    if (list == kDisagreementList) {
+        decisionLog_.SetInForce(item, state != 0);
+        LayDecisions();
+        TellListeners([](auto &l) { l.DecisionsChanged(); });
+        return;
+    }
     if (list != kProposalList || !proposals_ || item >= proposals_->size())
         return;
     const ProposedPlace &place = proposals_->At(item);
@@ -216,8 +224,11 @@ void CountingSession::Reject(std::uint32_t id)
     TellProposals(countsHidden_ ? std::string("Proposal rejected") : TallyNote(proposals_->Tally(), false));
 }
 
-std::optional<OpenDecision> CountingSession::KeyTarget(std::optional<std::uint32_t> underPointer, const IntRect &inView)
+std::optional<OpenDecision> CountingSession::KeyTarget(const UnderPointer &under, const IntRect &inView)
 {
+    // The disagreements open are those of the store as it is now.
+    if (second_)
+        SettleSecondCount();
     if (keyed_ && stepped_) {
         if (OpenDecisions().StillOpen(*stepped_) && inView.Contains(stepped_->x, stepped_->y))
             return stepped_;
@@ -225,37 +236,44 @@ std::optional<OpenDecision> CountingSession::KeyTarget(std::optional<std::uint32
         keyed_ = false;
         TellListeners([](auto &l) { l.DecisionsChanged(); });
     }
-    if (underPointer && ShownProposals() && *underPointer < proposals_->size() && proposals_->IsOpen(*underPointer))
-        return ProposalDecision(*proposals_, *underPointer);
+    // A disagreement's mark lies over the rings.
+    if (under.disagreement && second_ && second_->IsOpen(*under.disagreement))
+        return DisagreementDecision(*under.disagreement);
+    if (under.ring && ShownProposals() && *under.ring < proposals_->size() && proposals_->IsOpen(*under.ring))
+        return ProposalDecision(*proposals_, *under.ring);
+    const char *why = kNoneShown;
+    if (under.disagreement && second_)
+        why = "This disagreement is decided: Ctrl+Z takes the decision back";
+    else if (ShownProposals() && second_)
+        why = "Nothing open to decide under the pointer";
+    else if (ShownProposals())
+        why = "No open proposal under the pointer";
+    else if (second_)
+        why = "No open disagreement under the pointer";
+    TellListeners([why](auto &l) { l.Note(why); });
     return std::nullopt;
 }
 
-std::optional<std::uint32_t> CountingSession::KeyedProposal(std::optional<std::uint32_t> underPointer,
-                                                            const IntRect &inView)
+void CountingSession::AcceptKey(const UnderPointer &under, const IntRect &inView)
 {
-    const auto target = KeyTarget(underPointer, inView);
-    const char *why = nullptr;
+    const auto target = KeyTarget(under, inView);
     if (!target)
-        why = ShownProposals() ? "No open proposal under the pointer" : kNoneShown;
-    else if (target->kind == OpenDecision::Kind::Disagreement)
-        why = "A and X decide proposals: a disagreement is settled on the markers";
-    if (why) {
-        TellListeners([why](auto &l) { l.Note(why); });
-        return std::nullopt;
-    }
-    return target->proposal;
+        return;
+    if (target->kind == OpenDecision::Kind::Proposal)
+        AcceptProposal(target->proposal);
+    else
+        DecideDisagreement(target->disagreement, DecidedSide::Other);
 }
 
-void CountingSession::AcceptKey(std::optional<std::uint32_t> underPointer, const IntRect &inView)
+void CountingSession::RejectKey(const UnderPointer &under, const IntRect &inView)
 {
-    if (const auto id = KeyedProposal(underPointer, inView))
-        AcceptProposal(*id);
-}
-
-void CountingSession::RejectKey(std::optional<std::uint32_t> underPointer, const IntRect &inView)
-{
-    if (const auto id = KeyedProposal(underPointer, inView))
-        Reject(*id);
+    const auto target = KeyTarget(under, inView);
+    if (!target)
+        return;
+    if (target->kind == OpenDecision::Kind::Proposal)
+        Reject(target->proposal);
+    else
+        DecideDisagreement(target->disagreement, DecidedSide::This);
 }
 
 void CountingSession::AcceptField(std::optional<std::pair<std::int32_t, std::int32_t>> pointer, const IntRect &inView)

@@ -3,6 +3,7 @@
 #include "session/readout_numbers.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -21,11 +22,50 @@ const char *DisagreementKindText(Disagreement::Kind kind)
     return "";
 }
 
-ShownSecondCount::ShownSecondCount(std::vector<MarkerLine> lines, std::string name, MarkerStore &store)
-    : count_(std::move(lines)), name_(std::move(name))
+ShownSecondCount::ShownSecondCount(std::vector<MarkerLine> lines, std::string path, MarkerStore &store)
+    : count_(std::move(lines)), path_(std::move(path)), name_(std::filesystem::path(path_).filename().string())
 {
     count_.Follow(store);
     count_.CatchUp();
+}
+
+void ShownSecondCount::SetDecisions(std::vector<Decision> decisions)
+{
+    decisions_ = std::move(decisions);
+    ++decisionsRevision_;
+}
+
+const ShownSecondCount::Derived &ShownSecondCount::Derive() const
+{
+    if (!derived_ || derived_->revision != count_.Revision() || derived_->decisions != decisionsRevision_) {
+        Derived derived;
+        derived.revision = count_.Revision();
+        derived.decisions = decisionsRevision_;
+        derived.settled = count_.Settled(decisions_);
+        derived.open = count_.Undecided(derived.settled);
+        derived_ = std::move(derived);
+    }
+    return *derived_;
+}
+
+const Settlement &ShownSecondCount::Settled() const { return Derive().settled; }
+
+const std::vector<Disagreement> &ShownSecondCount::Open() const { return Derive().open; }
+
+bool ShownSecondCount::IsOpen(const Disagreement &d) const
+{
+    const std::vector<Disagreement> &open = Open();
+    return std::find(open.begin(), open.end(), d) != open.end();
+}
+
+std::vector<Decision> ShownSecondCount::Standing() const
+{
+    const Settlement &settled = Settled();
+    std::vector<Decision> standing;
+    for (std::size_t i = 0; i < decisions_.size() && i < settled.outcomes.size(); ++i)
+        if (settled.outcomes[i] != DecisionOutcome::Stray)
+            standing.push_back(decisions_[i]);
+    return standing;
 }
 
 std::string ShownSecondCount::Summary(bool countsHidden) const
@@ -35,9 +75,19 @@ std::string ShownSecondCount::Summary(bool countsHidden) const
         return shown;
     const Agreement &total = count_.Agreement().total;
     const auto dice = total.Dice();
-    return shown + " · " + GroupedNumber(total.matched) + " matched, " + GroupedNumber(total.otherClass)
-           + " of two classes, " + GroupedNumber(total.onlyInA) + " only here, " + GroupedNumber(total.onlyInB)
-           + " only there · Dice " + (dice ? FixedDecimals(*dice, 3) : "none");
+    shown += " · " + GroupedNumber(total.matched) + " matched, " + GroupedNumber(total.otherClass) + " of two classes, "
+             + GroupedNumber(total.onlyInA) + " only here, " + GroupedNumber(total.onlyInB) + " only there · Dice "
+             + (dice ? FixedDecimals(*dice, 3) : "none");
+    if (Settled().Decided() > 0)
+        shown += " · " + DecidedNote();
+    return shown;
+}
+
+std::string ShownSecondCount::DecidedNote() const
+{
+    const Settlement &settled = Settled();
+    const std::size_t decided = settled.Decided();
+    return "decided " + GroupedNumber(decided) + " of " + GroupedNumber(decided + settled.undecided);
 }
 
 std::optional<Disagreement> ShownSecondCount::Step(int step, const MarkerPlane &plane)
@@ -47,7 +97,8 @@ std::optional<Disagreement> ShownSecondCount::Step(int step, const MarkerPlane &
     const bool here = at_ && at_->plane == plane;
     const std::int32_t x = here ? at_->x : kBefore;
     const std::int32_t y = here ? at_->y : kBefore;
-    const auto next = step > 0 ? count_.After(x, y, plane) : count_.Before(x, y, plane);
+    const auto open = DisagreementsOnPlane(Open(), plane);
+    const auto next = step > 0 ? DisagreementAfter(open, x, y) : DisagreementBefore(open, x, y);
     if (next)
         at_ = next;
     return next;
@@ -58,9 +109,13 @@ std::string ShownSecondCount::StepNote(const Disagreement &at, bool countsHidden
     const std::string kind = DisagreementKindText(at.kind);
     if (countsHidden)
         return "Disagreement: " + kind;
-    const auto all = count_.DisagreementsOn(at.plane);
-    const auto place = std::find(all.begin(), all.end(), at) - all.begin();
-    return "Disagreement " + GroupedNumber(std::uint64_t(place + 1)) + " of " + GroupedNumber(all.size()) + ": " + kind;
+    const auto open = DisagreementsOnPlane(Open(), at.plane);
+    const auto place = std::find(open.begin(), open.end(), at) - open.begin();
+    std::string note =
+        "Disagreement " + GroupedNumber(std::uint64_t(place + 1)) + " of " + GroupedNumber(open.size()) + ": " + kind;
+    if (Settled().Decided() > 0)
+        note += " · " + DecidedNote();
+    return note;
 }
 
 } // namespace tallyra

@@ -45,8 +45,8 @@ std::vector<std::pair<QString, QString>> KeyTable(const tallyra::ClassNames &nam
         {QStringLiteral("F"), QStringLiteral("Counting frame in every field of the grid, or hide it")},
         {QStringLiteral("[, ]"), QStringLiteral("Counting frame smaller or larger, by a tenth of the field's side")},
         {QStringLiteral("O"), QStringLiteral("A second observer's count over the picture, or hide it")},
-        {QStringLiteral("N, Shift+N"),
-         QStringLiteral("Next or previous thing to decide: a proposal, or a disagreement with the second count")},
+        {QStringLiteral("N, Shift+N"), QStringLiteral("Next or previous thing to decide, ringed: a proposal, or a "
+                                                      "disagreement with the second count not yet decided")},
         {QStringLiteral("T"), QStringLiteral("Markers as small dots, for cells that touch, or as before")},
         {QStringLiteral("Z"),
          QStringLiteral("Every plane's markers of a stack, the other planes' faint, or the shown plane's only")},
@@ -55,8 +55,10 @@ std::vector<std::pair<QString, QString>> KeyTable(const tallyra::ClassNames &nam
         {QStringLiteral("P"),
          QStringLiteral("Propose the rest from 5 or more markers of the current class; hide the proposals; "
                         "while proposing, cancel")},
-        {QStringLiteral("A"), QStringLiteral("Accept the proposal marked by N, or the one under the pointer")},
-        {QStringLiteral("X"), QStringLiteral("Reject the proposal marked by N, or the one under the pointer")},
+        {QStringLiteral("A"), QStringLiteral("Accept the proposal marked by N, or the one under the pointer; on a "
+                                             "disagreement, take the second count's side")},
+        {QStringLiteral("X"), QStringLiteral("Reject the proposal marked by N, or the one under the pointer; on a "
+                                             "disagreement, keep this count's side")},
         {QStringLiteral("Shift+A"),
          QStringLiteral("Accept every open proposal of the grid field under the pointer, when it is wholly in view")},
         {QStringLiteral("V"), QStringLiteral("Check an outlined audit field, once counted by hand")},

@@ -1,6 +1,7 @@
 #include "ui/picture_view.h"
 
 #include "base/control_values.h"
+#include "render/drawn_disagreements.h"
 #include "render/drawn_proposals.h"
 #include "ui/handler_guard.h"
 #include "ui/pointer_tool.h"
@@ -153,6 +154,14 @@ std::optional<std::uint32_t> PictureView::ringAt(QPoint viewportPos) const
         return std::nullopt;
     const QPoint v = viewportPos + origin();
     return DrawnProposals(scene_.proposals->book, scale_).RingAt(v.x(), v.y());
+}
+
+std::optional<Disagreement> PictureView::disagreementAt(QPoint viewportPos) const
+{
+    if (!scene_.second || scene_.marksHidden || !viewport()->rect().contains(viewportPos))
+        return std::nullopt;
+    const QPoint v = viewportPos + origin();
+    return DisagreementAt(scene_.second->DisagreementsOn(scene_.plane), store_.PointSize(), scale_, v.x(), v.y());
 }
 
 IntRect PictureView::wholeInView() const

@@ -80,6 +80,9 @@ public:
     std::optional<std::uint32_t> ringAt(QPoint viewportPos) const;
     // The one at the pointer of the event being handled.
     std::optional<std::uint32_t> ringAtPointer() const { return ringAt(pointer_); }
+    // The disagreement with the second count whose mark is drawn at a point
+    // of the viewport; none while the marks are hidden.
+    std::optional<tallyra::Disagreement> disagreementAt(QPoint viewportPos) const;
     // The picture pixels that the viewport shows whole.
     tallyra::IntRect wholeInView() const;
     // Fine markers: every marker a small dot, hit only where it is drawn.

@@ -402,15 +402,21 @@ void TForm1::PreviousDisagreementExecute() { session_.StepDecision(-1); }
 
 void TForm1::ProposeExecute() { session_.Propose(tools_->markerTool().currentClass()); }
 
-void TForm1::AcceptExecute() { session_.AcceptKey(ScrollBox1->ringAt(PointerInViewport()), ScrollBox1->wholeInView()); }
+void TForm1::AcceptExecute() { session_.AcceptKey(UnderPointerNow(), ScrollBox1->wholeInView()); }
 
-void TForm1::RejectExecute() { session_.RejectKey(ScrollBox1->ringAt(PointerInViewport()), ScrollBox1->wholeInView()); }
+void TForm1::RejectExecute() { session_.RejectKey(UnderPointerNow(), ScrollBox1->wholeInView()); }
 
 void TForm1::AcceptFieldExecute() { session_.AcceptField(PicturePointer(), ScrollBox1->wholeInView()); }
 
 void TForm1::CheckAuditExecute() { session_.CheckAuditField(PicturePointer()); }
 
 QPoint TForm1::PointerInViewport() const { return ScrollBox1->viewport()->mapFromGlobal(QCursor::pos()); }
+
+UnderPointer TForm1::UnderPointerNow() const
+{
+    const QPoint pointer = PointerInViewport();
+    return {ScrollBox1->ringAt(pointer), ScrollBox1->disagreementAt(pointer)};
+}
 
 std::optional<std::pair<std::int32_t, std::int32_t>> TForm1::PicturePointer() const
 {

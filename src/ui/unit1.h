@@ -146,6 +146,8 @@ private:
     // The viewport point of the pointer, and the picture pixel under it
     // when it is over the viewport.
     QPoint PointerInViewport() const;
+    // What the A and X keys find under the pointer.
+    tallyra::UnderPointer UnderPointerNow() const;
     std::optional<std::pair<std::int32_t, std::int32_t>> PicturePointer() const;
     // Space held over the view lends the hand tool; its release gives the
     // marker tool back if that was the one in use.

@@ -136,4 +136,11 @@ TEST(DecisionsFile, WritingIntoAMissingFolderSaysSo)
     EXPECT_EQ(MessageOf([&] { WriteDecisionsFile(folder / "nowhere/decisions.csv", kDecisions); }), "Invalid filename");
 }
 
+TEST(DecisionsFile, LiesBesideTheCountInPlaceOfItsLastExtension)
+{
+    EXPECT_EQ(DecisionsFileBeside("/lab/cells.txt"), "/lab/cells.decisions.csv");
+    EXPECT_EQ(DecisionsFileBeside("/lab/cells.tif.tallyra.txt"), "/lab/cells.tif.tallyra.decisions.csv");
+    EXPECT_EQ(DecisionsFileBeside("/lab/cells"), "/lab/cells.decisions.csv");
+}
+
 } // namespace

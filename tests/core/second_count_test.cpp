@@ -77,6 +77,35 @@ TEST_F(SecondCountTest, FollowsAnEditOfTheStore)
     EXPECT_EQ(second.Agreement().total.matched, 3u);
 }
 
+TEST_F(SecondCountTest, UndecidedLeavesOutAsManyAlikeAsTheDecisionsSettle)
+{
+    // A second B only here at the same centre: two alike disagreements.
+    store.AddMarker(MarkerClass::B, 150, 20);
+    SecondCount second(there);
+    second.Follow(store);
+    const std::vector<Decision> decisions{{150, 20, MarkerClass::B, std::nullopt, DecidedSide::This},
+                                          {50, 60, MarkerClass::G, MarkerClass::K, DecidedSide::This}};
+    EXPECT_EQ(
+        second.Undecided(second.Settled(decisions)),
+        (std::vector<Disagreement>{{Kind::OnlyThere, 200, 0}, {Kind::OnlyThere, 90, 20}, {Kind::OnlyHere, 150, 20}}));
+    // What the count holds changed, and says so.
+    const std::uint64_t before = second.Revision();
+    store.RemoveAt(3);
+    EXPECT_GT(second.Revision(), before);
+    EXPECT_EQ(second.Undecided(second.Settled(decisions)),
+              (std::vector<Disagreement>{{Kind::OnlyThere, 200, 0}, {Kind::OnlyThere, 90, 20}}));
+}
+
+TEST_F(SecondCountTest, TheMarkedPlacesOfADisputeAreWhereItsMarksAre)
+{
+    SecondCount second(there);
+    second.Match(store);
+    EXPECT_EQ(second.MarkedPlaces(*second.DisputeOf({Kind::TwoClasses, 50, 60})),
+              (std::vector<MarkerLine>{{MarkerClass::G, 50, 60}, {MarkerClass::K, 52, 58}}));
+    EXPECT_EQ(second.MarkedPlaces(*second.DisputeOf({Kind::OnlyThere, 200, 0})),
+              (std::vector<MarkerLine>{{MarkerClass::R, 200, 0}}));
+}
+
 struct StepCase {
     const char *name;
     std::int32_t x;

@@ -73,6 +73,23 @@ TEST_F(SessionPlanes, TheSecondCountIsSteppedThroughOnThePlaneShown)
     EXPECT_EQ(notices.LastNote(), "No disagreement");
 }
 
+TEST_F(SessionPlanes, TheSecondCountsSideIsTakenOnItsPlane)
+{
+    prompts.files.push_back(folder / "second.txt");
+    session.ToggleSecondCount();
+    session.ShowPlane({1, 0});
+    session.StepDisagreement(1);
+    session.AcceptKey({}, IntRect{0, 0, 200, 200});
+    ASSERT_EQ(session.store().MarkerCount(), 3U);
+    EXPECT_EQ(session.store().At(2).plane, (MarkerPlane{1, 0}));
+    session.StepDisagreement(1);
+    EXPECT_EQ(notices.LastNote(), "No disagreement");
+    // The first plane's disagreement is open still.
+    session.ShowPlane({0, 0});
+    session.StepDisagreement(1);
+    EXPECT_EQ(notices.LastNote(), "Disagreement 1 of 1: only in this count · decided 1 of 2");
+}
+
 TEST_F(SessionPlanes, ASavedPictureShowsThePlanesMarkers)
 {
     session.ShowPlane({1, 0});

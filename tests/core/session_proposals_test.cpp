@@ -151,7 +151,7 @@ TEST_F(SessionProposals, ARejectedPlaceIsNeverProposedAgain)
     ProposeAndWait();
     const std::uint32_t id = Open().front();
     const MarkerLine at = Book().At(id).line;
-    session.RejectKey(id, Whole());
+    session.RejectKey({id}, Whole());
     EXPECT_EQ(Book().LookOf(id), ProposalLook::Cross);
     session.Propose(MarkerClass::R);
     EXPECT_EQ(session.ShownProposals(), nullptr);
@@ -198,7 +198,7 @@ TEST_F(SessionProposals, ExportHoldsOnlyWhatWasConfirmed)
     Click(10);
     ProposeAndWait();
     session.AcceptProposal(Open().front());
-    session.RejectKey(Open().front(), Whole());
+    session.RejectKey({Open().front()}, Whole());
     prompts.files.push_back(folder / "cells.txt");
     ASSERT_TRUE(session.ExportMarkersToText());
     MarkerStore read;
@@ -207,9 +207,9 @@ TEST_F(SessionProposals, ExportHoldsOnlyWhatWasConfirmed)
     EXPECT_EQ(read.Markers(), session.store().Markers());
     EXPECT_EQ(read.MarkerCount(), 11);
     // A rejection changes nothing that an export holds.
-    session.RejectKey(Open().front(), Whole());
+    session.RejectKey({Open().front()}, Whole());
     EXPECT_FALSE(session.history().IsDirty());
-    session.AcceptKey(Open().front(), Whole());
+    session.AcceptKey({Open().front()}, Whole());
     EXPECT_TRUE(session.history().IsDirty());
 }
 
@@ -218,14 +218,14 @@ TEST_F(SessionProposals, TheReadOutTalliesTheDecisionsUnlessBlind)
     Click(10);
     ProposeAndWait();
     const ProposalTally before = Book().Tally();
-    session.AcceptKey(Open().front(), Whole());
-    session.RejectKey(Open().front(), Whole());
+    session.AcceptKey({Open().front()}, Whole());
+    session.RejectKey({Open().front()}, Whole());
     EXPECT_EQ(notices.LastNote(), "proposals " + std::to_string(before.proposals) + " · accepted 1 · rejected 1 · open "
                                       + std::to_string(before.open - 2));
     session.ToggleBlindCounting();
-    session.AcceptKey(Open().front(), Whole());
+    session.AcceptKey({Open().front()}, Whole());
     EXPECT_EQ(notices.LastNote(), "Proposal accepted");
-    session.AcceptKey(std::nullopt, Whole());
+    session.AcceptKey({}, Whole());
     EXPECT_EQ(notices.LastNote(), "No open proposal under the pointer");
 }
 
@@ -244,13 +244,13 @@ TEST_F(SessionProposals, NStepsThroughTheOpenRingsByRowThenColumnAndAActsOnTheOn
     session.StepDecision(-1);
     EXPECT_EQ(notices.places.back(), std::make_pair(first.x, first.y));
     // A acts on the one marked, not the one under the pointer.
-    session.AcceptKey(open[3], Whole());
+    session.AcceptKey({open[3]}, Whole());
     EXPECT_EQ(Book().At(open[0]).state, ProposalState::Accepted);
     EXPECT_TRUE(Book().IsOpen(open[3]));
     EXPECT_FALSE(session.Keyed().has_value());
     // Then on the one under the pointer; a marked one out of view gives way.
     session.StepDecision(1);
-    session.RejectKey(open[3], IntRect{0, 0, 1, 1});
+    session.RejectKey({open[3]}, IntRect{0, 0, 1, 1});
     EXPECT_EQ(Book().At(open[3]).state, ProposalState::Rejected);
     EXPECT_TRUE(Book().IsOpen(open[1]));
     // Going round from the last.
@@ -277,14 +277,31 @@ TEST_F(SessionProposals, OneListHoldsTheRingsAndTheSecondCountsDisagreementsByRo
     EXPECT_EQ(notices.places.back(), std::make_pair(250, 2));
     EXPECT_EQ(notices.LastNote(),
               "1 of " + std::to_string(open + 1) + " to decide: a disagreement, only in the second count");
-    session.AcceptKey(std::nullopt, Whole());
-    EXPECT_EQ(notices.LastNote(), "A and X decide proposals: a disagreement is settled on the markers");
+    // A on the disagreement marked takes the second count's side: its marker.
+    session.AcceptKey({}, Whole());
+    EXPECT_EQ(notices.LastNote(), "The second count's side is taken · decided 1 of 1");
+    EXPECT_EQ(session.store().MarkerCount(), 11);
     session.StepDecision(1);
-    EXPECT_EQ(notices.LastNote(), "2 of " + std::to_string(open + 1) + " to decide: a proposal");
+    EXPECT_EQ(notices.LastNote(), "1 of " + std::to_string(open) + " to decide: a proposal");
+    // Undone, the disagreement is open again, first in the list.
+    session.Undo();
     session.StepDecision(-1);
+    EXPECT_EQ(notices.LastNote(),
+              "1 of " + std::to_string(open + 1) + " to decide: a disagreement, only in the second count");
     session.StepDecision(-1);
     EXPECT_EQ(notices.LastNote(),
               std::to_string(open + 1) + " of " + std::to_string(open + 1) + " to decide: a proposal");
+    // Under the pointer a disagreement's mark comes before the ring under
+    // it, and once decided gives way to the ring.
+    const std::uint32_t ring = Open().front();
+    const UnderPointer both{ring, Disagreement{Disagreement::Kind::OnlyThere, 250, 2}};
+    session.RejectKey(both, IntRect{0, 0, 1, 1});
+    EXPECT_EQ(notices.LastNote(), "This count's side is kept · decided 1 of 1");
+    EXPECT_TRUE(Book().IsOpen(ring));
+    session.RejectKey(both, IntRect{0, 0, 1, 1});
+    EXPECT_EQ(Book().At(ring).state, ProposalState::Rejected);
+    session.Undo();
+    session.Undo();
     // With the rings hidden, N steps through the disagreements as before.
     session.Propose(MarkerClass::R);
     session.StepDecision(1);
@@ -404,7 +421,7 @@ TEST_F(SessionProposals, TheRejectedPlacesComeBackWithACountAfterACrash)
     Click(10);
     ProposeAndWait();
     const std::uint32_t id = Open().front();
-    session.RejectKey(id, Whole());
+    session.RejectKey({id}, Whole());
     const MarkerLine at = Book().At(id).line;
     session.SettleJournal();
     const JournalContent content =

@@ -10,8 +10,10 @@
 #include "active_window.h"
 #include "scripted_dialogs.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,8 +24,8 @@
 using namespace tallyra;
 
 // O lays a second observer's count over the picture, the read-out tells
-// the agreement, every edit is matched again, and N and Shift+N centre the
-// disagreements in turn.
+// the agreement, every edit is matched again, N and Shift+N centre the
+// disagreements in turn, and A and X settle them.
 class SecondObserverTest : public QObject {
     Q_OBJECT
 
@@ -38,12 +40,20 @@ private slots:
     void nAndShiftNCentreTheDisagreementsInOrder_data();
     void nAndShiftNCentreTheDisagreementsInOrder();
     void aFileThatCannotBeReadShowsItsError();
+    void aAndXTakeASideOfTheOneMarkedOrUnderThePointer_data();
+    void aAndXTakeASideOfTheOneMarkedOrUnderThePointer();
+    void nRingsTheDisagreementAtThePicturesEdgeAndFarOut_data();
+    void nRingsTheDisagreementAtThePicturesEdgeAndFarOut();
 
 private:
     QString path(const char *name) const { return dir->filePath(QLatin1String(name)); }
     void write(const char *name, const QByteArray &text);
     void press(int key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(form->view(), key, modifiers); }
-    void openSecond();
+    void openSecond(const char *name = "second.txt");
+    void pointAt(QPoint picture)
+    {
+        QCursor::setPos(form->view()->viewport()->mapToGlobal(form->view()->toView(picture)));
+    }
     QString note() const;
     QImage shown() const { return form->view()->viewport()->grab().toImage(); }
     // Waits until the edits are matched.
@@ -63,6 +73,7 @@ void SecondObserverTest::write(const char *name, const QByteArray &text)
 
 void SecondObserverTest::init()
 {
+    QCursor::setPos(0, 0);
     dir = std::make_unique<QTemporaryDir>();
     WriteBmpFile(RasterRows(Raster(3000, 2000, Rgb{90, 120, 150})), QFile::encodeName(path("cells.bmp")).toStdString());
     // A pair of one class, a pair of two classes, one only here and one
@@ -84,9 +95,9 @@ void SecondObserverTest::cleanup()
     dir.reset();
 }
 
-void SecondObserverTest::openSecond()
+void SecondObserverTest::openSecond(const char *name)
 {
-    dialogs->AnswerFile(path("second.txt"));
+    dialogs->AnswerFile(path(name));
     press(Qt::Key_O);
 }
 
@@ -200,6 +211,90 @@ void SecondObserverTest::aFileThatCannotBeReadShowsItsError()
     QVERIFY(dialogs->messages.last().text.contains(QStringLiteral("missing.txt")));
     press(Qt::Key_N);
     QCOMPARE(note(), QStringLiteral("No second count: O opens one"));
+}
+
+void SecondObserverTest::aAndXTakeASideOfTheOneMarkedOrUnderThePointer_data()
+{
+    QTest::addColumn<int>("key");
+    // N presses before the key; with none, the pointer is over `at`.
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("markers");
+    QTest::addColumn<QString>("told");
+    const QString taken = QStringLiteral("The second count's side is taken · decided 1 of 3");
+    const QString kept = QStringLiteral("This count's side is kept · decided 1 of 3");
+    QTest::newRow("A on the one marked: removed") << int(Qt::Key_A) << 1 << QPoint(1800, 600) << 2 << taken;
+    QTest::newRow("X on the one marked: kept") << int(Qt::Key_X) << 1 << QPoint(1800, 600) << 3 << kept;
+    QTest::newRow("A under the pointer: added") << int(Qt::Key_A) << 0 << QPoint(900, 900) << 4 << taken;
+    QTest::newRow("X under the pointer: left out") << int(Qt::Key_X) << 0 << QPoint(900, 900) << 3 << kept;
+    QTest::newRow("A on a pair under the pointer") << int(Qt::Key_A) << 0 << QPoint(1500, 1200) << 3 << taken;
+    QTest::newRow("A beside every mark") << int(Qt::Key_A) << 0 << QPoint(1200, 900) << 3
+                                         << QStringLiteral("No open disagreement under the pointer");
+}
+
+void SecondObserverTest::aAndXTakeASideOfTheOneMarkedOrUnderThePointer()
+{
+    QFETCH(int, key);
+    QFETCH(int, steps);
+    QFETCH(QPoint, at);
+    QFETCH(int, markers);
+    QFETCH(QString, told);
+    openSecond();
+    for (int i = 0; i < steps; ++i)
+        press(Qt::Key_N);
+    form->view()->centreOn(at);
+    pointAt(at);
+    press(key);
+    QCOMPARE(note(), told);
+    QCOMPARE(int(form->session().store().MarkerCount()), markers);
+    // One step, markers and decision together.
+    press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(int(form->session().store().MarkerCount()), 3);
+    press(Qt::Key_N);
+    QVERIFY2(note().contains(QStringLiteral(" of 3: ")) && !note().contains(QStringLiteral("decided")),
+             qPrintable(note()));
+}
+
+void SecondObserverTest::nRingsTheDisagreementAtThePicturesEdgeAndFarOut_data()
+{
+    QTest::addColumn<bool>("fitted");
+    QTest::newRow("100 %") << false;
+    QTest::newRow("fitted") << true;
+}
+
+void SecondObserverTest::nRingsTheDisagreementAtThePicturesEdgeAndFarOut()
+{
+    QFETCH(bool, fitted);
+    // Only the corner's marker lies in the second count, apart from what
+    // this count has.
+    write("corner.txt", "; cells.bmp\r\nR 100 100\r\nG 1500 1200\r\nB 1800 600\r\nK 2995 1996\r\n");
+    if (fitted)
+        press(Qt::Key_0, Qt::ControlModifier);
+    openSecond("corner.txt");
+    press(Qt::Key_N);
+    QCOMPARE(note(), QStringLiteral("Disagreement 1 of 1: only in the second count"));
+    const QPoint corner(2995, 1996);
+    // As far as the view goes, with the corner in sight.
+    const QPoint at = form->view()->toView(corner);
+    QVERIFY(form->view()->viewport()->rect().contains(at));
+    if (!fitted) {
+        QCOMPARE(form->view()->horizontalScrollBar()->value(), form->view()->horizontalScrollBar()->maximum());
+        QCOMPARE(form->view()->verticalScrollBar()->value(), form->view()->verticalScrollBar()->maximum());
+    }
+    // The halo's white ring, which nothing else draws, is about it.
+    const auto whiteAround = [&] {
+        const QImage image = shown();
+        int white = 0;
+        for (int y = at.y() - 20; y <= at.y() + 20; ++y)
+            for (int x = at.x() - 20; x <= at.x() + 20; ++x)
+                if (image.rect().contains(x, y) && image.pixel(x, y) == qRgb(255, 255, 255))
+                    ++white;
+        return white;
+    };
+    QVERIFY(whiteAround() > 10);
+    // Decided, it is no longer ringed.
+    press(Qt::Key_X);
+    QCOMPARE(whiteAround(), 0);
 }
 
 QTEST_MAIN(SecondObserverTest)

@@ -116,7 +116,8 @@ written.
 
 With --decisions FILE, the merge records the decisions on the
 disagreements that FILE holds, as the window writes them with A as this
-count and B as the other:
+count and B as the other (beside the count A it exports with B shown,
+A.decisions.csv for A.txt):
 
   x,y,this_class,other_class,decision
 
