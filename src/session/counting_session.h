@@ -85,7 +85,8 @@ public:
 };
 
 // What the view hit under the pointer for the A and X keys: the open ring
-// and the disagreement with the second count whose mark holds the pointer.
+// whose circle holds the pointer, and the disagreement with the second
+// count whose mark does, decided or not.
 struct UnderPointer {
     std::optional<std::uint32_t> ring = std::nullopt;
     std::optional<Disagreement> disagreement = std::nullopt;
