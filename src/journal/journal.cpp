@@ -3,6 +3,7 @@
 #include "journal/journal_folder.h"
 
 #include <algorithm>
+#include <iterator>
 #include <span>
 #include <utility>
 
@@ -27,6 +28,8 @@ void Journal::Restart()
     records_.Start(store_.PointSize(), store_.Markers());
     for (const RejectedPlace &rejected : rejected_)
         records_.Rejection(rejected, true);
+    for (const SecondCountDecision &decided : decided_)
+        records_.Decided(decided, true);
     writer_.Prepare(file_, records_.Bytes());
     records_.Clear();
     pointSize_ = store_.PointSize();
@@ -34,11 +37,13 @@ void Journal::Restart()
     started_ = false;
 }
 
-void Journal::Begin(const PictureIdentity &picture, std::vector<RejectedPlace> rejected)
+void Journal::Begin(const PictureIdentity &picture, std::vector<RejectedPlace> rejected,
+                    std::vector<SecondCountDecision> decided)
 {
     End();
     picture_ = picture;
     rejected_ = std::move(rejected);
+    decided_ = std::move(decided);
     file_ = JournalFileOf(folder_, picture.path);
     Restart();
 }
@@ -48,6 +53,7 @@ void Journal::End()
     MakeDurable();
     records_.Clear();
     rejected_.clear();
+    decided_.clear();
     file_.clear();
     pending_ = false;
     started_ = false;
@@ -112,6 +118,19 @@ void Journal::Rejection(const RejectedPlace &rejected, bool stands)
     if (!Journalling())
         return;
     records_.Rejection(rejected, stands);
+    Changed();
+}
+
+void Journal::Decided(const SecondCountDecision &decided, bool stands)
+{
+    if (stands) {
+        decided_.push_back(decided);
+    } else if (const auto it = std::find(decided_.rbegin(), decided_.rend(), decided); it != decided_.rend()) {
+        decided_.erase(std::next(it).base());
+    }
+    if (!Journalling())
+        return;
+    records_.Decided(decided, stands);
     Changed();
 }
 

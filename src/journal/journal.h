@@ -36,9 +36,11 @@ public:
 
     // Journals the count of `picture` from now on, beginning from the store
     // as it is now (after a picture opened and its count was imported or
-    // restored) and the places rejected on it. The journal of the picture
-    // before is made durable and kept.
-    void Begin(const PictureIdentity &picture, std::vector<RejectedPlace> rejected = {});
+    // restored), the places rejected on it and the decisions in force on
+    // its second counts. The journal of the picture before is made durable
+    // and kept.
+    void Begin(const PictureIdentity &picture, std::vector<RejectedPlace> rejected = {},
+               std::vector<SecondCountDecision> decided = {});
     // Journals nothing until the next Begin, as when a picture opens that
     // has no identity to journal it by; the journal before is kept, durable.
     void End();
@@ -53,6 +55,10 @@ public:
     // A proposal was rejected at a place (`stands`), or its rejection was
     // taken back: a change of the count's journal as a marker's is.
     void Rejection(const RejectedPlace &rejected, bool stands);
+    // A decision on a disagreement with a second count was made (`stands`),
+    // or taken back, as undo takes back the last in force and redo makes it
+    // again.
+    void Decided(const SecondCountDecision &decided, bool stands);
 
     // Makes everything handed over durable now: at a move in a series,
     // before a question that could end the program.
@@ -93,6 +99,7 @@ private:
     int depth_ = 0;
     // What a new file begins with besides the store.
     std::vector<RejectedPlace> rejected_;
+    std::vector<SecondCountDecision> decided_;
     // Last, so that its thread ends, everything written, before the rest goes.
     JournalWriter writer_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 #include <zlib.h>
 
@@ -28,6 +29,30 @@ bool OffTheFirstPlane(std::span<const Marker> markers)
 }
 
 } // namespace
+
+std::uint16_t FirstVersionOf(RecordType type)
+{
+    switch (type) {
+    case RecordType::Rejection:
+        return 2;
+    case RecordType::StartOnPlanes:
+    case RecordType::InsertionOnPlane:
+    case RecordType::ReplacementOnPlanes:
+        return 3;
+    case RecordType::Decision:
+        return 4;
+    case RecordType::Header:
+    case RecordType::Start:
+    case RecordType::Insertion:
+    case RecordType::Removal:
+    case RecordType::Move:
+    case RecordType::Relabel:
+    case RecordType::Replacement:
+    case RecordType::PointSize:
+        break;
+    }
+    return 1;
+}
 
 void JournalRecords::Put(std::uint64_t value, int bytes)
 {
@@ -165,6 +190,23 @@ void JournalRecords::Rejection(const RejectedPlace &rejected, bool stands)
     PutPlace({rejected.place.markerClass, rejected.place.x, rejected.place.y}, false);
     Put(std::bit_cast<std::uint32_t>(rejected.diameter), 4);
     Put(stands ? 1 : 0, 1);
+    Close();
+}
+
+void JournalRecords::Decided(const SecondCountDecision &decided, bool stands)
+{
+    const Decision &decision = decided.decision;
+    const auto classIndex = [](const std::optional<MarkerClass> &c) {
+        return c ? std::uint64_t(ClassIndex(*c)) : std::uint64_t(kNoDecisionClass);
+    };
+    Open(RecordType::Decision);
+    Put(std::uint32_t(decision.x), 4);
+    Put(std::uint32_t(decision.y), 4);
+    Put(classIndex(decision.thisClass), 1);
+    Put(classIndex(decision.otherClass), 1);
+    Put(decision.side == DecidedSide::Other ? 1 : 0, 1);
+    Put(stands ? 1 : 0, 1);
+    bytes_ += decided.countPath;
     Close();
 }
 

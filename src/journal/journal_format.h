@@ -3,6 +3,7 @@
 #include "markers/marker.h"
 #include "markers/marker_line.h"
 #include "markers/marker_place.h"
+#include "comparison/disagreement_decisions.h"
 #include "journal/picture_identity.h"
 
 #include <cstddef>
@@ -25,13 +26,15 @@ namespace tallyra {
 // record cut short by the program's death or a power cut fails its length
 // or checksum and is dropped.
 //
-// The header's version says how the payloads are laid out. Version 2 added
-// the rejections of proposals, version 3 the markers on a stack's planes:
-// the records of places on planes, which a journal of a flat picture's
-// count never holds, so that it stays as the versions before laid it out.
-// A reader refuses a version newer than its own rather than misread it.
+// The header's version says which records the journal may hold. Version 2
+// added the rejections of proposals, version 3 the markers on a stack's
+// planes (the records of places on planes, which a journal of a flat
+// picture's count never holds), version 4 the decisions on a second count's
+// disagreements; the records of the versions before are laid out as they
+// were, so that their journals still replay. A reader refuses a version
+// newer than its own rather than misread it.
 inline constexpr std::string_view kJournalMagic = "Tallyra journal\n";
-inline constexpr std::uint16_t kJournalVersion = 3;
+inline constexpr std::uint16_t kJournalVersion = 4;
 // The largest payload is a start or replacement of a full store on planes.
 inline constexpr std::size_t kLargestPayload = std::size_t(1) << 21;
 
@@ -63,12 +66,23 @@ enum class RecordType : std::uint8_t {
     StartOnPlanes = 10,
     InsertionOnPlane = 11,
     ReplacementOnPlanes = 12,
+    // Since version 4: x i32, y i32, this count's class u8 and the other's
+    // (as a place's, kNoDecisionClass for none), side u8 (0 this count's,
+    // 1 the other's), decided u8: 1 when the decision was made, 0 when it
+    // was taken back; then the second count's path (the rest of the
+    // payload). After the start and its rejections, one for each decision
+    // in force when the journal began.
+    Decision = 13,
 };
+// The version that first wrote records of the type.
+std::uint16_t FirstVersionOf(RecordType type);
 // A place: class u8 (0 R, 1 G, 2 B, 3 K), centre x i32, centre y i32.
 inline constexpr std::size_t kPlaceBytes = 9;
 // A place on a plane: a place, then z i32 and t i32 from 0.
 inline constexpr std::size_t kPlaneBytes = 8;
 inline constexpr std::size_t kPlaceOnPlaneBytes = kPlaceBytes + kPlaneBytes;
+// A decision's class where a count has no marker.
+inline constexpr std::uint8_t kNoDecisionClass = 4;
 
 // A proposal rejected on the picture: never proposed again there.
 struct RejectedPlace {
@@ -76,6 +90,15 @@ struct RejectedPlace {
     float diameter = 0;
 
     friend bool operator==(const RejectedPlace &, const RejectedPlace &) = default;
+};
+
+// A decision on a disagreement with a second count, and the file of that
+// count as it was chosen.
+struct SecondCountDecision {
+    std::string countPath;
+    Decision decision;
+
+    friend bool operator==(const SecondCountDecision &, const SecondCountDecision &) = default;
 };
 
 // Records framed as they will lie in the file, gathered on their way there.
@@ -93,6 +116,8 @@ public:
     void Replacement(std::size_t from, std::span<const Marker> markers);
     void PointSize(std::int32_t size);
     void Rejection(const RejectedPlace &rejected, bool stands);
+    // A decision made (`stands`), or taken back.
+    void Decided(const SecondCountDecision &decided, bool stands);
 
     std::string_view Bytes() const { return bytes_; }
     // Forgets the records, keeping the memory for the next ones.

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -45,6 +46,18 @@ public:
         if (index >= kMarkerClasses.size()) {
             malformed_ = true;
             return MarkerClass::R;
+        }
+        return kMarkerClasses[index];
+    }
+    // A decision's class: none, or one of a place.
+    std::optional<MarkerClass> DecisionClass()
+    {
+        const std::uint64_t index = Unsigned(1);
+        if (index == kNoDecisionClass)
+            return std::nullopt;
+        if (index >= kMarkerClasses.size()) {
+            malformed_ = true;
+            return std::nullopt;
         }
         return kMarkerClasses[index];
     }
@@ -174,6 +187,35 @@ bool Apply(RecordType type, Fields &fields, JournalContent &content)
         all.erase(it);
         return true;
     }
+    case RecordType::Decision: {
+        SecondCountDecision decided;
+        Decision &decision = decided.decision;
+        decision.x = fields.Signed32();
+        decision.y = fields.Signed32();
+        decision.thisClass = fields.DecisionClass();
+        decision.otherClass = fields.DecisionClass();
+        const std::uint64_t side = fields.Unsigned(1);
+        decision.side = side == 1 ? DecidedSide::Other : DecidedSide::This;
+        const std::uint64_t stands = fields.Unsigned(1);
+        decided.countPath = fields.Rest();
+        // Every disagreement has a marker in one count at least, and every
+        // second count a file.
+        if (!fields.Whole() || side > 1 || stands > 1 || (!decision.thisClass && !decision.otherClass)
+            || decided.countPath.empty())
+            return false;
+        auto &all = content.decided;
+        if (stands == 1) {
+            all.push_back(std::move(decided));
+            return true;
+        }
+        // What undo takes back is the last decision in force; only one made
+        // can be.
+        const auto it = std::find(all.rbegin(), all.rend(), decided);
+        if (it == all.rend())
+            return false;
+        all.erase(std::next(it).base());
+        return true;
+    }
     case RecordType::Header:
     case RecordType::Start:
     case RecordType::StartOnPlanes:
@@ -224,8 +266,8 @@ JournalContent ReplayJournal(std::span<const std::uint8_t> bytes)
             version = type == RecordType::Header ? ReadHeader(fields, content) : 0;
             return version > 0;
         }
-        // The versions before 3 knew nothing of planes.
-        if (OnPlanes(type) && version < 3)
+        // A record that the journal's version did not know is damage.
+        if (version < FirstVersionOf(type))
             return false;
         if (index == 1) {
             started = ReadStart(type, fields, content);

@@ -23,6 +23,8 @@ struct JournalContent {
     std::vector<MarkerPlace> markers;
     // The places where proposals were rejected, oldest first.
     std::vector<RejectedPlace> rejected;
+    // The decisions on second counts in force, in the order made.
+    std::vector<SecondCountDecision> decided;
     // The changes replayed after the start.
     std::size_t changes = 0;
     RecordsEnd end = RecordsEnd::Complete;

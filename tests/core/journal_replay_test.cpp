@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
-
-#include <zlib.h>
 
 using namespace tallyra;
 using namespace tallyra::testing;
@@ -20,9 +23,9 @@ namespace {
 
 // The bytes of a journal of five additions, and where each change's record
 // begins and where the last one ends.
-class JournalBytes : public JournalFixture, public ::testing::Test {
+class FiveAdditions : public JournalFixture {
 protected:
-    JournalBytes()
+    FiveAdditions()
     {
         Journal journal(store_, StateFolder(), troubles_.Handler());
         journal.Begin(IdentifyPicture(picture_));
@@ -51,6 +54,14 @@ protected:
     std::string bytes_;
     std::vector<std::size_t> ends_;
 };
+
+class JournalBytes : public FiveAdditions, public ::testing::Test {};
+
+const SecondCountDecision kKept{"/counts/second.txt", {180, 60, MarkerClass::B, std::nullopt, DecidedSide::This}};
+const SecondCountDecision kTaken{
+    "/data/zweite Z\xC3\xA4hlung, Tag 2.csv",
+    {-3, std::numeric_limits<std::int32_t>::max(), std::nullopt, MarkerClass::G, DecidedSide::Other}};
+const SecondCountDecision kRelabelled{"b.xml", {150, 120, MarkerClass::G, MarkerClass::K, DecidedSide::Other}};
 
 TEST_F(JournalBytes, DropsATornLastRecordWhereverItWasCut)
 {
@@ -113,14 +124,7 @@ TEST_F(JournalBytes, RefusesWhatIsNoJournalOrOfANewerVersion)
 
     // The header's version is its first field; a newer one is refused even
     // where everything else would read.
-    std::string newer = bytes_;
-    const std::size_t header = kJournalMagic.size();
-    const std::size_t length = std::uint8_t(newer[header]) | std::uint8_t(newer[header + 1]) << 8;
-    newer[header + 5] = char(kJournalVersion + 1);
-    const auto *record = reinterpret_cast<const Bytef *>(newer.data() + header);
-    const std::uint32_t crc = std::uint32_t(::crc32(0, record, uInt(5 + length)));
-    for (int i = 0; i < 4; ++i)
-        newer[header + 5 + length + std::size_t(i)] = char(crc >> (8 * i) & 0xFF);
+    const std::string newer = WithVersion(bytes_, kJournalVersion + 1);
     EXPECT_EQ(MessageOf([&] { Replay(newer); }),
               "a journal of a newer version (" + std::to_string(kJournalVersion + 1) + ") of Tallyra");
 }
@@ -158,20 +162,177 @@ TEST_F(JournalBytes, ReplaysTheRejectionsThatStand)
 }
 
 // A journal that starts afresh, as after an export, begins with the
-// rejections that stand.
-TEST_F(JournalBytes, ANewFileBeginsWithTheRejectionsThatStand)
+// rejections and the decisions that stand.
+TEST_F(JournalBytes, ANewFileBeginsWithTheRejectionsAndDecisionsThatStand)
 {
     const RejectedPlace a{{MarkerClass::R, 40, 50}, 14.5F};
     Journal journal(store_, StateFolder(), troubles_.Handler());
-    journal.Begin(IdentifyPicture(picture_), {a});
+    journal.Begin(IdentifyPicture(picture_), {a}, {kKept, kTaken});
     journal.Rejection({{MarkerClass::K, 9, 9}, 10.0F}, true);
+    journal.Decided(kRelabelled, true);
+    journal.Decided(kTaken, false);
     journal.Remove();
     store_.AddMarker(MarkerClass::B, 1, 2);
     journal.Settle();
     const JournalContent content = ReadJournal(journal.File());
     EXPECT_EQ(content.rejected, (std::vector<RejectedPlace>{a, {{MarkerClass::K, 9, 9}, 10.0F}}));
+    EXPECT_EQ(content.decided, (std::vector{kKept, kRelabelled}));
     EXPECT_EQ(content.markers.size(), 6U);
 }
+
+// A decision changes no marker when this count's side is kept: it alone
+// makes the journal.
+TEST_F(JournalBytes, ADecisionAloneBeginsTheFile)
+{
+    Journal journal(store_, StateFolder(), troubles_.Handler());
+    journal.Begin(IdentifyPicture(picture_));
+    journal.Remove();
+    journal.Settle();
+    ASSERT_FALSE(std::filesystem::exists(journal.File()));
+    journal.Decided(kKept, true);
+    journal.Settle();
+    const JournalContent content = ReadJournal(journal.File());
+    EXPECT_EQ(content.decided, std::vector{kKept});
+    EXPECT_EQ(content.changes, 1U);
+    EXPECT_EQ(content.markers.size(), 5U);
+}
+
+// Decisions made and taken back replay to those in force, in the order
+// made. What undo takes back is the last in force: of two alike, the later.
+TEST_F(JournalBytes, ReplaysTheDecisionsInForceInTheirOrder)
+{
+    JournalRecords records;
+    records.Decided(kKept, true);
+    records.Decided(kTaken, true);
+    records.Decided(kRelabelled, true);
+    records.Decided(kKept, true);
+    records.Decided(kKept, false);
+    records.Decided(kTaken, false);
+    const JournalContent content = Replay(bytes_ + std::string(records.Bytes()));
+    EXPECT_EQ(content.end, RecordsEnd::Complete);
+    EXPECT_EQ(content.decided, (std::vector{kKept, kRelabelled}));
+    EXPECT_EQ(content.changes, 5U + 6U);
+    EXPECT_EQ(content.markers, After(5));
+
+    JournalRecords never;
+    never.Decided(kKept, true);
+    never.Decided(kTaken, false);
+    const JournalContent damaged = Replay(bytes_ + std::string(never.Bytes()));
+    EXPECT_EQ(damaged.end, RecordsEnd::Damaged);
+    EXPECT_EQ(damaged.decided, std::vector{kKept});
+}
+
+// A decision record's payload as it lies in the file, field by field.
+std::string DecisionPayload(std::int32_t x, std::int32_t y, std::uint8_t thisClass, std::uint8_t otherClass,
+                            std::uint8_t side, std::uint8_t decided, const std::string &path)
+{
+    std::string payload;
+    for (const std::int32_t value : {x, y})
+        for (int i = 0; i < 4; ++i)
+            payload += char(std::uint32_t(value) >> (8 * i) & 0xFF);
+    for (const std::uint8_t byte : {thisClass, otherClass, side, decided})
+        payload += char(byte);
+    return payload + path;
+}
+
+struct DecisionBytesCase {
+    const char *name;
+    std::string payload;
+    // What it reads as; none for damage.
+    std::optional<SecondCountDecision> read;
+};
+
+void PrintTo(const DecisionBytesCase &c, std::ostream *out) { *out << c.name; }
+
+constexpr std::uint8_t kNone = kNoDecisionClass;
+
+const DecisionBytesCase kDecisionBytes[] = {
+    {"ThisCountsLoneMarkerKept", DecisionPayload(180, 60, 2, kNone, 0, 1, kKept.countPath), kKept},
+    {"TheOthersLoneMarkerTaken",
+     DecisionPayload(-3, std::numeric_limits<std::int32_t>::max(), kNone, 1, 1, 1, kTaken.countPath), kTaken},
+    {"APairGivenTheOthersClass", DecisionPayload(150, 120, 1, 3, 1, 1, "b.xml"), kRelabelled},
+    {"AClassOfNoMarker", DecisionPayload(1, 1, 5, kNone, 0, 1, "a.txt"), std::nullopt},
+    {"NoMarkerInEitherCount", DecisionPayload(1, 1, kNone, kNone, 0, 1, "a.txt"), std::nullopt},
+    {"ASideOfNeitherCount", DecisionPayload(1, 1, 0, kNone, 2, 1, "a.txt"), std::nullopt},
+    {"NeitherMadeNorTakenBack", DecisionPayload(1, 1, 0, kNone, 0, 2, "a.txt"), std::nullopt},
+    {"NoSecondCountsFile", DecisionPayload(1, 1, 0, kNone, 0, 1, ""), std::nullopt},
+    {"CutBeforeItsPath", DecisionPayload(1, 1, 0, kNone, 0, 1, "").substr(0, 11), std::nullopt},
+};
+
+class DecisionBytes : public FiveAdditions, public ::testing::TestWithParam<DecisionBytesCase> {};
+
+TEST_P(DecisionBytes, ReadAsTheRecordIsLaidOutOrAsDamage)
+{
+    const DecisionBytesCase &c = GetParam();
+    const JournalContent content = Replay(bytes_ + Framed(RecordType::Decision, c.payload));
+    EXPECT_EQ(content.markers, After(5));
+    if (!c.read) {
+        EXPECT_EQ(content.end, RecordsEnd::Damaged);
+        EXPECT_TRUE(content.decided.empty());
+        return;
+    }
+    EXPECT_EQ(content.end, RecordsEnd::Complete);
+    EXPECT_EQ(content.decided, std::vector{*c.read});
+    JournalRecords written;
+    written.Decided(*c.read, true);
+    EXPECT_EQ(written.Bytes(), Framed(RecordType::Decision, c.payload));
+}
+
+INSTANTIATE_TEST_SUITE_P(Payloads, DecisionBytes, ::testing::ValuesIn(kDecisionBytes),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A record that a later version brought, and the version.
+struct LaterRecord {
+    const char *name;
+    std::uint16_t since;
+    std::function<void(JournalRecords &)> write;
+};
+
+void PrintTo(const LaterRecord &r, std::ostream *out) { *out << r.name; }
+
+const LaterRecord kLaterRecords[] = {
+    {"Rejection", 2,
+     [](JournalRecords &r) {
+         r.Rejection({{MarkerClass::R, 40, 50}, 14.5F}, true);
+     }},
+    {"InsertionOnPlane", 3,
+     [](JournalRecords &r) {
+         r.Insertion(5, {MarkerClass::G, 3, 4, {2, 1}});
+     }},
+    {"Decision", 4, [](JournalRecords &r) { r.Decided(kKept, true); }},
+};
+
+class JournalVersions : public FiveAdditions,
+                        public ::testing::TestWithParam<std::tuple<LaterRecord, std::uint16_t>> {};
+
+// A journal of an earlier version replays whole; one holding a record its
+// version did not know is damaged there, as bytes that mean nothing are.
+TEST_P(JournalVersions, ReadEachRecordFromTheVersionThatBroughtIt)
+{
+    const auto &[record, version] = GetParam();
+    JournalRecords records;
+    record.write(records);
+    records.Removal(0);
+    const JournalContent content = Replay(WithVersion(bytes_, version) + std::string(records.Bytes()));
+    if (version >= record.since) {
+        EXPECT_EQ(content.end, RecordsEnd::Complete);
+        EXPECT_EQ(content.changes, 5U + 2U);
+        return;
+    }
+    EXPECT_EQ(content.end, RecordsEnd::Damaged);
+    EXPECT_EQ(content.changes, 5U);
+    EXPECT_EQ(content.markers, After(5));
+    EXPECT_TRUE(content.rejected.empty());
+    EXPECT_TRUE(content.decided.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, JournalVersions,
+                         ::testing::Combine(::testing::ValuesIn(kLaterRecords),
+                                            ::testing::Range(std::uint16_t(1), std::uint16_t(kJournalVersion + 1))),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "InVersion"
+                                    + std::to_string(std::get<1>(info.param));
+                         });
 
 TEST(JournalRecords, KeepsOnlyTheEndOfConsecutiveMovesOfOneMarker)
 {

@@ -2,14 +2,19 @@
 
 #include "markers/marker_store.h"
 #include "journal/journal.h"
+#include "journal/journal_format.h"
 #include "journal/journal_reader.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 namespace tallyra::testing {
 
@@ -33,6 +38,32 @@ private:
     std::mutex mutex_;
     std::vector<std::string> messages_;
 };
+
+// One record as a journal frames it, whatever its payload holds.
+inline std::string Framed(RecordType type, const std::string &payload)
+{
+    std::string record;
+    for (std::size_t i = 0; i < 4; ++i)
+        record += char(payload.size() >> (8 * i) & 0xFF);
+    record += char(type);
+    record += payload;
+    const auto crc = std::uint32_t(::crc32(0, reinterpret_cast<const Bytef *>(record.data()), uInt(record.size())));
+    for (int i = 0; i < 4; ++i)
+        record += char(crc >> (8 * i) & 0xFF);
+    return record;
+}
+
+// The bytes of a journal as a program writing `version` would have headed
+// them: the header's first field, its checksum made again.
+inline std::string WithVersion(std::string bytes, std::uint16_t version)
+{
+    const std::size_t header = kJournalMagic.size();
+    const std::size_t length = std::uint8_t(bytes[header]) | std::uint8_t(bytes[header + 1]) << 8;
+    std::string payload = bytes.substr(header + 5, length);
+    payload[0] = char(version & 0xFF);
+    payload[1] = char(version >> 8);
+    return bytes.substr(0, header) + Framed(RecordType::Header, payload) + bytes.substr(header + 5 + length + 4);
+}
 
 // A picture on disk, a store over it and a journal of it in a state folder
 // of the test's own.

@@ -13,8 +13,6 @@
 #include <functional>
 #include <span>
 
-#include <zlib.h>
-
 using namespace tallyra;
 using namespace tallyra::testing;
 
@@ -192,16 +190,7 @@ TEST_F(JournalOfPlanes, OfTheFirstVersionStillReads)
         s.AddMarker(MarkerClass::G, 2, 2);
         s.AddMarker(MarkerClass::B, 3, 3, {1, 0});
     });
-    std::string first = bytes;
-    const std::size_t header = kJournalMagic.size();
-    const std::size_t length = std::uint8_t(first[header]) | std::uint8_t(first[header + 1]) << 8;
-    first[header + 5] = 1;
-    first[header + 6] = 0;
-    const auto *record = reinterpret_cast<const Bytef *>(first.data() + header);
-    const auto crc = std::uint32_t(::crc32(0, record, uInt(5 + length)));
-    for (int i = 0; i < 4; ++i)
-        first[header + 5 + length + std::size_t(i)] = char(crc >> (8 * i) & 0xFF);
-    const JournalContent content = Replay(first);
+    const JournalContent content = Replay(WithVersion(bytes, 1));
     EXPECT_EQ(content.end, RecordsEnd::Damaged);
     EXPECT_EQ(content.changes, 2U);
     EXPECT_EQ(content.markers, (std::vector<MarkerPlace>{{MarkerClass::R, 1, 1}, {MarkerClass::G, 2, 2}}));
