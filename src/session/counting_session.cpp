@@ -378,7 +378,7 @@ void CountingSession::LoadPicture(const std::string &path, Arrival arrival)
     } catch (...) {
         // The picture shown stays, and its count goes on being journalled.
         if (journal_ && journalled_)
-            journal_->Begin(*journalled_);
+            journal_->Begin(*journalled_, RejectedPlaces(), decisionLog_.AllInForce());
         throw;
     }
     stack_ = std::move(stack);
@@ -588,7 +588,7 @@ bool CountingSession::BeginCount()
     // look at: the count goes unjournalled rather than write over it.
     if (offered == Offered::Unreadable)
         return false;
-    journal_->Begin(picture, RejectedPlaces());
+    journal_->Begin(picture, RejectedPlaces(), decisionLog_.AllInForce());
     journalled_ = picture;
     if (offered == Offered::Discarded)
         journal_->Remove();
@@ -631,6 +631,9 @@ CountingSession::Offered CountingSession::OfferRestore(const std::string &keyPat
         }
         proposals_->AddRejected(places, diameters);
     }
+    // The decisions stand again when their second count is shown.
+    for (const SecondCountDecision &decided : content.decided)
+        decisionLog_.Add(decided.countPath, decided.decision);
     // The steps before were of the picture's opening; the count that came
     // back was never exported.
     history_.Clear();

@@ -116,8 +116,8 @@ std::optional<std::filesystem::path> UserJournalFolder();
 // changes before it has cancelled the run.
 //
 // The disagreements with a second count are decided one by one, each
-// decision one undoable step (DecisionLog), and written beside the count
-// exported while the second count is shown.
+// decision one undoable step (DecisionLog) kept in the journal, and written
+// beside the count exported while the second count is shown.
 class CountingSession : private MarkerStoreListener, private DecisionKeeper {
 public:
     // The prompts must outlive the session. The journals lie in

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "comparison/disagreement_decisions.h"
+#include "journal/journal_format.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,13 @@ public:
     // Records a decision in force on the count of the file; its number
     // stays while the log lasts.
     std::uint32_t Add(const std::string &countPath, const Decision &decision);
-    // A decision taken back (false) or made again (true); a number the log
-    // does not hold is passed over.
-    void SetInForce(std::uint32_t number, bool inForce);
+    // A decision taken back (false) or made again (true): the decision, when
+    // that changed it; a number the log does not hold is passed over.
+    std::optional<SecondCountDecision> SetInForce(std::uint32_t number, bool inForce);
     // The decisions in force on the count of the file, in the order made.
     std::vector<Decision> InForce(const std::string &countPath) const;
+    // The decisions in force on every count, in the order made.
+    std::vector<SecondCountDecision> AllInForce() const;
     // Whether a decision was ever made on the count of the file.
     bool Made(const std::string &countPath) const;
     // Whether the decisions in force on the count of the file are other
@@ -33,8 +37,7 @@ public:
 
 private:
     struct Entry {
-        std::string countPath;
-        Decision decision;
+        SecondCountDecision decided;
         bool inForce = true;
     };
     std::vector<Entry> entries_;

@@ -43,6 +43,10 @@ void CountingSession::DecideDisagreement(const Disagreement &disagreement, Decid
         if (side == DecidedSide::This || TakeOtherSide(*dispute)) {
             const std::uint32_t number = decisionLog_.Add(second_->Path(), decision);
             history_.RecordDecision({kDisagreementList, number, 0, 1});
+            // Keeping this count's side changes no marker: only the journal
+            // keeps the decision through a crash.
+            if (journal_)
+                journal_->Decided({second_->Path(), decision}, true);
             LayDecisions();
             decided = true;
         }

@@ -173,7 +173,9 @@ std::vector<RejectedPlace> CountingSession::RejectedPlaces() const
 void CountingSession::Decide(std::uint8_t list, std::uint32_t item, std::uint8_t state)
 {
     if (list == kDisagreementList) {
-        decisionLog_.SetInForce(item, state != 0);
+        const auto changed = decisionLog_.SetInForce(item, state != 0);
+        if (journal_ && changed)
+            journal_->Decided(*changed, state != 0);
         LayDecisions();
         TellListeners([](auto &l) { l.DecisionsChanged(); });
         return;

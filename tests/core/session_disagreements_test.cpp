@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,102 @@ TEST_F(SessionDisagreements, TheCountShownAgainFromItsFileHasItsDecisionsTillThe
     ShowSecond();
     EXPECT_EQ(notices.LastNote().find("decided"), std::string::npos) << notices.LastNote();
 }
+
+struct CrashCase {
+    const char *name;
+    // What was done before the crash: N, A and X as the keys, u an undo, r
+    // a redo, f an open of a picture that does not read after the
+    // decisions were let go.
+    std::string done;
+    std::vector<MarkerLine> restored;
+    // What the decisions file holds after the header; none for no file.
+    std::optional<std::string> decisions;
+    std::string decided;
+};
+
+void PrintTo(const CrashCase &c, std::ostream *out) { *out << c.name; }
+
+class ACrashAfterDecisions : public SessionDisagreements, public ::testing::WithParamInterface<CrashCase> {
+protected:
+    void Do(char action)
+    {
+        switch (action) {
+        case 'N':
+            Step(1);
+            break;
+        case 'A':
+            session.AcceptKey({}, kWhole);
+            break;
+        case 'X':
+            session.RejectKey({}, kWhole);
+            break;
+        case 'u':
+            session.Undo();
+            break;
+        case 'r':
+            session.Redo();
+            break;
+        case 'f':
+            folder.Write("broken.bmp", "not a picture");
+            prompts.answers.push_back(UnexportedAnswer::Discard);
+            prompts.files.push_back(folder / "broken.bmp");
+            EXPECT_FALSE(MessageOf([&] { session.OpenImage(); }).empty());
+            break;
+        default:
+            FAIL() << action;
+        }
+    }
+};
+
+// The program dies with the decisions not exported; the next run opens
+// the picture, restores its count and shows the same second count again.
+TEST_P(ACrashAfterDecisions, LeavesThemInForceOnceTheCountIsRestored)
+{
+    const CrashCase &c = GetParam();
+    for (const char action : c.done)
+        Do(action);
+    session.SettleJournal();
+
+    ScriptedPrompts again;
+    CountingSession later(again, folder.path() / "state");
+    Notices told;
+    later.AddListener(&told);
+    later.OpenSeries({folder / "cells.bmp"});
+    ASSERT_EQ(again.restoreQuestions.size(), 1U);
+    std::vector<MarkerLine> restored;
+    for (const Marker &m : later.store().Markers())
+        restored.push_back({m.markerClass, m.CentreX(), m.CentreY()});
+    EXPECT_EQ(restored, c.restored);
+
+    again.files.push_back(folder / "second.txt");
+    later.ToggleSecondCount();
+    if (c.decided.empty())
+        EXPECT_EQ(told.LastNote().find("decided"), std::string::npos) << told.LastNote();
+    else
+        EXPECT_TRUE(told.LastNote().ends_with(" · " + c.decided)) << told.LastNote();
+    again.files.push_back(folder / "cells.txt");
+    EXPECT_TRUE(later.ExportMarkersToText());
+    const auto file = folder / "cells.decisions.csv";
+    if (c.decisions)
+        EXPECT_EQ(Slurp(file), std::string(kDecisionsHeader) + "\n" + *c.decisions);
+    else
+        EXPECT_FALSE(std::filesystem::exists(file));
+    later.RemoveListener(&told);
+}
+
+const std::vector<MarkerLine> kTakenG{{R, 100, 100}, {G, 150, 120}, {B, 180, 60}, {G, 90, 90}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ACrashAfterDecisions,
+    ::testing::Values(CrashCase{"ThisCountsSideKept", "NX", kCounted, "180,60,B,,this\n", "decided 1 of 3"},
+                      CrashCase{"TheOthersSideTaken", "NNA", kTakenG, "90,90,,G,other\n", "decided 1 of 3"},
+                      CrashCase{"AKeptSideTakenBack", "NXu", kCounted, std::nullopt, ""},
+                      CrashCase{"ATakenSideTakenBack", "NNNAu", kCounted, std::nullopt, ""},
+                      CrashCase{"TakenBackAndMadeAgain", "NXur", kCounted, "180,60,B,,this\n", "decided 1 of 3"},
+                      CrashCase{"TheLaterOfTwoTakenBack", "NXNXu", kCounted, "180,60,B,,this\n", "decided 1 of 3"},
+                      CrashCase{"BothMadeAroundAPictureThatDidNotOpen", "NXfNX", kCounted,
+                                "180,60,B,,this\n90,90,,G,this\n", "decided 2 of 3"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tallyra

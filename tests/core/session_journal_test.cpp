@@ -5,6 +5,7 @@
 #include "render/row_source.h"
 #include "export/bmp_writer.h"
 #include "session/counting_session.h"
+#include "core/journal_support.h"
 #include "core/session_support.h"
 #include "support/test_support.h"
 
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -248,6 +250,25 @@ TEST_F(SessionJournal, BlindCountingHidesTheNumberInTheQuestion)
         << prompts.restoreQuestions[0];
     EXPECT_EQ(notices.LastNote(), "The count is restored");
 }
+
+class AnEarlierVersion : public SessionJournal, public ::testing::WithParamInterface<std::uint16_t> {};
+
+// A journal that the program wrote before it journalled what came later
+// gives its count back as it did then.
+TEST_P(AnEarlierVersion, GivesItsCountBack)
+{
+    const std::vector<Marker> left = LeaveCount("cells1.bmp", 20, 12);
+    const std::string file = JournalOf("cells1.bmp").string();
+    testing::Spit(file, testing::WithVersion(Slurp(file), GetParam()));
+    Open("cells1.bmp");
+    ASSERT_EQ(prompts.restoreQuestions.size(), 1U);
+    EXPECT_EQ(session.store().Markers(), left);
+    EXPECT_EQ(session.store().PointSize(), 12);
+    EXPECT_EQ(notices.LastNote(), "20 markers restored");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, AnEarlierVersion, ::testing::Values(1, 2, 3),
+                         [](const auto &info) { return "Version" + std::to_string(info.param); });
 
 TEST_F(SessionJournal, AJournalThatDoesNotReadIsKeptAndSaidSo)
 {
