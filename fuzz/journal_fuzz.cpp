@@ -30,7 +30,8 @@ bool Documented(const std::string &message)
 
 // Any bytes as a journal left behind: only the reader's own messages may
 // escape, the store it gives holds no more than a store can, and that store
-// written as a journal's start replays to itself.
+// written as a journal's start, with the rejections and decisions in force,
+// replays to itself.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     JournalContent content;
@@ -49,11 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     JournalRecords records;
     records.Header(content.picture);
     records.Start(store.PointSize(), store.Markers());
+    for (const RejectedPlace &rejected : content.rejected)
+        records.Rejection(rejected, true);
+    for (const SecondCountDecision &decided : content.decided)
+        records.Decided(decided, true);
     const std::string_view bytes = records.Bytes();
     const JournalContent again =
         ReplayJournal(std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()));
     if (again.markers != content.markers || again.pointSize != content.pointSize || again.picture != content.picture
-        || again.end != RecordsEnd::Complete)
+        || again.rejected != content.rejected || again.decided != content.decided || again.end != RecordsEnd::Complete)
         Finding("the replayed store does not replay to itself");
     return 0;
 }

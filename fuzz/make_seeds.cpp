@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -261,7 +262,7 @@ int main(int argc, char **argv)
     }
 
     // journal: every kind of change after a start of the count above, and
-    // the same cut short as a crash leaves it.
+    // the same cut short as a crash leaves it; and a count on planes.
     fs::create_directories(root / "journal");
     MarkerStore store;
     store.SetBounds(640, 480);
@@ -276,9 +277,25 @@ int main(int argc, char **argv)
     records.Removal(3);
     records.PointSize(9);
     records.Replacement(2, std::span(store.Markers()).subspan(1));
+    records.Rejection({{MarkerClass::G, 40, 50}, 14.5F}, true);
+    records.Rejection({{MarkerClass::G, 40, 50}, 14.5F}, false);
+    const SecondCountDecision kept{"/data/second.txt", {120, 45, MarkerClass::R, std::nullopt, DecidedSide::This}};
+    records.Decided(kept, true);
+    records.Decided({"/data/second.txt", {50, 50, MarkerClass::G, MarkerClass::B, DecidedSide::Other}}, true);
+    records.Decided(kept, false);
     const std::string journal(records.Bytes());
     Save(root / "journal" / "changes.journal", journal);
     Save(root / "journal" / "torn.journal", journal.substr(0, journal.size() - 3));
+    MarkerStore stack;
+    stack.SetBounds(640, 480);
+    stack.SetPlanes(4, 2);
+    stack.AddMarker(MarkerClass::K, 9, 9, {3, 1});
+    JournalRecords planes;
+    planes.Header({"/data/stack.tif", 654321, 1799059350000000000});
+    planes.Start(stack.PointSize(), stack.Markers());
+    planes.Insertion(0, {MarkerClass::B, 5, 6, {2, 0}});
+    planes.Replacement(1, stack.Markers());
+    Save(root / "journal" / "planes.journal", std::string(planes.Bytes()));
 
     // class_names: a classes file and a command line's names.
     fs::create_directories(root / "class_names");
