@@ -116,7 +116,11 @@ private:
     Edge after_;
 };
 
-enum Change : int { kAddOrRemoveLast, kDrag, kRelabel, kRemoveOrInsertInside, kDragGesture };
+enum Change : int { kAddOrRemoveLast, kDrag, kRelabel, kRemoveOrInsertInside, kDragGesture, kDecideOrTakeBack };
+
+// A side kept on a disagreement with a second count, as X keeps it.
+const SecondCountDecision kKept{"/data/counts/slide 1 second.txt",
+                                {4000, 3000, MarkerClass::G, std::nullopt, DecidedSide::This}};
 
 std::size_t Spread(std::uint32_t i, std::size_t count) { return std::size_t(i * 2654435761U) % count; }
 
@@ -151,6 +155,11 @@ void MakeChange(MarkerStore &store, Journal *journal, JournalClock &clock, Chang
             store.DragMarker(index, int(i % 8000) + step, int(i % 6000) + step, 10, 10);
         if (journal)
             clock.Time([journal] { journal->EndGesture(); });
+        break;
+    case kDecideOrTakeBack:
+        // No marker changes: without the journal there is nothing to do.
+        if (journal)
+            clock.Time([journal, i] { journal->Decided(kKept, i % 2 == 0); });
         break;
     }
 }
@@ -215,7 +224,7 @@ void TimeChanges(benchmark::State &state, bool paced)
 
 void ChangeFullStore(benchmark::State &state) { TimeChanges(state, false); }
 BENCHMARK(ChangeFullStore)
-    ->ArgsProduct({{kAddOrRemoveLast, kDrag, kRelabel, kRemoveOrInsertInside, kDragGesture}, {0, 1}})
+    ->ArgsProduct({{kAddOrRemoveLast, kDrag, kRelabel, kRemoveOrInsertInside, kDragGesture, kDecideOrTakeBack}, {0, 1}})
     ->ArgNames({"change", "journal"})
     ->UseManualTime()
     ->Iterations(20000)
@@ -223,7 +232,7 @@ BENCHMARK(ChangeFullStore)
 
 void PacedChangeFullStore(benchmark::State &state) { TimeChanges(state, true); }
 BENCHMARK(PacedChangeFullStore)
-    ->ArgsProduct({{kAddOrRemoveLast, kRelabel, kDragGesture}, {0, 1}})
+    ->ArgsProduct({{kAddOrRemoveLast, kRelabel, kDragGesture, kDecideOrTakeBack}, {0, 1}})
     ->ArgNames({"change", "journal"})
     ->UseManualTime()
     ->Iterations(3000)
