@@ -49,13 +49,14 @@ protected:
         for (int i = 0; i < times; ++i)
             session.StepDecision(1);
     }
-    std::vector<MarkerLine> Markers() const
+    static std::vector<MarkerLine> MarkersOf(const CountingSession &counted)
     {
         std::vector<MarkerLine> lines;
-        for (const Marker &m : session.store().Markers())
+        for (const Marker &m : counted.store().Markers())
             lines.push_back({m.markerClass, m.CentreX(), m.CentreY()});
         return lines;
     }
+    std::vector<MarkerLine> Markers() const { return MarkersOf(session); }
     bool Export()
     {
         prompts.files.push_back(folder / "cells.txt");
@@ -355,10 +356,7 @@ TEST_P(ACrashAfterDecisions, LeavesThemInForceOnceTheCountIsRestored)
     later.AddListener(&told);
     later.OpenSeries({folder / "cells.bmp"});
     ASSERT_EQ(again.restoreQuestions.size(), 1U);
-    std::vector<MarkerLine> restored;
-    for (const Marker &m : later.store().Markers())
-        restored.push_back({m.markerClass, m.CentreX(), m.CentreY()});
-    EXPECT_EQ(restored, c.restored);
+    EXPECT_EQ(MarkersOf(later), c.restored);
 
     again.files.push_back(folder / "second.txt");
     later.ToggleSecondCount();
