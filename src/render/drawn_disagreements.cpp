@@ -36,12 +36,11 @@ std::optional<Disagreement> DisagreementAt(std::span<const Disagreement> disagre
         const IntRect box = DrawnProposals::Placed(d.x, d.y, size, scale);
         if (!box.Contains(x, y))
             continue;
-        // In doubled units from the box's centre, as the rings are hit.
-        const std::int64_t dx = 2 * (x - box.x0) + 1 - box.width();
-        const std::int64_t dy = 2 * (y - box.y0) + 1 - box.height();
-        if (!found || dx * dx + dy * dy < nearest) {
+        // As the rings are hit.
+        const std::int64_t distance = DrawnProposals::FromCentre(box, x, y);
+        if (!found || distance < nearest) {
             found = d;
-            nearest = dx * dx + dy * dy;
+            nearest = distance;
         }
     }
     return found;

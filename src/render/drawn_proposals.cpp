@@ -45,11 +45,10 @@ std::optional<std::uint32_t> DrawnProposals::RingAt(std::int64_t x, std::int64_t
     ForEachWithin({x, y, x + 1, y + 1}, [&](std::uint32_t id, ProposalLook look, const IntRect &box) {
         if (look != ProposalLook::Ring || !MarkerFigure::InCircle(std::int32_t(box.width()), x - box.x0, y - box.y0))
             return;
-        const std::int64_t dx = 2 * (x - box.x0) + 1 - box.width();
-        const std::int64_t dy = 2 * (y - box.y0) + 1 - box.height();
-        if (!found || dx * dx + dy * dy < nearest) {
+        const std::int64_t distance = FromCentre(box, x, y);
+        if (!found || distance < nearest) {
             found = id;
-            nearest = dx * dx + dy * dy;
+            nearest = distance;
         }
     });
     return found;

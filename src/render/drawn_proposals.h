@@ -30,6 +30,14 @@ public:
     static std::int64_t CrossSize(std::int64_t ringSize);
     // The box of a figure of `size` centred on the picture point (x, y).
     static IntRect Placed(std::int32_t x, std::int32_t y, std::int64_t size, const ViewScale &scale);
+    // How far the view pixel (x, y) lies from the centre of `box`, squared,
+    // in doubled units so that it is a whole number: the nearest hit wins.
+    static std::int64_t FromCentre(const IntRect &box, std::int64_t x, std::int64_t y)
+    {
+        const std::int64_t dx = 2 * (x - box.x0) + 1 - box.width();
+        const std::int64_t dy = 2 * (y - box.y0) + 1 - box.height();
+        return dx * dx + dy * dy;
+    }
 
     // The box of the proposal's figure; empty when it shows none.
     IntRect Box(std::uint32_t id) const;
