@@ -42,7 +42,8 @@ void FloatConverter::Convert(const std::uint8_t *samples, int count, int samples
         if (colour >= layout_.colourSamples)
             break;
         for (int x = 0; x < count; ++x) {
-            std::uint8_t value = scale(Sample(samples, std::size_t(x) * std::size_t(samplesPerPixel) + std::size_t(k)));
+            std::uint8_t value = scale(
+                Sample(samples, std::size_t(x) * std::size_t(samplesPerPixel) + std::size_t(k), layout_.bitsPerSample));
             if (layout_.minIsWhite)
                 value = std::uint8_t(255 - value);
             std::uint8_t *pixel = rgb + std::size_t(x) * 3;

@@ -25,21 +25,22 @@ public:
     // As SampleConverter::Convert, through `scale`, grey as `shade` says.
     void Convert(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample, const FloatScale &scale,
                  std::uint8_t *rgb, GreyShade shade = {}) const;
-    // Hands a run's colour samples to `count`.
-    static float HalfToFloat(std::uint16_t half);
-
-    template <typename Count>
-    void Visit(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample, Count &&take) const
+    // Hands a run's colour samples to `take`.
+    template <typename Take>
+    void Visit(const std::uint8_t *samples, int count, int samplesPerPixel, int firstSample, Take &&take) const
     {
         for (int k = 0; k < samplesPerPixel && firstSample + k < layout_.colourSamples; ++k)
             for (int x = 0; x < count; ++x)
-                take(Sample(samples, std::size_t(x) * std::size_t(samplesPerPixel) + std::size_t(k)));
+                take(Sample(samples, std::size_t(x) * std::size_t(samplesPerPixel) + std::size_t(k),
+                            layout_.bitsPerSample));
     }
 
-private:
-    float Sample(const std::uint8_t *samples, std::size_t index) const
+    static float HalfToFloat(std::uint16_t half);
+    // Sample `index` of a run of floats of `bits` bits, as libtiff hands
+    // them over: unaligned in general.
+    static float Sample(const std::uint8_t *samples, std::size_t index, int bits)
     {
-        if (layout_.bitsPerSample == kHalfBits) {
+        if (bits == kHalfBits) {
             std::uint16_t half = 0;
             std::memcpy(&half, samples + index * 2, 2);
             return HalfToFloat(half);
@@ -49,6 +50,7 @@ private:
         return value;
     }
 
+private:
     static constexpr int kHalfBits = 16;
 
     Layout layout_;

@@ -3,15 +3,7 @@
 #include "microscope_files/float_converter.h"
 #include "microscope_files/sample_converter.h"
 
-#include <cstring>
-
 namespace tallyra {
-
-namespace {
-
-constexpr int kHalfFloatBits = 16;
-
-} // namespace
 
 std::optional<PixelSamples> TiffPixelReader::Held(int page, std::uint32_t x, std::uint32_t y) const
 {
@@ -63,18 +55,8 @@ PixelSamples TiffPixelReader::Extract(std::uint32_t x, std::uint32_t y) const
     for (int k = 0; k < pixel.count; ++k) {
         const std::uint8_t *row = planes_[std::size_t(g.planar ? k : 0)].data() + rowStart;
         const std::size_t index = g.planar ? column : column * g.samplesPerPixel + std::size_t(k);
-        double &value = pixel.values[std::size_t(k)];
-        if (!pixel.floats) {
-            value = UnsignedSample(row, index, g.bitsPerSample);
-        } else if (g.bitsPerSample == kHalfFloatBits) {
-            std::uint16_t half = 0;
-            std::memcpy(&half, row + index * 2, 2);
-            value = FloatConverter::HalfToFloat(half);
-        } else {
-            float single = 0;
-            std::memcpy(&single, row + index * 4, 4);
-            value = single;
-        }
+        pixel.values[std::size_t(k)] = pixel.floats ? FloatConverter::Sample(row, index, g.bitsPerSample)
+                                                    : UnsignedSample(row, index, g.bitsPerSample);
     }
     return pixel;
 }
