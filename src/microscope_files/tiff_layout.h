@@ -37,6 +37,13 @@ struct TiffLayout {
     // The samples of a pixel that make its colour: one grey or index, or
     // red, green and blue; any after them are left out.
     int colourSamples() const { return colour == Colour::Rgb ? 3 : 1; }
+    // Integer samples of 16 bits that are shown through a range: of grey
+    // or RGB, not palette indices.
+    bool sixteenBitSamples() const
+    {
+        constexpr int kSixteenBits = 16;
+        return samples == Samples::Unsigned && colour != Colour::Palette && bitsPerSample == kSixteenBits;
+    }
     // The rows of a strip or a tile, which decode together.
     std::uint32_t pieceRows() const { return tiled ? tileHeight : rowsPerStrip; }
     // The bytes of one row of one plane as decoded.

@@ -12,7 +12,6 @@ namespace tallyra {
 
 namespace {
 
-constexpr int kSixteenBits = 16;
 constexpr int kEightBits = 8;
 // The most bytes a byte of data decodes to: PackBits repeats a byte at
 // most 128 times for two; a code of LZW, 9 bits or more, gives at most
@@ -204,8 +203,7 @@ Picture ReadTiffPage(const TiffHandle &tiff, const TiffLayout &g, DepthScaling s
 {
     const TiffPageData data(tiff, g);
     Picture picture{Raster(int(g.width), int(g.height), kBlack), g.bitsPerSample * g.samplesPerPixel};
-    picture.sixteenBitSamples = g.samples == TiffLayout::Samples::Unsigned && g.colour != TiffLayout::Colour::Palette
-                                && g.bitsPerSample == kSixteenBits;
+    picture.sixteenBitSamples = g.sixteenBitSamples();
     const std::optional<AutomaticRange> automatic = data.Automatic(scaling);
     RasterRuns runs(picture.pixels);
     TiffPageDecoder(tiff, g, automatic ? automatic->range : SampleRange{}).Decode(runs);

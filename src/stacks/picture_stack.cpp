@@ -15,8 +15,6 @@ namespace tallyra {
 
 namespace {
 
-constexpr int kSixteenBits = 16;
-
 std::string Size(std::uint32_t width, std::uint32_t height)
 {
     return std::to_string(width) + " x " + std::to_string(height);
@@ -149,10 +147,7 @@ ShownPlane PictureStack::Show(PlanePosition at, ChannelView view, const DisplayR
                     ShownRange{automatic.range, automatic.limits, page.samples == TiffLayout::Samples::Unsigned, true};
             }
         }
-        shown.sixteenBitSamples =
-            shown.sixteenBitSamples
-            || (page.samples == TiffLayout::Samples::Unsigned && page.colour != TiffLayout::Colour::Palette
-                && page.bitsPerSample == kSixteenBits);
+        shown.sixteenBitSamples = shown.sixteenBitSamples || page.sixteenBitSamples();
         // Grey values show in the channel's colour; RGB and palette pages in
         // their own.
         const ChannelColour &shade = colour(channel);
