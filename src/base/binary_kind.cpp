@@ -14,11 +14,11 @@ using namespace std::string_view_literals;
 // The first bytes of the kinds, at the start of the file.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 15> kSignatures{{
     {"\xFF\xD8\xFF", "a JPEG picture"},
-    {"\x89PNG\r\n\x1A\n", "a PNG picture"},
-    {"II*\0"sv, "a TIFF picture"},
-    {"MM\0*"sv, "a TIFF picture"},
-    {"II+\0"sv, "a TIFF picture"},
-    {"MM\0+"sv, "a TIFF picture"},
+    {kPngSignature, "a PNG picture"},
+    {kTiffSignatures[0], "a TIFF picture"},
+    {kTiffSignatures[1], "a TIFF picture"},
+    {kTiffSignatures[2], "a TIFF picture"},
+    {kTiffSignatures[3], "a TIFF picture"},
     {"GIF87a", "a GIF picture"},
     {"GIF89a", "a GIF picture"},
     {"%PDF-", "a PDF document"},

@@ -1,10 +1,19 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string_view>
 
 namespace tallyra {
+
+// The first bytes of a TIFF file: little- and big-endian TIFF, then the same
+// of BigTIFF.
+inline constexpr std::array<std::string_view, 4> kTiffSignatures{
+    std::string_view("II*\0", 4), std::string_view("MM\0*", 4), std::string_view("II+\0", 4),
+    std::string_view("MM\0+", 4)};
+// The first bytes of a PNG file.
+inline constexpr std::string_view kPngSignature("\x89PNG\r\n\x1A\n", 8);
 
 // How much of a file's start BinaryKind looks at.
 inline constexpr std::size_t kBinaryKindBytes = 8000;

@@ -1,5 +1,6 @@
 #include "microscope_files/picture_file_reader.h"
 
+#include "base/binary_kind.h"
 #include "base/file_extension.h"
 #include "base/input_file.h"
 #include "picture_files/bmp_reader.h"
@@ -17,11 +18,6 @@ namespace tallyra {
 namespace {
 
 enum class PictureFormat { Bmp, Jpeg, Tiff, Png };
-
-// Little- and big-endian TIFF, then the same of BigTIFF.
-constexpr std::array<std::string_view, 4> kTiffSignatures{std::string_view("II*\0", 4), std::string_view("MM\0*", 4),
-                                                          std::string_view("II+\0", 4), std::string_view("MM\0+", 4)};
-constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
 // A file whose name says nothing the program knows, such as MetaMorph's
 // .stk or no extension at all, is told by its first bytes.
