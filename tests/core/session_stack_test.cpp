@@ -89,13 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Files, FlatPicture,
                                            "rgb8_jpeg_ycbcr.tif", "palette8.tif", "palette8_imagej_grey.tif",
                                            "float32.tif", "float16.tif", "camera12_stretch.stk", "grey8.png",
                                            "rgb16.png", "size_cm.tif"),
-                         [](const auto &info) {
-                             std::string name = info.param;
-                             for (char &c : name)
-                                 if (c == '.')
-                                     c = '_';
-                             return name;
-                         });
+                         [](const auto &info) { return TestNameOf(info.param); });
 
 // A TIFF that is no picture shown, or claims more than it holds, is refused
 // with the message it always had, and the picture shown stays.
@@ -118,13 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Files, RefusedTiff,
                          ::testing::Values("cmyk.tif", "signed16.tif", "signed32_two_samples.tif", "float64.tif",
                                            "grey32.tif", "five_samples.tif", "jpeg2000.tif",
                                            "claims_400_megapixels.tif", "claims_a_vast_tile.tif"),
-                         [](const auto &info) {
-                             std::string name = info.param;
-                             for (char &c : name)
-                                 if (c == '.')
-                                     c = '_';
-                             return name;
-                         });
+                         [](const auto &info) { return TestNameOf(info.param); });
 
 // A key of the stack and what it leaves shown.
 struct StackKey {
@@ -458,13 +446,7 @@ INSTANTIATE_TEST_SUITE_P(Files, StoredSamples,
                                            SampleCase{"imagej_floats.tif", true, ""},
                                            SampleCase{"imagej_hyperstack.tif", false, "0.75,0.6 µm"},
                                            SampleCase{"ome_xyzct.ome.tif", false, "1.95,1.30 µm"}),
-                         [](const auto &info) {
-                             std::string name = info.param.file;
-                             for (char &c : name)
-                                 if (c == '.')
-                                     c = '_';
-                             return name;
-                         });
+                         [](const auto &info) { return TestNameOf(info.param.file); });
 
 TEST_F(SessionStack, AChannelAloneGivesItsSampleOnTheOtherPlanes)
 {
@@ -517,13 +499,7 @@ INSTANTIATE_TEST_SUITE_P(Files, PositionAndFrame,
                                            PositionCase{"size_png_phys.png", "3,2",
                                                         "frame 25 × 25 px, 25 % of the field"},
                                            PositionCase{"", "3,2", "frame 25 × 25 px, 25 % of the field"}),
-                         [](const auto &info) {
-                             std::string name = *info.param.file ? info.param.file : "bmp";
-                             for (char &c : name)
-                                 if (c == '.')
-                                     c = '_';
-                             return name;
-                         });
+                         [](const auto &info) { return TestNameOf(*info.param.file ? info.param.file : "bmp"); });
 
 TEST_F(SessionStack, PositionOffThePictureKeepsItsSign)
 {
