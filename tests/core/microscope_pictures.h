@@ -4,6 +4,8 @@
 #include "microscope_files/depth_scaling.h"
 #include "writer_test_support.h"
 
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -46,11 +48,28 @@ public:
         return raster;
     }
 
+    // The name of what plane (z, t), from 0, of the stack `file` shows in
+    // `view`, "composite" or "c1", "c2", ..., for Expected: NAME.Z.T.VIEW.
+    static std::string PlaneView(const std::string &file, int z, int t, const std::string &view)
+    {
+        return file + "." + std::to_string(z) + "." + std::to_string(t) + "." + view;
+    }
+
 private:
     MicroscopePictures() = default;
 
     std::filesystem::path folder_ = TALLYRA_MICROSCOPE_PICTURES;
 };
+
+// Sample `index` of the bytes of a stack's NAME.raw: every sample as the
+// file stores it, as little-endian doubles, plane by plane (t, then z),
+// channel by channel, rows top first.
+inline double RawSample(const std::string &raw, std::size_t index)
+{
+    double value = 0;
+    std::memcpy(&value, raw.data() + index * sizeof(double), sizeof(double));
+    return value;
+}
 
 // A test's name from the file it reads, its dots made underscores.
 inline std::string TestNameOf(std::string file)

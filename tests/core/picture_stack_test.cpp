@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -35,7 +34,7 @@ std::string ViewName(ChannelView view)
 
 std::string ExpectedName(const std::string &file, PlanePosition at, ChannelView view)
 {
-    return file + "." + std::to_string(at.z) + "." + std::to_string(at.t) + "." + ViewName(view);
+    return MicroscopePictures::PlaneView(file, at.z, at.t, ViewName(view));
 }
 
 // NAME.stack: "z c t", then "z c t page" for each place.
@@ -109,8 +108,7 @@ TEST_P(Stack, ShowsEveryPlaneInEachViewAsTifffileReadsIt)
     EXPECT_GT(compared, 0);
 }
 
-// NAME.raw holds every sample as a double, plane by plane (t, then z),
-// channel by channel, rows top first.
+// NAME.raw holds every sample (see RawSample).
 TEST_P(Stack, GivesEverySampleAsStored)
 {
     if (!GetParam().everyPlane)
@@ -127,8 +125,7 @@ TEST_P(Stack, GivesEverySampleAsStored)
             for (int c = 0; c < shape.c; ++c)
                 for (int y = 0; y < stack.height(); ++y)
                     for (int x = 0; x < stack.width(); ++x, ++index) {
-                        double expected = 0;
-                        std::memcpy(&expected, raw.data() + index * sizeof(double), sizeof(double));
+                        const double expected = RawSample(raw, index);
                         const std::optional<PixelSamples> read = stack.SamplesAt({z, t}, c, x, y);
                         ASSERT_TRUE(read);
                         ASSERT_EQ(read->count, 1);

@@ -52,7 +52,7 @@ protected:
     void OpenPicture(const std::string &name) { Open(Pictures() / name); }
     Raster Expected(const std::string &file, int z, int t, const std::string &view) const
     {
-        return Pictures().Expected(file + "." + std::to_string(z) + "." + std::to_string(t) + "." + view);
+        return Pictures().Expected(MicroscopePictures::PlaneView(file, z, t, view));
     }
     const Raster &Photo() const { return session.layers().Photo(); }
 
@@ -384,15 +384,6 @@ TEST_F(SessionStack, PicturesWithoutADisplayRangeSaySo)
     session.WidenDisplayRange();
     EXPECT_EQ(notices.LastNote(), "No display range: only a TIFF picture has one");
     EXPECT_EQ(Photo().Pixel(0, 0), (Rgb{10, 20, 30}));
-}
-
-// NAME.raw: every sample as stored, as little-endian doubles, plane after
-// plane, channel after channel, rows top first.
-double RawSample(const std::string &raw, std::size_t index)
-{
-    double value = 0;
-    std::memcpy(&value, raw.data() + index * sizeof(double), sizeof(double));
-    return value;
 }
 
 std::string Formatted(double value, bool floats)
