@@ -27,19 +27,28 @@ def noise(shape, dtype, high=None):
     return random.integers(0, (high or info.max) + 1, size=shape, dtype=dtype)
 
 
+def depth_range(samples, bits):
+    """Samples of `bits` bits onto 8 bits over their full range, rounded half up."""
+    span = 2 ** bits - 1
+    return ((samples.astype(np.uint64) * 510 + span) // (2 * span)).astype(np.uint8)
+
+
 def full_range(samples):
     """16-bit samples onto 8 bits, rounded half up."""
-    return ((samples.astype(np.uint64) * 510 + 65535) // 131070).astype(np.uint8)
+    return depth_range(samples, 16)
+
+
+def percentiles(ordered):
+    """The 0.1st and 99.9th percentiles of samples sorted: the smallest
+    values that at least a thousandth, and 999 thousandths, of them do not
+    exceed."""
+    count = ordered.size
+    return ordered[(count + 999) // 1000 - 1], ordered[(count * 999 + 999) // 1000 - 1]
 
 
 def stretched(samples):
-    """The 0.1st percentile onto 0 and the 99.9th onto 255: the smallest
-    values that at least a thousandth, and 999 thousandths, of the samples
-    do not exceed."""
-    ordered = np.sort(samples, axis=None).astype(np.int64)
-    count = ordered.size
-    low = ordered[(count + 999) // 1000 - 1]
-    high = ordered[(count * 999 + 999) // 1000 - 1]
+    """The 0.1st percentile onto 0 and the 99.9th onto 255."""
+    low, high = percentiles(np.sort(samples, axis=None).astype(np.int64))
     span = high - low
     values = samples.astype(np.int64)
     scaled = ((values - low) * 510 + span) // (2 * span)
@@ -221,12 +230,6 @@ def packed(values, bits):
     return rows
 
 
-def depth_range(samples, bits):
-    """Samples of `bits` bits onto 8 bits over their full range, rounded half up."""
-    span = 2 ** bits - 1
-    return ((samples.astype(np.uint64) * 510 + span) // (2 * span)).astype(np.uint8)
-
-
 def libtiff_agrees(name, rgb):
     """libtiff's own conversion to RGBA, through tiff2rgba, gives `rgb`."""
     converted = folder / (name + ".rgba")
@@ -327,8 +330,7 @@ tiff("palette16.tif", wide_indices, (wide_table >> 8).astype(np.uint8).T[wide_in
 def stretched_floats(samples):
     values = samples.astype(np.float32)
     finite = np.sort(values[np.isfinite(values)], axis=None)
-    count = finite.size
-    low, high = finite[(count + 999) // 1000 - 1], finite[(count * 999 + 999) // 1000 - 1]
+    low, high = percentiles(finite)
     if not low < high:
         low, high = finite[0], finite[-1]
     wide, low, high = values.astype(np.float64), np.float64(low), np.float64(high)
@@ -468,9 +470,8 @@ def eight_bits(samples, bits):
         return stretched_floats(samples)
     if bits <= 8:
         return samples.astype(np.uint8)
-    ordered = np.sort(samples, axis=None)
-    count = ordered.size
-    if not ordered[(count + 999) // 1000 - 1] < ordered[(count * 999 + 999) // 1000 - 1]:
+    low, high = percentiles(np.sort(samples, axis=None))
+    if not low < high:
         return depth_range(samples, bits)
     return stretched(samples)
 
