@@ -4,6 +4,8 @@
 #include "microscope_files/depth_scaling.h"
 #include "writer_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -60,6 +62,15 @@ private:
 
     std::filesystem::path folder_ = TALLYRA_MICROSCOPE_PICTURES;
 };
+
+// The pictures, for tests that go on without them: a failure where they
+// could not be written.
+inline const MicroscopePictures &Pictures()
+{
+    const MicroscopePictures &pictures = MicroscopePictures::Get();
+    EXPECT_TRUE(pictures.made()) << "the pictures could not be written; is python3-tifffile there?";
+    return pictures;
+}
 
 // Sample `index` of the bytes of a stack's NAME.raw: every sample as the
 // file stores it, as little-endian doubles, plane by plane (t, then z),

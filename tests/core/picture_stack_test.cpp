@@ -20,13 +20,6 @@ using namespace tallyra::testing;
 
 namespace {
 
-const MicroscopePictures &Pictures()
-{
-    const MicroscopePictures &pictures = MicroscopePictures::Get();
-    EXPECT_TRUE(pictures.made()) << "the pictures could not be written; is python3-tifffile there?";
-    return pictures;
-}
-
 std::string ViewName(ChannelView view)
 {
     return view.composite() ? "composite" : "c" + std::to_string(view.channel() + 1);

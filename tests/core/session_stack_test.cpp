@@ -31,13 +31,6 @@ using testing::ScratchFolder;
 using testing::ScriptedPrompts;
 using testing::Slurp;
 
-const MicroscopePictures &Pictures()
-{
-    const MicroscopePictures &pictures = MicroscopePictures::Get();
-    EXPECT_TRUE(pictures.made()) << "the pictures could not be written; is python3-tifffile there?";
-    return pictures;
-}
-
 class SessionStack : public ::testing::Test {
 protected:
     SessionStack() { session.AddListener(&notices); }
