@@ -97,12 +97,7 @@ TEST(DisplayRanges, ChangeEveryChannelShown)
     EXPECT_FALSE(one.Set(-1));
 }
 
-PictureStack Open(const std::string &file)
-{
-    const MicroscopePictures &pictures = MicroscopePictures::Get();
-    EXPECT_TRUE(pictures.made());
-    return PictureStack(pictures / file);
-}
+PictureStack Open(const std::string &file) { return PictureStack(Pictures() / file); }
 
 // Each pixel of a grey channel is its stored sample through `scale`.
 template <typename Scale>
@@ -137,7 +132,7 @@ TEST(PlanesShown, GoThroughTheRangeSetOnEveryPlane)
     }
     ranges.MakeAutomatic(0);
     ExpectSamePixels(stack.Show({3, 0}, ChannelView::Composite(), ranges).pixels,
-                     MicroscopePictures::Get().Expected("stack_first_plane_empty.tif.3.0.composite"));
+                     Pictures().Expected("stack_first_plane_empty.tif.3.0.composite"));
 }
 
 // Floats are widened up to their plane's smallest and largest, which the
