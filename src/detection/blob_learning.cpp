@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "detection/blob_response.h"
+#include "detection/parabola_top.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,12 +116,7 @@ double LearnDiameter(const Raster &photo, std::span<const MarkedPlace> markers, 
             break;
         }
     }
-    double offset = 0;
-    if (k > 0 && k + 1 < median.size()) {
-        const double curvature = median[k - 1] - 2 * median[k] + median[k + 1];
-        if (curvature < 0)
-            offset = std::clamp(0.5 * (median[k - 1] - median[k + 1]) / curvature, -0.5, 0.5);
-    }
+    const double offset = k > 0 && k + 1 < median.size() ? ParabolaTop(median[k - 1], median[k], median[k + 1]) : 0.0;
     return BlobSearch::kSmallestDiameter * std::exp2((double(k) + offset) / kStepsADoubling);
 }
 
