@@ -17,6 +17,19 @@ namespace {
 
 constexpr std::uint32_t kAlone = std::numeric_limits<std::uint32_t>::max();
 
+// The `pairs` pairs that `partnerOf` gives each marker of the first set,
+// kAlone for none: each pairs at most once, so its index places the pairs
+// in order without a sort.
+std::vector<MarkerPair> PairsOf(const std::vector<std::uint32_t> &partnerOf, std::size_t pairs)
+{
+    std::vector<MarkerPair> matched;
+    matched.reserve(pairs);
+    for (std::size_t a = 0; a < partnerOf.size(); ++a)
+        if (partnerOf[a] != kAlone)
+            matched.push_back({a, partnerOf[a]});
+    return matched;
+}
+
 // The markers of one plane.
 std::vector<MarkerPair> Match(std::span<const MarkerLine> first, std::span<const MarkerLine> second,
                               std::int32_t radius, MatchingBudget &budget)
@@ -31,8 +44,6 @@ std::vector<MarkerPair> Match(std::span<const MarkerLine> first, std::span<const
     // Markers of one stack are alike, so they pair in the order of their indices.
     std::vector<std::uint32_t> usedOfFirst(firstStacks.size());
     std::vector<std::uint32_t> usedOfSecond(secondStacks.size());
-    // Each marker of the first set pairs at most once, so its index places
-    // the pairs in order without a sort.
     std::vector<std::uint32_t> partnerOf(first.size(), kAlone);
     std::size_t pairs = 0;
     matcher.ForEachPairing([&](std::uint32_t a, std::uint32_t b, std::uint32_t count) {
@@ -40,12 +51,7 @@ std::vector<MarkerPair> Match(std::span<const MarkerLine> first, std::span<const
             partnerOf[firstStacks.Members(a)[usedOfFirst[a]++]] = secondStacks.Members(b)[usedOfSecond[b]++];
         pairs += count;
     });
-    std::vector<MarkerPair> matched;
-    matched.reserve(pairs);
-    for (std::size_t a = 0; a < first.size(); ++a)
-        if (partnerOf[a] != kAlone)
-            matched.push_back({a, partnerOf[a]});
-    return matched;
+    return PairsOf(partnerOf, pairs);
 }
 
 bool OnOnePlane(std::span<const MarkerLine> first, std::span<const MarkerLine> second)
@@ -78,17 +84,16 @@ std::vector<MarkerPair> MatchByPlane(std::span<const MarkerLine> first, std::spa
         plane.secondIndex.push_back(i);
     }
     std::vector<std::uint32_t> partnerOf(first.size(), kAlone);
+    std::size_t pairs = 0;
     for (const auto &[at, plane] : planes) {
         if (plane.first.empty() || plane.second.empty())
             continue;
-        for (const MarkerPair &p : Match(plane.first, plane.second, radius, budget))
+        const std::vector<MarkerPair> matched = Match(plane.first, plane.second, radius, budget);
+        for (const MarkerPair &p : matched)
             partnerOf[plane.firstIndex[p.a]] = std::uint32_t(plane.secondIndex[p.b]);
+        pairs += matched.size();
     }
-    std::vector<MarkerPair> matched;
-    for (std::size_t a = 0; a < first.size(); ++a)
-        if (partnerOf[a] != kAlone)
-            matched.push_back({a, partnerOf[a]});
-    return matched;
+    return PairsOf(partnerOf, pairs);
 }
 
 } // namespace

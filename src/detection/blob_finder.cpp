@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "detection/luminance.h"
 #include "detection/noise_level.h"
+#include "detection/parabola_top.h"
 #include "detection/spaced_peaks.h"
 
 #include <algorithm>
@@ -67,16 +68,6 @@ void CheckFind(const Raster &photo, double threshold, const SearchArea *area)
         throw Error("The mask is " + std::to_string(area->width()) + " x " + std::to_string(area->height())
                     + " pixels and the picture " + std::to_string(photo.width()) + " x "
                     + std::to_string(photo.height()) + "; a mask must have the picture's size");
-}
-
-// The offset, within half a sample, of the top of the parabola through
-// three samples around a maximum.
-double ParabolaTop(float before, float at, float after)
-{
-    const double curvature = double(before) - 2.0 * at + after;
-    if (curvature >= 0)
-        return 0;
-    return std::clamp(0.5 * (double(before) - after) / curvature, -0.5, 0.5);
 }
 
 bool IsMaximum(const BlobResponse &response, int x, int y)

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "detection/blob_response.h"
+#include "detection/parabola_top.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,15 +29,20 @@ constexpr double kThresholdShare = 0.25;
 constexpr double kDiameterShare = 0.1;
 constexpr double kDetectorShare = 0.85;
 
+void CheckEnoughToLearn(std::size_t markers)
+{
+    if (markers < kLeastMarkersToLearn)
+        throw Error("Learning needs at least " + std::to_string(kLeastMarkersToLearn) + " markers on the picture, not "
+                    + std::to_string(markers));
+}
+
 std::vector<MarkedPlace> Inside(const Raster &photo, std::span<const MarkedPlace> markers)
 {
     std::vector<MarkedPlace> inside;
     for (const MarkedPlace &m : markers)
         if (photo.Contains(m.x, m.y))
             inside.push_back(m);
-    if (inside.size() < kLeastMarkersToLearn)
-        throw Error("Learning needs at least " + std::to_string(kLeastMarkersToLearn) + " markers on the picture, not "
-                    + std::to_string(inside.size()));
+    CheckEnoughToLearn(inside.size());
     return inside;
 }
 
@@ -115,23 +121,16 @@ double LearnDiameter(const Raster &photo, std::span<const MarkedPlace> markers, 
             break;
         }
     }
-    double offset = 0;
-    if (k > 0 && k + 1 < median.size()) {
-        const double curvature = median[k - 1] - 2 * median[k] + median[k + 1];
-        if (curvature < 0)
-            offset = std::clamp(0.5 * (median[k - 1] - median[k + 1]) / curvature, -0.5, 0.5);
-    }
+    const double offset = k > 0 && k + 1 < median.size() ? ParabolaTop(median[k - 1], median[k], median[k + 1]) : 0.0;
     return BlobSearch::kSmallestDiameter * std::exp2((double(k) + offset) / kStepsADoubling);
 }
 
 double LearnThreshold(const BlobDetector &detector, std::span<const MarkedPlace> markers)
 {
+    CheckEnoughToLearn(markers.size());
     std::vector<double> strengths;
     for (const MarkedPlace &m : markers)
         strengths.push_back(detector.StrengthNear(m.x, m.y, detector.Diameter() / 4));
-    if (strengths.size() < kLeastMarkersToLearn)
-        throw Error("Learning needs at least " + std::to_string(kLeastMarkersToLearn) + " markers on the picture, not "
-                    + std::to_string(strengths.size()));
     const auto quartile = strengths.begin() + std::ptrdiff_t(strengths.size() / 4);
     std::nth_element(strengths.begin(), quartile, strengths.end());
     return std::max(kLeastLearntThreshold, kThresholdShare * *quartile);

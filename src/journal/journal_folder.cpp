@@ -1,6 +1,7 @@
 #include "journal/journal_folder.h"
 
 #include "base/error.h"
+#include "base/fnv1a.h"
 
 #include <sys/stat.h>
 
@@ -30,17 +31,6 @@ std::filesystem::path HomeFolder()
     throw Error("No home folder to keep the journal in: HOME is not set");
 }
 
-// FNV-1a, 64 bits: a stable name for a path, the same in every build.
-std::uint64_t PathHash(const std::string &path)
-{
-    std::uint64_t hash = 0xcbf29ce484222325;
-    for (const char c : path) {
-        hash ^= std::uint8_t(c);
-        hash *= 0x100000001b3;
-    }
-    return hash;
-}
-
 } // namespace
 
 std::filesystem::path JournalFolder()
@@ -55,7 +45,8 @@ std::filesystem::path JournalFileOf(const std::filesystem::path &folder, const s
 {
     constexpr char kDigits[] = "0123456789abcdef";
     std::string name(16, '0');
-    std::uint64_t hash = PathHash(pictureKeyPath);
+    // A stable name for the path, the same in every build.
+    std::uint64_t hash = Fnv1a(pictureKeyPath);
     for (std::size_t i = name.size(); i-- > 0; hash >>= 4)
         name[i] = kDigits[hash & 0xF];
     return folder / (name + std::string(kExtension));

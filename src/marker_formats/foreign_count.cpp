@@ -2,17 +2,9 @@
 
 #include "base/visible_text.h"
 
-#include <algorithm>
-
 namespace tallyra {
 
-PlaneColumns PlaneColumnsOf(const ForeignCount &count)
-{
-    PlaneColumns columns = PlaneColumns::None;
-    for (const ForeignMarker &m : count.markers)
-        columns = std::max(columns, ColumnsOfPlane(m.plane));
-    return columns;
-}
+PlaneColumns PlaneColumnsOf(const ForeignCount &count) { return PlaneColumnsOf(count.markers); }
 
 std::string DescribeClass(const ForeignClass &foreignClass)
 {

@@ -296,20 +296,10 @@ PlaneColumns ColumnsOfPlane(const MarkerPlane &plane)
 
 PlaneColumns PlaneColumnsFor(const MarkerPlane &planes) { return ColumnsOfPlane({planes.z - 1, planes.t - 1}); }
 
-PlaneColumns PlaneColumnsOf(std::span<const MarkerLine> markers)
-{
-    PlaneColumns columns = PlaneColumns::None;
-    for (const MarkerLine &m : markers)
-        columns = std::max(columns, ColumnsOfPlane(m.plane));
-    return columns;
-}
-
 std::string MarkerFileText(const std::string &imagePath, const MarkerStore &store)
 {
     // A marker restored on a plane the picture lacks keeps it.
-    PlaneColumns columns = PlaneColumnsFor(store.Planes());
-    for (const Marker &m : store.Markers())
-        columns = std::max(columns, ColumnsOfPlane(m.plane));
+    const PlaneColumns columns = std::max(PlaneColumnsFor(store.Planes()), PlaneColumnsOf(store.Markers()));
     return FileText(imagePath, store.MarkerCount(), columns, [&store](std::size_t i) {
         const Marker &m = store.At(i);
         return MarkerLine{m.markerClass, m.CentreX(), m.CentreY(), m.plane};

@@ -4,9 +4,9 @@
 #include "markers/marker_line.h"
 #include "markers/marker_store.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -22,9 +22,17 @@ enum class PlaneColumns { None, Z, ZAndT };
 PlaneColumns PlaneColumnsFor(const MarkerPlane &planes);
 // The columns that keep the plane of a marker on `plane`.
 PlaneColumns ColumnsOfPlane(const MarkerPlane &plane);
-// The columns that keep the planes of the markers: none when all lie on
-// the first plane.
-PlaneColumns PlaneColumnsOf(std::span<const MarkerLine> markers);
+// The columns that keep the planes of the markers (of any kind that has a
+// plane: a store's, a file's lines, another program's): none when all lie
+// on the first plane.
+template <typename Markers>
+PlaneColumns PlaneColumnsOf(const Markers &markers)
+{
+    PlaneColumns columns = PlaneColumns::None;
+    for (const auto &m : markers)
+        columns = std::max(columns, ColumnsOfPlane(m.plane));
+    return columns;
+}
 
 // Writes the header lines and one "letter x y" line per marker, oldest first,
 // with CR LF line ends; the plane columns follow for the store's planes

@@ -1,5 +1,6 @@
 #include "proposals/audit_fields.h"
 
+#include "base/fnv1a.h"
 #include "comparison/marker_matching.h"
 
 #include <algorithm>
@@ -7,20 +8,6 @@
 #include <unordered_set>
 
 namespace tallyra {
-
-namespace {
-
-std::uint64_t Fnv1a(std::string_view text)
-{
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (const char c : text) {
-        hash ^= std::uint8_t(c);
-        hash *= 1099511628211ULL;
-    }
-    return hash;
-}
-
-} // namespace
 
 AuditResult &AuditResult::operator+=(const AuditResult &other)
 {

@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,34 @@ void Tell(int fd, std::uint32_t value)
         ::_exit(3);
 }
 
+// A child process and the reading end of a pipe from it.
+struct Child {
+    pid_t pid = -1;
+    int reading = -1;
+};
+
+// Forks a child that runs `work` with the pipe's writing end and ends
+// when it returns, with status 2 when it throws: it never returns into the
+// test program.
+Child Spawn(const std::function<void(int telling)> &work)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        throw std::runtime_error("pipe failed");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(channel[0]);
+        try {
+            work(channel[1]);
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    return {pid, channel[0]};
+}
+
 class JournalCrash : public JournalFixture, public ::testing::Test {};
 
 // A child journals a burst of gestures without end and tells after every
@@ -72,37 +102,28 @@ TEST_F(JournalCrash, AWriterKilledInABurstReplaysToItsLastWholeRecord)
 {
     constexpr std::uint32_t kSettledEvery = 100;
     constexpr int kWordsBeforeKill = 4;
-    int channel[2];
-    ASSERT_EQ(::pipe(channel), 0);
     const fs::path folder = StateFolder();
     const PictureIdentity picture = IdentifyPicture(picture_);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        try {
-            MarkerStore store;
-            store.SetBounds(640, 480);
-            Journal journal(store, folder, {});
-            journal.Begin(picture);
-            for (std::uint32_t i = 1;; ++i) {
-                Gesture(store, journal, i);
-                if (i % kSettledEvery == 0) {
-                    journal.Settle();
-                    Tell(channel[1], i);
-                }
+    const Child child = Spawn([&](int telling) {
+        MarkerStore store;
+        store.SetBounds(640, 480);
+        Journal journal(store, folder, {});
+        journal.Begin(picture);
+        for (std::uint32_t i = 1;; ++i) {
+            Gesture(store, journal, i);
+            if (i % kSettledEvery == 0) {
+                journal.Settle();
+                Tell(telling, i);
             }
-        } catch (...) {
-            ::_exit(2);
         }
-    }
-    ::close(channel[1]);
+    });
     std::uint32_t durable = 0;
     for (int word = 0; word < kWordsBeforeKill; ++word)
-        ASSERT_EQ(::read(channel[0], &durable, sizeof durable), ssize_t(sizeof durable));
-    ::kill(child, SIGKILL);
+        ASSERT_EQ(::read(child.reading, &durable, sizeof durable), ssize_t(sizeof durable));
+    ::kill(child.pid, SIGKILL);
     int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(channel[0]);
+    ::waitpid(child.pid, &status, 0);
+    ::close(child.reading);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended on its own: " << status;
 
     const JournalContent content = ReadJournal(JournalFileOf(folder, picture.path));
@@ -173,43 +194,33 @@ TEST_F(JournalCrash, AReadOnlyFolderIsToldOnce)
 TEST_F(JournalCrash, AFullDiskIsToldOnceAndWhatWasWrittenReplays)
 {
     constexpr rlim_t kRoom = 4096;
-    int channel[2];
-    ASSERT_EQ(::pipe(channel), 0);
     const fs::path folder = StateFolder();
     const PictureIdentity picture = IdentifyPicture(picture_);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        try {
-            // Past the limit a write fails with EFBIG instead of ending the
-            // process, as a full disk fails it with ENOSPC.
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{kRoom, kRoom};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            Troubles troubles;
-            MarkerStore store;
-            store.SetBounds(640, 480);
-            {
-                Journal journal(store, folder, troubles.Handler());
-                journal.Begin(picture);
-                for (int i = 0; i < 1000; ++i)
-                    store.AddMarker(MarkerClass::B, i % 640, i % 480);
-            }
-            Tell(channel[1], std::uint32_t(troubles.Messages().size()));
-            Tell(channel[1], store.MarkerCount());
-            ::_exit(0);
-        } catch (...) {
-            ::_exit(2);
+    const Child child = Spawn([&](int telling) {
+        // Past the limit a write fails with EFBIG instead of ending the
+        // process, as a full disk fails it with ENOSPC.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{kRoom, kRoom};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Troubles troubles;
+        MarkerStore store;
+        store.SetBounds(640, 480);
+        {
+            Journal journal(store, folder, troubles.Handler());
+            journal.Begin(picture);
+            for (int i = 0; i < 1000; ++i)
+                store.AddMarker(MarkerClass::B, i % 640, i % 480);
         }
-    }
-    ::close(channel[1]);
+        Tell(telling, std::uint32_t(troubles.Messages().size()));
+        Tell(telling, store.MarkerCount());
+    });
     std::uint32_t told = 0;
     std::uint32_t counted = 0;
-    EXPECT_EQ(::read(channel[0], &told, sizeof told), ssize_t(sizeof told));
-    EXPECT_EQ(::read(channel[0], &counted, sizeof counted), ssize_t(sizeof counted));
-    ::close(channel[0]);
+    EXPECT_EQ(::read(child.reading, &told, sizeof told), ssize_t(sizeof told));
+    EXPECT_EQ(::read(child.reading, &counted, sizeof counted), ssize_t(sizeof counted));
+    ::close(child.reading);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    ::waitpid(child.pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(told, 1U);
     EXPECT_EQ(counted, 1000U);
