@@ -198,11 +198,8 @@ void CountingSession::ShowGrid(bool shown)
 
 void CountingSession::InvertPhoto()
 {
-    // The runs read the photo; the proposals made stay where the cells are.
-    const bool running = ProposalProgress().has_value();
-    CancelProposals();
-    if (running)
-        TellListeners([](auto &l) { l.Note("Proposing cancelled: the photo changed"); });
+    // The proposals made stay where the cells are.
+    CancelProposalsOnPhoto();
     layers_.InvertPhoto();
     photoInverted_ = !photoInverted_;
     TellListeners([](auto &l) { l.LayersChanged(); });
@@ -289,11 +286,8 @@ void CountingSession::AutomaticDisplayRange()
 
 void CountingSession::ShowStackPlane()
 {
-    // A run reads the photo that the plane shown now takes the place of.
-    if (ProposalProgress()) {
-        CancelProposals();
-        TellListeners([](auto &l) { l.Note("Proposing cancelled: the photo changed"); });
-    }
+    // The plane shown now takes the place of the photo.
+    CancelProposalsOnPhoto();
     const int width = layers_.width();
     const int height = layers_.height();
     try {

@@ -361,6 +361,9 @@ private:
     void HideSecondCount();
     // The proposals of the picture go, with any run.
     void DropProposals();
+    // Before the photo changes: the runs that read it stop, a cancelled one
+    // included, and the read-out tells of one that went.
+    void CancelProposalsOnPhoto();
     // What the A and X keys act on, or none, the read-out saying why.
     std::optional<OpenDecision> KeyTarget(const UnderPointer &under, const IntRect &inView);
     void Reject(std::uint32_t id);

@@ -87,6 +87,14 @@ void CountingSession::CancelProposals()
     TellListeners([](auto &l) { l.ProposalRunChanged(); });
 }
 
+void CountingSession::CancelProposalsOnPhoto()
+{
+    const bool running = ProposalProgress().has_value();
+    CancelProposals();
+    if (running)
+        TellListeners([](auto &l) { l.Note("Proposing cancelled: the photo changed"); });
+}
+
 std::optional<double> CountingSession::ProposalProgress() const
 {
     if (!run_)
