@@ -314,6 +314,19 @@ public:
     void SettleJournal() const;
 
 private:
+    // BeginStep as it is made and EndStep as it goes, also when the step's
+    // changes raise.
+    class ScopedStep {
+    public:
+        explicit ScopedStep(CountingSession &session) : session_(session) { session_.BeginStep(); }
+        ~ScopedStep() { session_.EndStep(); }
+        ScopedStep(const ScopedStep &) = delete;
+        ScopedStep &operator=(const ScopedStep &) = delete;
+
+    private:
+        CountingSession &session_;
+    };
+
     // The lists that the history records the decisions under.
     static constexpr std::uint8_t kProposalList = 0;
     static constexpr std::uint8_t kDisagreementList = 1;
@@ -366,6 +379,9 @@ private:
     void CancelProposalsOnPhoto();
     // What the A and X keys act on, or none, the read-out saying why.
     std::optional<OpenDecision> KeyTarget(const UnderPointer &under, const IntRect &inView);
+    // A marker at the open proposal's centre, and the proposal accepted,
+    // within the step open; whether the store took the marker.
+    bool AcceptOpen(std::uint32_t id);
     void Reject(std::uint32_t id);
     // Takes `side` on an open disagreement with the second count shown, as
     // one step.

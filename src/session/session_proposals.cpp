@@ -203,34 +203,36 @@ bool CountingSession::AcceptProposal(std::uint32_t id)
 {
     if (!ShownProposals() || id >= proposals_->size() || !proposals_->IsOpen(id))
         return false;
-    const MarkerLine at = proposals_->At(id).line;
-    BeginStep();
     bool added = false;
-    try {
-        added = store_.AddMarker(at.markerClass, at.x, at.y, planeShown_);
-        if (added) {
-            proposals_->Decide(id, ProposalState::Accepted);
-            history_.RecordDecision(
-                {kProposalList, id, std::uint8_t(ProposalState::Open), std::uint8_t(ProposalState::Accepted)});
-        }
-    } catch (...) {
-        EndStep();
-        throw;
+    {
+        const ScopedStep step(*this);
+        added = AcceptOpen(id);
     }
-    EndStep();
-    // A full store took nothing and said so.
     if (added)
         TellProposals(countsHidden_ ? std::string("Proposal accepted") : TallyNote(proposals_->Tally(), false));
     return added;
 }
 
+bool CountingSession::AcceptOpen(std::uint32_t id)
+{
+    const MarkerLine at = proposals_->At(id).line;
+    // A full store takes nothing and says so.
+    if (!store_.AddMarker(at.markerClass, at.x, at.y, planeShown_))
+        return false;
+    proposals_->Decide(id, ProposalState::Accepted);
+    history_.RecordDecision(
+        {kProposalList, id, std::uint8_t(ProposalState::Open), std::uint8_t(ProposalState::Accepted)});
+    return true;
+}
+
 void CountingSession::Reject(std::uint32_t id)
 {
-    BeginStep();
-    Decide(kProposalList, id, std::uint8_t(ProposalState::Rejected));
-    history_.RecordDecision(
-        {kProposalList, id, std::uint8_t(ProposalState::Open), std::uint8_t(ProposalState::Rejected)});
-    EndStep();
+    {
+        const ScopedStep step(*this);
+        Decide(kProposalList, id, std::uint8_t(ProposalState::Rejected));
+        history_.RecordDecision(
+            {kProposalList, id, std::uint8_t(ProposalState::Open), std::uint8_t(ProposalState::Rejected)});
+    }
     TellProposals(countsHidden_ ? std::string("Proposal rejected") : TallyNote(proposals_->Tally(), false));
 }
 
@@ -316,22 +318,14 @@ void CountingSession::AcceptField(std::optional<std::pair<std::int32_t, std::int
         return;
     }
     std::size_t accepted = 0;
-    BeginStep();
-    try {
+    {
+        const ScopedStep step(*this);
         for (const std::uint32_t id : open) {
-            const MarkerLine at = proposals_->At(id).line;
-            if (!store_.AddMarker(at.markerClass, at.x, at.y, planeShown_))
+            if (!AcceptOpen(id))
                 break;
-            proposals_->Decide(id, ProposalState::Accepted);
-            history_.RecordDecision(
-                {kProposalList, id, std::uint8_t(ProposalState::Open), std::uint8_t(ProposalState::Accepted)});
             ++accepted;
         }
-    } catch (...) {
-        EndStep();
-        throw;
     }
-    EndStep();
     if (accepted == 0)
         return;
     TellProposals(countsHidden_ ? "The open proposals of " + FieldName(named) + " are accepted"
