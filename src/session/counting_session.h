@@ -341,6 +341,8 @@ private:
 
     template <typename Tell>
     void TellListeners(Tell tell);
+    // Tells the listeners `note` for the read-out.
+    void TellNote(const std::string &note);
     void SecondCountEdited();
     // Opens the picture at `path` as OpenImage does once it is chosen.
     void OpenNamedPicture(const std::string &path);

@@ -70,7 +70,7 @@ void CountingSession::WriteDecisions(const std::string &countPath)
     WriteDecisionsFile(path, second_->Standing());
     decisionLog_.MarkWritten(second_->Path());
     const std::string note = "The decisions are written to " + std::filesystem::path(path).filename().string();
-    TellListeners([&note](auto &l) { l.Note(note); });
+    TellNote(note);
 }
 
 } // namespace tallyra

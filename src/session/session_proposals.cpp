@@ -56,7 +56,7 @@ void CountingSession::Propose(MarkerClass markerClass)
             examples.push_back({m.CentreX(), m.CentreY()});
     if (examples.size() < kLeastMarkersToLearn) {
         const std::string note = TooFewNote(markerClass, examples.size(), countsHidden_);
-        TellListeners([&note](auto &l) { l.Note(note); });
+        TellNote(note);
         return;
     }
     runClass_ = markerClass;
@@ -92,7 +92,7 @@ void CountingSession::CancelProposalsOnPhoto()
     const bool running = ProposalProgress().has_value();
     CancelProposals();
     if (running)
-        TellListeners([](auto &l) { l.Note("Proposing cancelled: the photo changed"); });
+        TellNote("Proposing cancelled: the photo changed");
 }
 
 std::optional<double> CountingSession::ProposalProgress() const
@@ -262,7 +262,7 @@ std::optional<OpenDecision> CountingSession::KeyTarget(const UnderPointer &under
         why = "No open proposal under the pointer";
     else if (second_)
         why = "No open disagreement under the pointer";
-    TellListeners([why](auto &l) { l.Note(why); });
+    TellNote(why);
     return std::nullopt;
 }
 
@@ -290,13 +290,12 @@ void CountingSession::RejectKey(const UnderPointer &under, const IntRect &inView
 
 void CountingSession::AcceptField(std::optional<std::pair<std::int32_t, std::int32_t>> pointer, const IntRect &inView)
 {
-    const auto tell = [this](const std::string &note) { TellListeners([&note](auto &l) { l.Note(note); }); };
     if (!ShownProposals()) {
-        tell(kNoneShown);
+        TellNote(kNoneShown);
         return;
     }
     if (!pointer || !layers_.Photo().Contains(pointer->first, pointer->second)) {
-        tell("Shift+A accepts the open proposals of the field under the pointer");
+        TellNote("Shift+A accepts the open proposals of the field under the pointer");
         return;
     }
     const std::int64_t side = FieldSpacing();
@@ -306,15 +305,15 @@ void CountingSession::AcceptField(std::optional<std::pair<std::int32_t, std::int
     const IntRect field{named.left, named.top, std::min<std::int64_t>(named.left + side, layers_.width()),
                         std::min<std::int64_t>(named.top + side, layers_.height())};
     if (field.x0 < inView.x0 || field.y0 < inView.y0 || field.x1 > inView.x1 || field.y1 > inView.y1) {
-        tell(FieldName(named) + " is not wholly in view: Shift+A accepts only a field seen whole");
+        TellNote(FieldName(named) + " is not wholly in view: Shift+A accepts only a field seen whole");
         return;
     }
     const std::vector<std::uint32_t> open = proposals_->OpenWithin(field);
     if (open.empty()) {
         const auto audited = proposals_->AuditFieldAt(x, y);
-        tell(audited && !proposals_->Audit()[*audited].checked
-                 ? FieldName(named) + " is an audit field: count it by hand, then V over it"
-                 : "No open proposal in " + FieldName(named));
+        TellNote(audited && !proposals_->Audit()[*audited].checked
+                     ? FieldName(named) + " is an audit field: count it by hand, then V over it"
+                     : "No open proposal in " + FieldName(named));
         return;
     }
     std::size_t accepted = 0;
@@ -335,18 +334,17 @@ void CountingSession::AcceptField(std::optional<std::pair<std::int32_t, std::int
 
 void CountingSession::CheckAuditField(std::optional<std::pair<std::int32_t, std::int32_t>> pointer)
 {
-    const auto tell = [this](const std::string &note) { TellListeners([&note](auto &l) { l.Note(note); }); };
     if (!ShownProposals()) {
-        tell(kNoneShown);
+        TellNote(kNoneShown);
         return;
     }
     if (proposals_->Audit().empty()) {
-        tell("No audit on this picture");
+        TellNote("No audit on this picture");
         return;
     }
     const auto index = pointer ? proposals_->AuditFieldAt(pointer->first, pointer->second) : std::nullopt;
     if (!index) {
-        tell("Not an audit field: V checks an outlined field once it is counted by hand");
+        TellNote("Not an audit field: V checks an outlined field once it is counted by hand");
         return;
     }
     const AuditResult &result = proposals_->CheckAuditField(*index);
@@ -366,7 +364,7 @@ void CountingSession::StepDecision(int step)
     const DecisionSteps steps(book, DisagreementsShown());
     const auto next = steps.Step(stepped_, step);
     if (!next) {
-        TellListeners([](auto &l) { l.Note("Nothing open to decide"); });
+        TellNote("Nothing open to decide");
         return;
     }
     stepped_ = next;
