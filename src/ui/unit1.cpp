@@ -487,7 +487,7 @@ void TForm1::GiveClassExecute()
 
 QPoint TForm1::ZoomAnchor() const
 {
-    const QPoint pointer = ScrollBox1->viewport()->mapFromGlobal(QCursor::pos());
+    const QPoint pointer = PointerInViewport();
     return ScrollBox1->viewport()->rect().contains(pointer) ? pointer : ScrollBox1->viewport()->rect().center();
 }
 
