@@ -171,6 +171,11 @@ void CountingSession::RemoveListener(CountingSessionListener *listener)
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
+void CountingSession::TellNote(const std::string &note)
+{
+    TellListeners([&note](auto &l) { l.Note(note); });
+}
+
 void CountingSession::SetGridSpacing(int value)
 {
     gridSpacing_ = value;
@@ -198,11 +203,8 @@ void CountingSession::ShowGrid(bool shown)
 
 void CountingSession::InvertPhoto()
 {
-    // The runs read the photo; the proposals made stay where the cells are.
-    const bool running = ProposalProgress().has_value();
-    CancelProposals();
-    if (running)
-        TellListeners([](auto &l) { l.Note("Proposing cancelled: the photo changed"); });
+    // The proposals made stay where the cells are.
+    CancelProposalsOnPhoto();
     layers_.InvertPhoto();
     photoInverted_ = !photoInverted_;
     TellListeners([](auto &l) { l.LayersChanged(); });
@@ -213,15 +215,13 @@ void CountingSession::StepPlane(PlaneAxis axis, int step)
     const bool alongZ = axis == PlaneAxis::Z;
     const int count = !stack_ ? 1 : alongZ ? stack_->shape().z : stack_->shape().t;
     if (count <= 1) {
-        TellListeners([alongZ](auto &l) {
-            l.Note(alongZ ? "The picture has one plane in z" : "The picture has one time point");
-        });
+        TellNote(alongZ ? "The picture has one plane in z" : "The picture has one time point");
         return;
     }
     if (!stack_->Step(axis, step)) {
         const std::string end = step > 0 ? "last" : "first";
         const std::string note = stack_->PlaceNote() + " · the " + end + (alongZ ? " plane in z" : " time point");
-        TellListeners([&note](auto &l) { l.Note(note); });
+        TellNote(note);
         return;
     }
     PlaneMoved();
@@ -248,28 +248,26 @@ void CountingSession::PlaneMoved()
 void CountingSession::NextChannels()
 {
     if (!stack_ || !stack_->NextChannels()) {
-        TellListeners([](auto &l) { l.Note("The picture has one channel"); });
+        TellNote("The picture has one channel");
         return;
     }
     ShowStackPlane();
     const std::string note = stack_->PlaceNote();
-    TellListeners([&note](auto &l) { l.Note(note); });
+    TellNote(note);
 }
 
 template <typename Change>
 void CountingSession::ChangeDisplayRange(Change change)
 {
     if (!stack_ || !stack_->HasRanges()) {
-        TellListeners([this](auto &l) {
-            l.Note(stack_ ? "The picture shows its colour table: no display range"
-                          : "No display range: only a TIFF picture has one");
-        });
+        TellNote(stack_ ? "The picture shows its colour table: no display range"
+                        : "No display range: only a TIFF picture has one");
         return;
     }
     if (change(*stack_))
         ShowStackPlane();
     const std::string note = stack_->RangeNote();
-    TellListeners([&note](auto &l) { l.Note(note); });
+    TellNote(note);
 }
 
 void CountingSession::NarrowDisplayRange()
@@ -289,11 +287,8 @@ void CountingSession::AutomaticDisplayRange()
 
 void CountingSession::ShowStackPlane()
 {
-    // A run reads the photo that the plane shown now takes the place of.
-    if (ProposalProgress()) {
-        CancelProposals();
-        TellListeners([](auto &l) { l.Note("Proposing cancelled: the photo changed"); });
-    }
+    // The plane shown now takes the place of the photo.
+    CancelProposalsOnPhoto();
     const int width = layers_.width();
     const int height = layers_.height();
     try {
@@ -359,7 +354,7 @@ void CountingSession::OpenNamedPicture(const std::string &path)
         note = countsHidden_ ? "The count is restored" : MarkersNamed(store_.MarkerCount()) + " restored";
     note = WithPlace(note);
     if (!note.empty())
-        TellListeners([&note](auto &l) { l.Note(note); });
+        TellNote(note);
     if (!namesTrouble.empty())
         throw Error(namesTrouble);
 }
@@ -425,14 +420,12 @@ void CountingSession::MoveInSeries(int step)
     if (series_.empty()) {
         if (step > 0 && imageFileName_.empty() && OfferUnfinishedCounts())
             return;
-        TellListeners([](auto &l) { l.Note("No series: open a picture first"); });
+        TellNote("No series: open a picture first");
         return;
     }
     const auto target = series_.Step(seriesPlace_, step);
     if (!target) {
-        TellListeners([step](auto &l) {
-            l.Note(step > 0 ? "The last picture of the series" : "The first picture of the series");
-        });
+        TellNote(step > 0 ? "The last picture of the series" : "The first picture of the series");
         return;
     }
     countsBesidePictures_ = true;
@@ -464,7 +457,7 @@ void CountingSession::OpenSeriesPicture(std::size_t index, Arrival arrival)
     if (BeginCount())
         state = countsHidden_ ? "its count restored" : MarkersNamed(store_.MarkerCount()) + " restored";
     const std::string note = WithPlace(SeriesNote(index, series_, state));
-    TellListeners([&note](auto &l) { l.Note(note); });
+    TellNote(note);
     if (!namesTrouble.empty())
         throw Error(namesTrouble);
 }
@@ -496,7 +489,7 @@ void CountingSession::ClassChosen(MarkerClass markerClass)
     if (names_.empty())
         return;
     const std::string note = ClassTitle(names_, markerClass);
-    TellListeners([&note](auto &l) { l.Note(note); });
+    TellNote(note);
 }
 
 void CountingSession::OpenMaskBitmap()
@@ -611,7 +604,7 @@ CountingSession::Offered CountingSession::OfferRestore(const std::string &keyPat
         content = ReadJournal(file);
     } catch (const Error &e) {
         const std::string note = file.string() + ": " + e.what() + "; this count is not journalled while it is there";
-        TellListeners([&note](auto &l) { l.Note(note); });
+        TellNote(note);
         return Offered::Unreadable;
     }
     // A journal of another path of the same name is not this picture's.
@@ -767,7 +760,7 @@ void CountingSession::StoreFull()
 {
     const std::string note =
         countsHidden_ ? "The store is full" : GroupedNumber(MarkerStore::kCapacity) + " markers: the store is full";
-    TellListeners([&note](auto &l) { l.Note(note); });
+    TellNote(note);
 }
 
 void CountingSession::ToggleBlindCounting()
@@ -824,14 +817,14 @@ void CountingSession::TellFrameNote()
                 + " µm)";
     const std::string note =
         "frame " + size + ", " + SignificantDigits(frame.AreaFraction() * 100, 3) + " % of the field";
-    TellListeners([&note](auto &l) { l.Note(note); });
+    TellNote(note);
 }
 
 void CountingSession::ToggleSecondCount()
 {
     if (second_) {
         HideSecondCount();
-        TellListeners([](auto &l) { l.Note("The second count is hidden"); });
+        TellNote("The second count is hidden");
         return;
     }
     const auto path = prompts_.ChooseFile(FileQuestion::SecondCount);
@@ -871,13 +864,13 @@ void CountingSession::HideSecondCount()
 void CountingSession::StepDisagreement(int step)
 {
     if (!second_) {
-        TellListeners([](auto &l) { l.Note("No second count: O opens one"); });
+        TellNote("No second count: O opens one");
         return;
     }
     SettleSecondCount();
     const auto at = second_->Step(step, planeShown_);
     if (!at) {
-        TellListeners([](auto &l) { l.Note("No disagreement"); });
+        TellNote("No disagreement");
         return;
     }
     // Marked, for the review keys and to be seen.
@@ -934,7 +927,7 @@ void CountingSession::TellJournalTrouble()
         troubles.swap(troubles_);
     }
     for (const std::string &trouble : troubles)
-        TellListeners([&trouble](auto &l) { l.Note(trouble); });
+        TellNote(trouble);
 }
 
 void CountingSession::SettleJournal() const

@@ -314,6 +314,19 @@ public:
     void SettleJournal() const;
 
 private:
+    // BeginStep as it is made and EndStep as it goes, also when the step's
+    // changes raise.
+    class ScopedStep {
+    public:
+        explicit ScopedStep(CountingSession &session) : session_(session) { session_.BeginStep(); }
+        ~ScopedStep() { session_.EndStep(); }
+        ScopedStep(const ScopedStep &) = delete;
+        ScopedStep &operator=(const ScopedStep &) = delete;
+
+    private:
+        CountingSession &session_;
+    };
+
     // The lists that the history records the decisions under.
     static constexpr std::uint8_t kProposalList = 0;
     static constexpr std::uint8_t kDisagreementList = 1;
@@ -328,6 +341,8 @@ private:
 
     template <typename Tell>
     void TellListeners(Tell tell);
+    // Tells the listeners `note` for the read-out.
+    void TellNote(const std::string &note);
     void SecondCountEdited();
     // Opens the picture at `path` as OpenImage does once it is chosen.
     void OpenNamedPicture(const std::string &path);
@@ -361,8 +376,14 @@ private:
     void HideSecondCount();
     // The proposals of the picture go, with any run.
     void DropProposals();
+    // Before the photo changes: the runs that read it stop, a cancelled one
+    // included, and the read-out tells of one that went.
+    void CancelProposalsOnPhoto();
     // What the A and X keys act on, or none, the read-out saying why.
     std::optional<OpenDecision> KeyTarget(const UnderPointer &under, const IntRect &inView);
+    // A marker at the open proposal's centre, and the proposal accepted,
+    // within the step open; whether the store took the marker.
+    bool AcceptOpen(std::uint32_t id);
     void Reject(std::uint32_t id);
     // Takes `side` on an open disagreement with the second count shown, as
     // one step.

@@ -38,8 +38,8 @@ void CountingSession::DecideDisagreement(const Disagreement &disagreement, Decid
     // Named by the markers as they are before the side is taken.
     const Decision decision = DecisionOn(count.Here(), count.There(), *dispute, side);
     bool decided = false;
-    BeginStep();
-    try {
+    {
+        const ScopedStep step(*this);
         if (side == DecidedSide::This || TakeOtherSide(*dispute)) {
             const std::uint32_t number = decisionLog_.Add(second_->Path(), decision);
             history_.RecordDecision({kDisagreementList, number, 0, 1});
@@ -50,11 +50,7 @@ void CountingSession::DecideDisagreement(const Disagreement &disagreement, Decid
             LayDecisions();
             decided = true;
         }
-    } catch (...) {
-        EndStep();
-        throw;
     }
-    EndStep();
     if (!decided)
         return;
     SettleSecondCount();
@@ -74,7 +70,7 @@ void CountingSession::WriteDecisions(const std::string &countPath)
     WriteDecisionsFile(path, second_->Standing());
     decisionLog_.MarkWritten(second_->Path());
     const std::string note = "The decisions are written to " + std::filesystem::path(path).filename().string();
-    TellListeners([&note](auto &l) { l.Note(note); });
+    TellNote(note);
 }
 
 } // namespace tallyra

@@ -56,7 +56,7 @@ void CountingSession::Propose(MarkerClass markerClass)
             examples.push_back({m.CentreX(), m.CentreY()});
     if (examples.size() < kLeastMarkersToLearn) {
         const std::string note = TooFewNote(markerClass, examples.size(), countsHidden_);
-        TellListeners([&note](auto &l) { l.Note(note); });
+        TellNote(note);
         return;
     }
     runClass_ = markerClass;
@@ -85,6 +85,14 @@ void CountingSession::CancelProposals()
         return;
     run_.reset();
     TellListeners([](auto &l) { l.ProposalRunChanged(); });
+}
+
+void CountingSession::CancelProposalsOnPhoto()
+{
+    const bool running = ProposalProgress().has_value();
+    CancelProposals();
+    if (running)
+        TellNote("Proposing cancelled: the photo changed");
 }
 
 std::optional<double> CountingSession::ProposalProgress() const
@@ -195,34 +203,36 @@ bool CountingSession::AcceptProposal(std::uint32_t id)
 {
     if (!ShownProposals() || id >= proposals_->size() || !proposals_->IsOpen(id))
         return false;
-    const MarkerLine at = proposals_->At(id).line;
-    BeginStep();
     bool added = false;
-    try {
-        added = store_.AddMarker(at.markerClass, at.x, at.y, planeShown_);
-        if (added) {
-            proposals_->Decide(id, ProposalState::Accepted);
-            history_.RecordDecision(
-                {kProposalList, id, std::uint8_t(ProposalState::Open), std::uint8_t(ProposalState::Accepted)});
-        }
-    } catch (...) {
-        EndStep();
-        throw;
+    {
+        const ScopedStep step(*this);
+        added = AcceptOpen(id);
     }
-    EndStep();
-    // A full store took nothing and said so.
     if (added)
         TellProposals(countsHidden_ ? std::string("Proposal accepted") : TallyNote(proposals_->Tally(), false));
     return added;
 }
 
+bool CountingSession::AcceptOpen(std::uint32_t id)
+{
+    const MarkerLine at = proposals_->At(id).line;
+    // A full store takes nothing and says so.
+    if (!store_.AddMarker(at.markerClass, at.x, at.y, planeShown_))
+        return false;
+    proposals_->Decide(id, ProposalState::Accepted);
+    history_.RecordDecision(
+        {kProposalList, id, std::uint8_t(ProposalState::Open), std::uint8_t(ProposalState::Accepted)});
+    return true;
+}
+
 void CountingSession::Reject(std::uint32_t id)
 {
-    BeginStep();
-    Decide(kProposalList, id, std::uint8_t(ProposalState::Rejected));
-    history_.RecordDecision(
-        {kProposalList, id, std::uint8_t(ProposalState::Open), std::uint8_t(ProposalState::Rejected)});
-    EndStep();
+    {
+        const ScopedStep step(*this);
+        Decide(kProposalList, id, std::uint8_t(ProposalState::Rejected));
+        history_.RecordDecision(
+            {kProposalList, id, std::uint8_t(ProposalState::Open), std::uint8_t(ProposalState::Rejected)});
+    }
     TellProposals(countsHidden_ ? std::string("Proposal rejected") : TallyNote(proposals_->Tally(), false));
 }
 
@@ -252,7 +262,7 @@ std::optional<OpenDecision> CountingSession::KeyTarget(const UnderPointer &under
         why = "No open proposal under the pointer";
     else if (second_)
         why = "No open disagreement under the pointer";
-    TellListeners([why](auto &l) { l.Note(why); });
+    TellNote(why);
     return std::nullopt;
 }
 
@@ -280,13 +290,12 @@ void CountingSession::RejectKey(const UnderPointer &under, const IntRect &inView
 
 void CountingSession::AcceptField(std::optional<std::pair<std::int32_t, std::int32_t>> pointer, const IntRect &inView)
 {
-    const auto tell = [this](const std::string &note) { TellListeners([&note](auto &l) { l.Note(note); }); };
     if (!ShownProposals()) {
-        tell(kNoneShown);
+        TellNote(kNoneShown);
         return;
     }
     if (!pointer || !layers_.Photo().Contains(pointer->first, pointer->second)) {
-        tell("Shift+A accepts the open proposals of the field under the pointer");
+        TellNote("Shift+A accepts the open proposals of the field under the pointer");
         return;
     }
     const std::int64_t side = FieldSpacing();
@@ -296,34 +305,26 @@ void CountingSession::AcceptField(std::optional<std::pair<std::int32_t, std::int
     const IntRect field{named.left, named.top, std::min<std::int64_t>(named.left + side, layers_.width()),
                         std::min<std::int64_t>(named.top + side, layers_.height())};
     if (field.x0 < inView.x0 || field.y0 < inView.y0 || field.x1 > inView.x1 || field.y1 > inView.y1) {
-        tell(FieldName(named) + " is not wholly in view: Shift+A accepts only a field seen whole");
+        TellNote(FieldName(named) + " is not wholly in view: Shift+A accepts only a field seen whole");
         return;
     }
     const std::vector<std::uint32_t> open = proposals_->OpenWithin(field);
     if (open.empty()) {
         const auto audited = proposals_->AuditFieldAt(x, y);
-        tell(audited && !proposals_->Audit()[*audited].checked
-                 ? FieldName(named) + " is an audit field: count it by hand, then V over it"
-                 : "No open proposal in " + FieldName(named));
+        TellNote(audited && !proposals_->Audit()[*audited].checked
+                     ? FieldName(named) + " is an audit field: count it by hand, then V over it"
+                     : "No open proposal in " + FieldName(named));
         return;
     }
     std::size_t accepted = 0;
-    BeginStep();
-    try {
+    {
+        const ScopedStep step(*this);
         for (const std::uint32_t id : open) {
-            const MarkerLine at = proposals_->At(id).line;
-            if (!store_.AddMarker(at.markerClass, at.x, at.y, planeShown_))
+            if (!AcceptOpen(id))
                 break;
-            proposals_->Decide(id, ProposalState::Accepted);
-            history_.RecordDecision(
-                {kProposalList, id, std::uint8_t(ProposalState::Open), std::uint8_t(ProposalState::Accepted)});
             ++accepted;
         }
-    } catch (...) {
-        EndStep();
-        throw;
     }
-    EndStep();
     if (accepted == 0)
         return;
     TellProposals(countsHidden_ ? "The open proposals of " + FieldName(named) + " are accepted"
@@ -333,18 +334,17 @@ void CountingSession::AcceptField(std::optional<std::pair<std::int32_t, std::int
 
 void CountingSession::CheckAuditField(std::optional<std::pair<std::int32_t, std::int32_t>> pointer)
 {
-    const auto tell = [this](const std::string &note) { TellListeners([&note](auto &l) { l.Note(note); }); };
     if (!ShownProposals()) {
-        tell(kNoneShown);
+        TellNote(kNoneShown);
         return;
     }
     if (proposals_->Audit().empty()) {
-        tell("No audit on this picture");
+        TellNote("No audit on this picture");
         return;
     }
     const auto index = pointer ? proposals_->AuditFieldAt(pointer->first, pointer->second) : std::nullopt;
     if (!index) {
-        tell("Not an audit field: V checks an outlined field once it is counted by hand");
+        TellNote("Not an audit field: V checks an outlined field once it is counted by hand");
         return;
     }
     const AuditResult &result = proposals_->CheckAuditField(*index);
@@ -364,7 +364,7 @@ void CountingSession::StepDecision(int step)
     const DecisionSteps steps(book, DisagreementsShown());
     const auto next = steps.Step(stepped_, step);
     if (!next) {
-        TellListeners([](auto &l) { l.Note("Nothing open to decide"); });
+        TellNote("Nothing open to decide");
         return;
     }
     stepped_ = next;

@@ -6,8 +6,8 @@
 
 using namespace tallyra;
 
-MarkerDrag::MarkerDrag(MarkerStore &store, CountingSession &session, QWidget &view, PixelReadout &readout)
-    : store_(store), session_(session), view_(view), readout_(readout)
+MarkerDrag::MarkerDrag(CountingSession &session, QWidget &view, PixelReadout &readout)
+    : store_(session.store()), session_(session), view_(view), readout_(readout)
 {}
 
 void MarkerDrag::ShapeMouseDown(std::size_t position, Qt::MouseButton button, int x, int y)

@@ -14,7 +14,7 @@ class QWidget;
 // picture pixels, not positions inside the marker's box.
 class MarkerDrag : public PointerTool {
 public:
-    MarkerDrag(tallyra::MarkerStore &store, tallyra::CountingSession &session, QWidget &view, PixelReadout &readout);
+    MarkerDrag(tallyra::CountingSession &session, QWidget &view, PixelReadout &readout);
 
     void press(const PointerTarget &target, Qt::MouseButton button, QPoint picture) override
     {

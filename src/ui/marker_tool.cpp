@@ -8,9 +8,8 @@
 
 using namespace tallyra;
 
-MarkerTool::MarkerTool(MarkerStore &store, const CountingSession &session, QWidget &view, PixelReadout &readout,
-                       bool &buttonDown)
-    : store_(store), session_(session), view_(view), readout_(readout), ButtonDown(buttonDown)
+MarkerTool::MarkerTool(CountingSession &session, QWidget &view, PixelReadout &readout, bool &buttonDown)
+    : store_(session.store()), session_(session), view_(view), readout_(readout), ButtonDown(buttonDown)
 {}
 
 void MarkerTool::Image3MouseDown(Qt::MouseButton, int, int)

@@ -19,8 +19,7 @@ class MarkerTool : public PointerTool {
 public:
     // `buttonDown` is shared with the pan layer: a press on either is pending
     // until a release on either acts.
-    MarkerTool(tallyra::MarkerStore &store, const tallyra::CountingSession &session, QWidget &view,
-               PixelReadout &readout, bool &buttonDown);
+    MarkerTool(tallyra::CountingSession &session, QWidget &view, PixelReadout &readout, bool &buttonDown);
 
     tallyra::MarkerClass currentClass() const { return CurrentClass; }
     void setCurrentClass(tallyra::MarkerClass markerClass) { CurrentClass = markerClass; }

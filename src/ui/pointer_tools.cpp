@@ -12,9 +12,9 @@ constexpr int kGrabDistance = 4;
 
 } // namespace
 
-PointerTools::PointerTools(MarkerStore &store, CountingSession &session, PictureView &view)
-    : view_(view), readout_(session), marker_(store, session, view, readout_, ButtonDown),
-      hand_(view, readout_, ButtonDown), drag_(store, session, view, readout_)
+PointerTools::PointerTools(CountingSession &session, PictureView &view)
+    : view_(view), readout_(session), marker_(session, view, readout_, ButtonDown), hand_(view, readout_, ButtonDown),
+      drag_(session, view, readout_)
 {
     marker_.setRingAcceptor([this, &session]() -> std::optional<bool> {
         const auto ring = view_.ringAtPointer();

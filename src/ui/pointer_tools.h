@@ -23,7 +23,7 @@ class PictureView;
 // placed a marker places nothing. Right and middle buttons act as ever.
 class PointerTools : public PointerTool {
 public:
-    PointerTools(tallyra::MarkerStore &store, tallyra::CountingSession &session, PictureView &view);
+    PointerTools(tallyra::CountingSession &session, PictureView &view);
 
     void press(const PointerTarget &target, Qt::MouseButton button, QPoint picture) override;
     void move(const PointerTarget &target, Qt::MouseButtons buttons, QPoint picture) override;

@@ -119,7 +119,7 @@ TForm1::TForm1(const QString &applicationTitle, Dialogs &dialogs, QWidget *paren
     StatusBar = new StatusPanels(this);
     setStatusBar(StatusBar);
     hints_ = new MenuHints(menuBar(), StatusBar);
-    tools_ = std::make_unique<PointerTools>(session_.store(), session_, *ScrollBox1);
+    tools_ = std::make_unique<PointerTools>(session_, *ScrollBox1);
     ScrollBox1->setPointerTool(tools_.get());
     session_.AddListener(this);
     // A journal's trouble is heard on its writer's thread and told on this one.
@@ -487,7 +487,7 @@ void TForm1::GiveClassExecute()
 
 QPoint TForm1::ZoomAnchor() const
 {
-    const QPoint pointer = ScrollBox1->viewport()->mapFromGlobal(QCursor::pos());
+    const QPoint pointer = PointerInViewport();
     return ScrollBox1->viewport()->rect().contains(pointer) ? pointer : ScrollBox1->viewport()->rect().center();
 }
 

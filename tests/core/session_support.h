@@ -2,6 +2,7 @@
 
 #include "session/counting_session.h"
 #include "session/session_prompts.h"
+#include "support/scripted_answers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,39 +26,23 @@ public:
     std::optional<std::string> ChooseFile(FileQuestion question, const std::string &proposed) override
     {
         asked.push_back({question, proposed});
-        if (files.empty())
-            return std::nullopt;
-        std::optional<std::string> answer = files.front();
-        files.pop_front();
-        return answer;
+        return NextAnswer(files, std::optional<std::string>());
     }
     UnexportedAnswer AskExport(const std::string &question) override
     {
         questions.push_back(question);
-        if (answers.empty())
-            return UnexportedAnswer::Cancel;
-        const UnexportedAnswer answer = answers.front();
-        answers.pop_front();
-        return answer;
+        return NextAnswer(answers, UnexportedAnswer::Cancel);
     }
     void Tell(const std::string &message) override { told.push_back(message); }
     RestoreAnswer AskRestore(const std::string &question) override
     {
         restoreQuestions.push_back(question);
-        if (restoreAnswers.empty())
-            return RestoreAnswer::Restore;
-        const RestoreAnswer answer = restoreAnswers.front();
-        restoreAnswers.pop_front();
-        return answer;
+        return NextAnswer(restoreAnswers, RestoreAnswer::Restore);
     }
     std::optional<std::size_t> ChooseUnfinishedCount(const std::vector<std::string> &counts) override
     {
         lists.push_back(counts);
-        if (chosen.empty())
-            return std::nullopt;
-        const std::optional<std::size_t> answer = chosen.front();
-        chosen.pop_front();
-        return answer;
+        return NextAnswer(chosen, std::optional<std::size_t>());
     }
 
     // Nothing in place of a path: the dialog is cancelled.

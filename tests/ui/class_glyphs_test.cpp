@@ -10,6 +10,7 @@
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
 #include "active_window.h"
+#include "marker_steps.h"
 #include "scripted_dialogs.h"
 
 #include <QFile>
@@ -28,8 +29,6 @@ constexpr int kWidth = 400;
 constexpr int kHeight = 300;
 
 QRgb AsQRgb(Rgb c) { return qRgb(c.r, c.g, c.b); }
-
-MarkerClass LetterClass(const QString &letter) { return ClassFromLetter(letter.at(0).toLatin1()).value(); }
 
 // A map of the view's pixels that a check has covered, none yet.
 QImage Uncovered(QSize size)
@@ -180,7 +179,7 @@ void ClassGlyphsTest::gDrawsEachClassInItsShape()
     QFETCH(bool, fine);
 
     placeMarkers();
-    const MarkerClass c = LetterClass(markerClass);
+    const MarkerClass c = ClassOf(markerClass);
     const Marker &marker = form->session().store().At(std::size_t(ClassIndex(c)));
     QCOMPARE(marker.markerClass, c);
     zoomOn(level, QPoint(marker.CentreX(), marker.CentreY()));

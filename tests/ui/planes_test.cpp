@@ -8,6 +8,7 @@
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
 #include "active_window.h"
+#include "marker_steps.h"
 #include "scripted_dialogs.h"
 
 #include <QFile>
@@ -26,8 +27,6 @@ constexpr int kWidth = 400;
 constexpr int kHeight = 300;
 constexpr std::int32_t kZPlanes = 3;
 constexpr std::int32_t kTPlanes = 2;
-
-Qt::MouseButton ButtonOf(const QString &letter) { return letter == u"L" ? Qt::LeftButton : Qt::RightButton; }
 
 } // namespace
 
@@ -110,7 +109,7 @@ void PlanesTest::runSteps(const QString &steps)
         } else if (f[0] == u"hover") {
             QTest::mouseMove(viewport, onScreen(f[1].toInt(), f[2].toInt()));
         } else if (f[0] == u"class") {
-            form->tools()->markerTool().setCurrentClass(ClassFromLetter(f[1].at(0).toLatin1()).value());
+            form->tools()->markerTool().setCurrentClass(ClassOf(f[1]));
         } else {
             QTest::keyClick(form->view(), QKeySequence(f[1])[0].key(), QKeySequence(f[1])[0].keyboardModifiers());
         }

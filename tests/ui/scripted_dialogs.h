@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/dialogs.h"
+#include "support/scripted_answers.h"
 
 #include <QList>
 
@@ -55,32 +56,20 @@ public:
     UnexportedAnswer AskExport(QWidget *, const QString &caption, const QString &question) override
     {
         questions.append({Message::Kind::Message, caption, question});
-        if (exportAnswers.empty())
-            return UnexportedAnswer::Cancel;
-        const UnexportedAnswer answer = exportAnswers.front();
-        exportAnswers.pop_front();
-        return answer;
+        return tallyra::testing::NextAnswer(exportAnswers, UnexportedAnswer::Cancel);
     }
 
     RestoreAnswer AskRestore(QWidget *, const QString &caption, const QString &question) override
     {
         restoreQuestions.append({Message::Kind::Message, caption, question});
-        if (restoreAnswers.empty())
-            return RestoreAnswer::Restore;
-        const RestoreAnswer answer = restoreAnswers.front();
-        restoreAnswers.pop_front();
-        return answer;
+        return tallyra::testing::NextAnswer(restoreAnswers, RestoreAnswer::Restore);
     }
 
     std::optional<int> ChooseFromList(QWidget *, const QString &caption, const QString &label,
                                       const QStringList &entries) override
     {
         lists.append({caption, label, entries});
-        if (listAnswers.empty())
-            return std::nullopt;
-        const std::optional<int> answer = listAnswers.front();
-        listAnswers.pop_front();
-        return answer;
+        return tallyra::testing::NextAnswer(listAnswers, std::optional<int>());
     }
 
     struct List {
