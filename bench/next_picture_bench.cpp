@@ -16,6 +16,7 @@
 #include "ui/picture_view.h"
 #include "ui/unit1.h"
 #include "no_dialogs.h"
+#include "resident_memory.h"
 #include "timing.h"
 
 #include <QApplication>
@@ -38,7 +39,6 @@
 #include <vector>
 
 #include <tiffio.h>
-#include <unistd.h>
 
 namespace {
 
@@ -200,18 +200,6 @@ private:
     TForm1 form_;
     PaintCounter paints_;
 };
-
-double ResidentMegabytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1e6;
-}
 
 // One move per iteration, forth and back between the two pictures of the
 // series, to the first frame painted.

@@ -21,6 +21,7 @@
 #include "layers/photo_pyramid.h"
 #include "session/counting_session.h"
 #include "session/session_prompts.h"
+#include "resident_memory.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +36,6 @@
 #include <vector>
 
 #include <tiffio.h>
-#include <unistd.h>
 
 namespace {
 
@@ -256,40 +256,6 @@ void SessionNextPlaneOf50(benchmark::State &state)
 void SessionNextPlaneOf3Channels(benchmark::State &state)
 {
     SessionNextPlaneBesideOpening(state, Files().channelStack, Files().channelPlane);
-}
-
-double ResidentMegabytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1e6;
-}
-
-// The most the process has held resident since ResetPeak.
-double PeakMegabytes()
-{
-    double kilobytes = 0;
-    if (std::FILE *status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status))
-            if (std::sscanf(line, "VmHWM: %lf", &kilobytes) == 1)
-                break;
-        std::fclose(status);
-    }
-    return kilobytes * 1024 / 1e6;
-}
-
-void ResetPeak()
-{
-    if (std::FILE *clear = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", clear);
-        std::fclose(clear);
-    }
 }
 
 // Through every plane of the 50 and every plane of the channels' stack;
