@@ -19,12 +19,11 @@
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
 #include "no_dialogs.h"
+#include "offscreen_application.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMouseEvent>
 #include <QStyleHints>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -103,17 +102,12 @@ std::size_t ClickEvery(TForm1 &form, const std::vector<QPoint> &centres, bool fa
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    const OffscreenApplication app(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: dense_marking PICTURE TRUTH.CSV IMAGE\n");
         return 2;
     }
     const std::vector<QPoint> centres = ReadCentres(argv[2], argv[3]);
-    // The clicks' journals go to a folder of the run's own, never the user's.
-    const QTemporaryDir state;
-    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
     NoDialogs dialogs;
     TForm1 form(QStringLiteral("Tallyra"), dialogs);
     form.show();

@@ -16,14 +16,12 @@
 #include "ui/picture_view.h"
 #include "ui/unit1.h"
 #include "no_dialogs.h"
+#include "offscreen_application.h"
 #include "resident_memory.h"
 #include "timing.h"
 
-#include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -297,14 +295,7 @@ BENCHMARK(HundredMovesMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    // Offscreen unless told otherwise: the frame is painted all the same.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window journals its counts as it does for a user, in a state
-    // folder of the benchmark's own.
-    const QTemporaryDir state;
-    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
-    QApplication app(argc, argv);
+    const OffscreenApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

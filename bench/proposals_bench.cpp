@@ -17,14 +17,12 @@
 #include "ui/proposal_watcher.h"
 #include "ui/unit1.h"
 #include "no_dialogs.h"
+#include "offscreen_application.h"
 #include "support/synthetic_micrograph.h"
 #include "timing.h"
 
-#include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
@@ -256,11 +254,7 @@ BENCHMARK(BM_FittedFrame48MP)->Arg(0)->Arg(1)->Apply(Timed);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QTemporaryDir state;
-    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
-    QApplication app(argc, argv);
+    const OffscreenApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -26,6 +26,7 @@
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
 #include "no_dialogs.h"
+#include "offscreen_application.h"
 #include "support/synthetic_micrograph.h"
 
 #include <QApplication>
@@ -279,11 +280,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QTemporaryDir state;
-    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
-    QApplication app(argc, argv);
+    const OffscreenApplication app(argc, argv);
     std::string picture;
     std::string name;
     std::vector<MarkerLine> truth;
