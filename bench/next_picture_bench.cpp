@@ -15,6 +15,7 @@
 #include "export/jpeg_writer.h"
 #include "ui/picture_view.h"
 #include "ui/unit1.h"
+#include "fixture_files.h"
 #include "no_dialogs.h"
 #include "offscreen_application.h"
 #include "resident_memory.h"
@@ -28,8 +29,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -50,18 +49,7 @@ constexpr int kMemoryMoves = 100;
 // counter going through a folder meets.
 constexpr int kTimedMoves = 21;
 
-struct PictureSize {
-    int width = 8000;
-    int height = 6000;
-};
-
-PictureSize Size()
-{
-    PictureSize size;
-    if (const char *given = std::getenv("TALLYRA_SERIES_PICTURE"))
-        std::sscanf(given, "%dx%d", &size.width, &size.height);
-    return size;
-}
+PictureSize Size() { return SizeFrom("TALLYRA_SERIES_PICTURE", {8000, 6000}); }
 
 // Smooth waves with pixel noise, as a camera picture has, so that the
 // files have realistic sizes and decoding costs.
@@ -127,9 +115,8 @@ const Fixtures &Pictures()
 {
     static const Fixtures fixtures = [] {
         const PictureSize size = Size();
-        const char *root = std::getenv("TALLYRA_BENCH_DIR");
-        const fs::path folder = fs::path(root ? root : "/tmp/tallyra-bench")
-                                / ("series-" + std::to_string(size.width) + "x" + std::to_string(size.height));
+        const fs::path folder =
+            FixtureFolder() / ("series-" + std::to_string(size.width) + "x" + std::to_string(size.height));
         fs::create_directories(folder);
         Fixtures f{folder / "photo.jpg", folder / "camera.tif", folder / "jpeg", folder / "tiff", folder / "mixed"};
         if (!fs::exists(f.jpeg))

@@ -16,6 +16,7 @@
 #include "ui/picture_view.h"
 #include "ui/proposal_watcher.h"
 #include "ui/unit1.h"
+#include "fixture_files.h"
 #include "no_dialogs.h"
 #include "offscreen_application.h"
 #include "support/synthetic_micrograph.h"
@@ -31,7 +32,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,8 +65,7 @@ struct Fixture {
 const Fixture &Big()
 {
     static Fixture fixture = [] {
-        const char *folder = std::getenv("TALLYRA_BENCH_DIR");
-        const fs::path dir = folder ? folder : "/tmp/tallyra-bench";
+        const fs::path dir = FixtureFolder();
         fs::create_directories(dir);
         const testing::Micrograph picture = testing::MakeMicrograph(BigRecipe());
         Fixture f;

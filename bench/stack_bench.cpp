@@ -21,14 +21,13 @@
 #include "layers/photo_pyramid.h"
 #include "session/counting_session.h"
 #include "session/session_prompts.h"
+#include "fixture_files.h"
 #include "resident_memory.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -50,18 +49,7 @@ constexpr int kReferencePlane = kPlanes / 2;
 constexpr int kTimedMoves = 41;
 constexpr int kWarmUpMoves = 3;
 
-struct PlaneSize {
-    int width = 2048;
-    int height = 2048;
-};
-
-PlaneSize Size()
-{
-    PlaneSize size;
-    if (const char *given = std::getenv("TALLYRA_STACK_PLANE"))
-        std::sscanf(given, "%dx%d", &size.width, &size.height);
-    return size;
-}
+PictureSize Size() { return SizeFrom("TALLYRA_STACK_PLANE", {2048, 2048}); }
 
 // Smooth waves with pixel noise, as a 12-bit camera writes them in 16 bits,
 // shifted from plane to plane and channel to channel.
@@ -74,7 +62,7 @@ std::uint16_t Wave(int x, int y, int plane, int channel, std::uint32_t &seed)
 
 // `pages` pages of `samples` samples each; page p holds plane p / channels,
 // channel p % channels, as ImageJ orders them.
-void WriteTiff(const fs::path &path, PlaneSize size, int firstPlane, int planes, int channels, int samples,
+void WriteTiff(const fs::path &path, PictureSize size, int firstPlane, int planes, int channels, int samples,
                const std::string &description)
 {
     TIFF *tiff = TIFFOpen(path.c_str(), "w8");
@@ -114,10 +102,9 @@ struct Fixtures {
 const Fixtures &Files()
 {
     static const Fixtures fixtures = [] {
-        const PlaneSize size = Size();
-        const char *root = std::getenv("TALLYRA_BENCH_DIR");
-        const fs::path folder = fs::path(root ? root : "/tmp/tallyra-bench")
-                                / ("stack-" + std::to_string(size.width) + "x" + std::to_string(size.height));
+        const PictureSize size = Size();
+        const fs::path folder =
+            FixtureFolder() / ("stack-" + std::to_string(size.width) + "x" + std::to_string(size.height));
         fs::create_directories(folder);
         const Fixtures f{folder / "stack50.tif", folder / "plane.tif", folder / "channels.tif",
                          folder / "channels_plane.tif"};
