@@ -20,6 +20,7 @@
 #include "ui/unit1.h"
 #include "no_dialogs.h"
 #include "offscreen_application.h"
+#include "truth_centres.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -28,9 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,21 +38,12 @@ namespace {
 
 using namespace tallyra;
 
+// The pixels the true centres lie in.
 std::vector<QPoint> ReadCentres(const std::string &path, const std::string &image)
 {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
-        std::exit(1);
-    }
     std::vector<QPoint> centres;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string name, x, y;
-        if (std::getline(fields, name, ',') && name == image && std::getline(fields, x, ',') && std::getline(fields, y))
-            centres.emplace_back(std::stoi(x), std::stoi(y));
-    }
+    for (const TruthCentre &c : ReadTruthCentres(path, image))
+        centres.emplace_back(int(c.x), int(c.y));
     return centres;
 }
 
