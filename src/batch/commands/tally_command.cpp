@@ -228,8 +228,9 @@ std::uint64_t Total(const GridField &field)
     return total;
 }
 
+// `pixels` is PixelsOf(field, layout).
 void WriteFieldRow(TableWriter &table, const std::optional<MarkerPlane> &plane, const GridField &field,
-                   const Layout &layout)
+                   const Layout &layout, double pixels)
 {
     std::vector<std::string> row;
     if (plane)
@@ -239,7 +240,7 @@ void WriteFieldRow(TableWriter &table, const std::optional<MarkerPlane> &plane, 
     AppendClassCounts(row, field.counts);
     row.insert(row.end(), layout.inputs.begin(), layout.inputs.end());
     if (layout.pixelSize) {
-        const std::vector<std::string> density = DensityCells(Total(field), PixelsOf(field, layout), *layout.pixelSize);
+        const std::vector<std::string> density = DensityCells(Total(field), pixels, *layout.pixelSize);
         row.insert(row.end(), density.begin(), density.end());
     }
     table.Row(row);
@@ -287,8 +288,9 @@ void WriteFrameTable(TableWriter &table, const std::vector<std::pair<MarkerPlane
     double pixels = 0;
     for (const auto &[plane, tally] : tallies) {
         tally.ForEachField([&, &at = plane](const GridField &field) {
-            WriteFieldRow(table, layout.planes ? std::optional(at) : std::nullopt, field, layout);
-            pixels += PixelsOf(field, layout);
+            const double fieldPixels = PixelsOf(field, layout);
+            WriteFieldRow(table, layout.planes ? std::optional(at) : std::nullopt, field, layout, fieldPixels);
+            pixels += fieldPixels;
             std::uint64_t total = 0;
             for (std::size_t c = 0; c < kTotal; ++c) {
                 series[c].Add(field.counts[c]);
@@ -377,7 +379,8 @@ int Run(const Arguments &arguments)
     table.Row(header);
     for (const auto &[plane, tally] : fieldTallies) {
         tally.ForEachField([&, &at = plane](const GridField &field) {
-            WriteFieldRow(table, layout.planes ? std::optional(at) : std::nullopt, field, layout);
+            WriteFieldRow(table, layout.planes ? std::optional(at) : std::nullopt, field, layout,
+                          PixelsOf(field, layout));
         });
     }
     if (frame)
