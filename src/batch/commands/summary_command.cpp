@@ -139,14 +139,6 @@ MarkerFileSummary SummariseMarkerFile(const std::string &path, const MarkerReadi
     return summary;
 }
 
-std::uint64_t Total(const Counts &counts)
-{
-    std::uint64_t total = 0;
-    for (const std::uint64_t count : counts)
-        total += count;
-    return total;
-}
-
 // How the rows give their counts per area: the pixel size, and the area
 // counted where the mask or the picture tells it.
 struct Calibration {
@@ -281,7 +273,7 @@ int Run(const Arguments &arguments)
             cells.insert(cells.end(), 5, std::string());
         if (calibration) {
             if (counts) {
-                const std::vector<std::string> density = DensityCells(Total(*counts), pixels, calibration->size);
+                const std::vector<std::string> density = DensityCells(TotalOf(*counts), pixels, calibration->size);
                 cells.insert(cells.end(), density.begin(), density.end());
             } else {
                 cells.insert(cells.end(), kDensityColumns.size(), std::string());

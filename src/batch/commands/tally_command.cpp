@@ -220,14 +220,6 @@ double PixelsOf(const GridField &field, const Layout &layout)
     return double(x1 - x0) * double(y1 - y0);
 }
 
-std::uint64_t Total(const GridField &field)
-{
-    std::uint64_t total = 0;
-    for (const std::uint64_t count : field.counts)
-        total += count;
-    return total;
-}
-
 // `pixels` is PixelsOf(field, layout).
 void WriteFieldRow(TableWriter &table, const std::optional<MarkerPlane> &plane, const GridField &field,
                    const Layout &layout, double pixels)
@@ -240,7 +232,7 @@ void WriteFieldRow(TableWriter &table, const std::optional<MarkerPlane> &plane, 
     AppendClassCounts(row, field.counts);
     row.insert(row.end(), layout.inputs.begin(), layout.inputs.end());
     if (layout.pixelSize) {
-        const std::vector<std::string> density = DensityCells(Total(field), pixels, *layout.pixelSize);
+        const std::vector<std::string> density = DensityCells(TotalOf(field.counts), pixels, *layout.pixelSize);
         row.insert(row.end(), density.begin(), density.end());
     }
     table.Row(row);
@@ -291,12 +283,9 @@ void WriteFrameTable(TableWriter &table, const std::vector<std::pair<MarkerPlane
             const double fieldPixels = PixelsOf(field, layout);
             WriteFieldRow(table, layout.planes ? std::optional(at) : std::nullopt, field, layout, fieldPixels);
             pixels += fieldPixels;
-            std::uint64_t total = 0;
-            for (std::size_t c = 0; c < kTotal; ++c) {
+            for (std::size_t c = 0; c < kTotal; ++c)
                 series[c].Add(field.counts[c]);
-                total += field.counts[c];
-            }
-            series[kTotal].Add(total);
+            series[kTotal].Add(TotalOf(field.counts));
         });
     }
     const auto labelled = [&layout](const char *label) {
