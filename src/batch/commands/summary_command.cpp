@@ -12,11 +12,11 @@
 #include "batch/progress_line.h"
 #include "batch/table_writer.h"
 
-#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <set>
 
 namespace tallyra::batch {
 
@@ -209,17 +209,15 @@ std::vector<Entry> EntriesOf(const std::vector<std::string> &operands)
 // it is known, else those that hold markers.
 std::vector<MarkerPlane> PlanesOfRows(const MarkerFileSummary &summary, const std::optional<CountedPicture> &picture)
 {
-    std::vector<MarkerPlane> planes;
+    std::set<MarkerPlane> planes;
     if (picture) {
         for (std::int64_t t = 0; t < picture->stack.frames; ++t)
             for (std::int64_t z = 0; z < picture->stack.slices; ++z)
-                planes.push_back({std::int32_t(z), std::int32_t(t)});
+                planes.insert({std::int32_t(z), std::int32_t(t)});
     }
     for (const auto &[plane, counts] : summary.planes)
-        if (!std::binary_search(planes.begin(), planes.end(), plane))
-            planes.push_back(plane);
-    std::sort(planes.begin(), planes.end());
-    return planes;
+        planes.insert(plane);
+    return {planes.begin(), planes.end()};
 }
 
 int Run(const Arguments &arguments)
