@@ -13,7 +13,6 @@
 #include "batch/picture_arguments.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -127,13 +126,10 @@ double Decimal(const Arguments &arguments, const Option &option, double least, b
                const std::string &range)
 {
     const std::string text = arguments.Required(option.name);
-    double value = 0;
-    const char *end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    const bool above = leastAllowed ? value >= least : value > least;
-    if (error != std::errc() || stop != end || !std::isfinite(value) || !above)
+    const std::optional<double> value = FiniteDecimal(text);
+    if (!value || !(leastAllowed ? *value >= least : *value > least))
         throw UsageError("option " + std::string(option.name) + " takes " + range + ", not '" + text + "'");
-    return value;
+    return *value;
 }
 
 MarkerClass ClassFrom(const Arguments &arguments)
