@@ -1,8 +1,8 @@
 #include "batch/counted_area.h"
 
 #include "base/error.h"
-#include "base/file_extension.h"
 #include "picture_files/bmp_reader.h"
+#include "batch/picture_arguments.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,11 +46,9 @@ std::uint64_t CountedArea::PixelsWithin(std::int64_t x0, std::int64_t y0, std::i
 
 std::optional<CountedArea> CountedAreaFrom(const Arguments &arguments)
 {
-    const auto path = arguments.Value(kAreaOption.name);
+    const auto path = MaskFrom(arguments);
     if (!path)
         return std::nullopt;
-    if (UpperExtension(*path) != ".BMP")
-        throw UsageError("a mask must be a .bmp file, not '" + *path + "'");
     std::optional<CountedArea> area;
     NamingFile(*path, [&] { area.emplace(*path); });
     return area;

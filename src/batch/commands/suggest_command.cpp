@@ -1,5 +1,4 @@
 #include "base/error.h"
-#include "base/file_extension.h"
 #include "picture_files/bmp_reader.h"
 #include "markers/marker_store.h"
 #include "detection/blob_finder.h"
@@ -147,7 +146,7 @@ MarkerClass ClassFrom(const Arguments &arguments)
 // two are never both whole in memory.
 std::optional<SearchArea> AreaFrom(const Arguments &arguments)
 {
-    const auto path = arguments.Value(kMaskOption.name);
+    const auto path = MaskFrom(arguments);
     if (!path)
         return std::nullopt;
     std::optional<SearchArea> area;
@@ -231,8 +230,8 @@ int Run(const Arguments &arguments)
         search.threshold = Decimal(arguments, kThresholdOption, 0, false, "a number above 0");
     search.dark = arguments.Has(kDarkOption.name);
     const MarkerClass markerClass = ClassFrom(arguments);
-    if (const auto mask = arguments.Value(kMaskOption.name); mask && UpperExtension(*mask) != ".BMP")
-        throw UsageError("a mask must be a .bmp file, not '" + *mask + "'");
+    // A mask of another kind is refused before anything is read.
+    MaskFrom(arguments);
     const bool learnDiameter = learn && !arguments.Has(kDiameterOption.name);
     const bool learnThreshold = learn && !arguments.Has(kThresholdOption.name);
 

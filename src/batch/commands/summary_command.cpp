@@ -25,8 +25,8 @@ namespace {
 constexpr Option kNamedColumnsOption{"--named-columns", "", false};
 constexpr Option kPlanesOption{"--planes", "", false};
 constexpr std::array kOptions{kTsvOption,   kNamedColumnsOption, kPlanesOption,
-                              kImageOption, kPixelSizeOption,    kAreaOption};
-constexpr std::array kReads{kImageOption, kAreaOption};
+                              kImageOption, kPixelSizeOption,    kMaskOption};
+constexpr std::array kReads{kImageOption, kMaskOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch summary [--tsv] [--named-columns] [--planes]
            [--image PICTURE] [--pixel-size UM] [--mask MASK.bmp]
@@ -236,7 +236,7 @@ int Run(const Arguments &arguments)
     std::optional<Calibration> calibration;
     if (const auto size = PixelSizeFrom(arguments, picture ? picture->pixelSize : std::nullopt))
         calibration = Calibration{*size, CountedAreaFrom(arguments), picture};
-    else if (arguments.Has(kAreaOption.name))
+    else if (arguments.Has(kMaskOption.name))
         throw UsageError("--mask gives the area, which needs the size of a pixel: give --pixel-size, or --image of "
                          "a picture that states it");
     MarkerReading reading = MarkerReadingFrom(arguments);

@@ -29,8 +29,8 @@ namespace {
 constexpr Option kWidthOption{"--width", "", true};
 constexpr Option kHeightOption{"--height", "", true};
 constexpr std::array kOptions{kGridOption,  kImageOption, kWidthOption, kHeightOption,    kTsvOption, kFrameOption,
-                              kGuardOption, kSsfOption,   kTsfOption,   kPixelSizeOption, kAreaOption};
-constexpr std::array kReads{kImageOption, kAreaOption};
+                              kGuardOption, kSsfOption,   kTsfOption,   kPixelSizeOption, kMaskOption};
+constexpr std::array kReads{kImageOption, kMaskOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch tally FILE.txt --grid SPACING [--image PICTURE]
            [--width W --height H] [--frame W,H [--guard G] [--ssf X] [--tsf Y]]
