@@ -65,6 +65,16 @@ of_runs() {
             else print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+# runs_apart BENCHMARK FILTER...: BENCHMARK's CSV, each FILTER run in a
+# process of its own: the CSV report takes one set of counters per run.
+runs_apart() {
+    local benchmark=$1 filter
+    shift
+    for filter in "$@"; do
+        "$benchmark" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null || return
+    done
+}
+
 # peak_kib COMMAND...: the most memory COMMAND held resident, in KiB.
 peak_kib() { /usr/bin/time -f %M -o "$scratch/peak" "$@" >/dev/null && cat "$scratch/peak"; }
 
@@ -361,10 +371,8 @@ printf "  suggest found %s, blob_log %s\n" "$(suggest median found)" "$(of_runs 
 # of the whole picture with its rings, against 16 ms. The CSV
 # report takes one set of counters per run: each benchmark runs apart.
 proposals_bench=$build/bench/proposals_bench
-proposals_csv=""
-for filter in '^BM_FirstRings' '^BM_ProposeLikeAlone' '^BM_CancelRun' '^BM_FittedFrame'; do
-    proposals_csv+="$("$proposals_bench" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null)"$'\n'
-done
+proposals_csv=$(runs_apart "$proposals_bench" '^BM_FirstRings' '^BM_ProposeLikeAlone' '^BM_CancelRun' \
+    '^BM_FittedFrame')
 proposals() { figure "$proposals_csv" "$1" - "$2"; }
 first_rings=$(proposals BM_FirstRings48MP median_ms)
 bound_row "P to first rings, 48 MP, 40 markers, ms (ref: ProposeLike alone)" \
@@ -388,10 +396,7 @@ print_rows
 # counts the disagreements, and the matching alone, which counts nothing,
 # run apart from the events timed one by one.
 second_count=$build/bench/second_count_bench
-second_csv=""
-for filter in '^MatchSecondCount' '^MatchOnly' '^[^M]'; do
-    second_csv+="$("$second_count" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null)"$'\n'
-done
+second_csv=$(runs_apart "$second_count" '^MatchSecondCount' '^MatchOnly' '^[^M]')
 second() { figure "$second_csv" "$@"; }
 shown_ms=$(second MatchSecondCount median real_time)
 bound_row "second count shown, ms (ref: matching alone)" "$shown_ms" "$(second MatchSecondCount max real_time)" \
@@ -423,10 +428,8 @@ print_rows
 # The CSV report takes one set of counters per run: the three kinds run
 # apart.
 journal_bench=$build/bench/journal_bench
-journal_csv=""
-for filter in '^(Paced)?ChangeFullStore' '^ReplaySession' '^(SessionOnTheStore|ClearAndRestoreFullStore)'; do
-    journal_csv+="$("$journal_bench" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null)"$'\n'
-done
+journal_csv=$(runs_apart "$journal_bench" '^(Paced)?ChangeFullStore' '^ReplaySession' \
+    '^(SessionOnTheStore|ClearAndRestoreFullStore)')
 journal() { figure "$journal_csv" "$1" - "$2"; }
 for run in ChangeFullStore PacedChangeFullStore; do
     for change in 0:"add or remove the last" 1:"drag step" 2:relabel 3:"remove or insert at the middle" \

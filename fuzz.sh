@@ -29,8 +29,8 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 source scripts/ensure_packages.sh
-ensure_packages "${FUZZ_PACKAGES[@]}" cmake ninja-build libjpeg62-turbo-dev libjpeg-turbo-progs libtiff-dev libpng-dev zlib1g-dev \
-    libexpat1-dev nlohmann-json3-dev python3-pil python3-tifffile libtiff-tools
+ensure_packages "${FUZZ_PACKAGES[@]}" "${CORE_PACKAGES[@]}" libjpeg-turbo-progs python3-pil python3-tifffile \
+    libtiff-tools
 
 jobs=$(nproc)
 cmake -S fuzz -B fuzz-build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -Wno-dev >/dev/null

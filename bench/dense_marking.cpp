@@ -19,19 +19,17 @@
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
 #include "no_dialogs.h"
+#include "offscreen_application.h"
+#include "truth_centres.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMouseEvent>
 #include <QStyleHints>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,21 +38,12 @@ namespace {
 
 using namespace tallyra;
 
+// The pixels the true centres lie in.
 std::vector<QPoint> ReadCentres(const std::string &path, const std::string &image)
 {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
-        std::exit(1);
-    }
     std::vector<QPoint> centres;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string name, x, y;
-        if (std::getline(fields, name, ',') && name == image && std::getline(fields, x, ',') && std::getline(fields, y))
-            centres.emplace_back(std::stoi(x), std::stoi(y));
-    }
+    for (const TruthCentre &c : ReadTruthCentres(path, image))
+        centres.emplace_back(int(c.x), int(c.y));
     return centres;
 }
 
@@ -103,17 +92,12 @@ std::size_t ClickEvery(TForm1 &form, const std::vector<QPoint> &centres, bool fa
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    const OffscreenApplication app(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: dense_marking PICTURE TRUTH.CSV IMAGE\n");
         return 2;
     }
     const std::vector<QPoint> centres = ReadCentres(argv[2], argv[3]);
-    // The clicks' journals go to a folder of the run's own, never the user's.
-    const QTemporaryDir state;
-    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
     NoDialogs dialogs;
     TForm1 form(QStringLiteral("Tallyra"), dialogs);
     form.show();

@@ -15,22 +15,20 @@
 #include "export/jpeg_writer.h"
 #include "ui/picture_view.h"
 #include "ui/unit1.h"
+#include "fixture_files.h"
 #include "no_dialogs.h"
+#include "offscreen_application.h"
+#include "resident_memory.h"
 #include "timing.h"
 
-#include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -38,7 +36,6 @@
 #include <vector>
 
 #include <tiffio.h>
-#include <unistd.h>
 
 namespace {
 
@@ -52,18 +49,7 @@ constexpr int kMemoryMoves = 100;
 // counter going through a folder meets.
 constexpr int kTimedMoves = 21;
 
-struct PictureSize {
-    int width = 8000;
-    int height = 6000;
-};
-
-PictureSize Size()
-{
-    PictureSize size;
-    if (const char *given = std::getenv("TALLYRA_SERIES_PICTURE"))
-        std::sscanf(given, "%dx%d", &size.width, &size.height);
-    return size;
-}
+PictureSize Size() { return SizeFrom("TALLYRA_SERIES_PICTURE", {8000, 6000}); }
 
 // Smooth waves with pixel noise, as a camera picture has, so that the
 // files have realistic sizes and decoding costs.
@@ -129,9 +115,8 @@ const Fixtures &Pictures()
 {
     static const Fixtures fixtures = [] {
         const PictureSize size = Size();
-        const char *root = std::getenv("TALLYRA_BENCH_DIR");
-        const fs::path folder = fs::path(root ? root : "/tmp/tallyra-bench")
-                                / ("series-" + std::to_string(size.width) + "x" + std::to_string(size.height));
+        const fs::path folder =
+            FixtureFolder() / ("series-" + std::to_string(size.width) + "x" + std::to_string(size.height));
         fs::create_directories(folder);
         Fixtures f{folder / "photo.jpg", folder / "camera.tif", folder / "jpeg", folder / "tiff", folder / "mixed"};
         if (!fs::exists(f.jpeg))
@@ -200,18 +185,6 @@ private:
     TForm1 form_;
     PaintCounter paints_;
 };
-
-double ResidentMegabytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1e6;
-}
 
 // One move per iteration, forth and back between the two pictures of the
 // series, to the first frame painted.
@@ -309,14 +282,7 @@ BENCHMARK(HundredMovesMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    // Offscreen unless told otherwise: the frame is painted all the same.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window journals its counts as it does for a user, in a state
-    // folder of the benchmark's own.
-    const QTemporaryDir state;
-    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
-    QApplication app(argc, argv);
+    const OffscreenApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

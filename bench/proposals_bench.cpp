@@ -16,15 +16,14 @@
 #include "ui/picture_view.h"
 #include "ui/proposal_watcher.h"
 #include "ui/unit1.h"
+#include "fixture_files.h"
 #include "no_dialogs.h"
+#include "offscreen_application.h"
 #include "support/synthetic_micrograph.h"
 #include "timing.h"
 
-#include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
@@ -33,7 +32,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -67,8 +65,7 @@ struct Fixture {
 const Fixture &Big()
 {
     static Fixture fixture = [] {
-        const char *folder = std::getenv("TALLYRA_BENCH_DIR");
-        const fs::path dir = folder ? folder : "/tmp/tallyra-bench";
+        const fs::path dir = FixtureFolder();
         fs::create_directories(dir);
         const testing::Micrograph picture = testing::MakeMicrograph(BigRecipe());
         Fixture f;
@@ -256,11 +253,7 @@ BENCHMARK(BM_FittedFrame48MP)->Arg(0)->Arg(1)->Apply(Timed);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QTemporaryDir state;
-    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
-    QApplication app(argc, argv);
+    const OffscreenApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

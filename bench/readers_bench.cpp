@@ -12,6 +12,7 @@
 
 #include "picture_files/bmp_reader.h"
 #include "picture_files/jpeg_reader.h"
+#include "fixture_files.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +23,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -43,12 +43,6 @@ using tallyra::Picture;
 
 constexpr int kWidth = 8000;
 constexpr int kHeight = 6000;
-
-std::string FixtureFolder()
-{
-    const char *folder = std::getenv("TALLYRA_BENCH_DIR");
-    return folder ? folder : "/tmp/tallyra-bench";
-}
 
 // Smooth colour waves with pixel noise: detail that a camera picture has, so
 // that the JPEG has a realistic size and decoding cost.
@@ -187,7 +181,7 @@ int PrintPeakMemory(const std::string &kind, const std::string &path)
 
 void ReadFixture(benchmark::State &state, const char *kind, const char *name)
 {
-    const std::string path = FixtureFolder() + "/" + name;
+    const std::string path = (FixtureFolder() / name).string();
     if (!fs::exists(path)) {
         state.SkipWithError("no fixture: run readers_bench --make-fixtures first");
         return;
@@ -211,7 +205,7 @@ void ReadBmp24Bit48Megapixels(benchmark::State &state) { ReadFixture(state, "bmp
 // nothing the reader checks.
 void DecodeBmpPlainLoop(benchmark::State &state)
 {
-    const std::string path = FixtureFolder() + "/photo.bmp";
+    const std::string path = (FixtureFolder() / "photo.bmp").string();
     if (!fs::exists(path)) {
         state.SkipWithError("no fixture: run readers_bench --make-fixtures first");
         return;

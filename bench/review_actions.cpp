@@ -26,7 +26,9 @@
 #include "ui/tool_panel.h"
 #include "ui/unit1.h"
 #include "no_dialogs.h"
+#include "offscreen_application.h"
 #include "support/synthetic_micrograph.h"
+#include "truth_centres.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -39,9 +41,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,21 +50,12 @@ using namespace tallyra;
 
 constexpr int kClicks = 10;
 
+// The true centres as markers, at the nearest pixel.
 std::vector<MarkerLine> ReadCentres(const std::string &path, const std::string &image)
 {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
-        std::exit(1);
-    }
     std::vector<MarkerLine> centres;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string name, x, y;
-        if (std::getline(fields, name, ',') && name == image && std::getline(fields, x, ',') && std::getline(fields, y))
-            centres.push_back({MarkerClass::R, int(std::lround(std::stod(x))), int(std::lround(std::stod(y)))});
-    }
+    for (const TruthCentre &c : ReadTruthCentres(path, image))
+        centres.push_back({MarkerClass::R, int(std::lround(c.x)), int(std::lround(c.y))});
     return centres;
 }
 
@@ -279,11 +269,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QTemporaryDir state;
-    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
-    QApplication app(argc, argv);
+    const OffscreenApplication app(argc, argv);
     std::string picture;
     std::string name;
     std::vector<MarkerLine> truth;

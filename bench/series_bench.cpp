@@ -5,12 +5,12 @@
 // never reads them.
 
 #include "series/picture_series.h"
+#include "fixture_files.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,8 +29,7 @@ constexpr int kOthersEvery = 10;
 const fs::path &Folder()
 {
     static const fs::path folder = [] {
-        const char *root = std::getenv("TALLYRA_BENCH_DIR");
-        const fs::path path = fs::path(root ? root : "/tmp/tallyra-bench") / "series-5000";
+        const fs::path path = FixtureFolder() / "series-5000";
         constexpr std::array<const char *, 6> extensions{".jpg", ".TIF", ".png", ".tiff", ".JPEG", ".bmp"};
         fs::create_directories(path);
         for (int i = 1; i <= kPictures; ++i) {

@@ -21,13 +21,13 @@
 #include "layers/photo_pyramid.h"
 #include "session/counting_session.h"
 #include "session/session_prompts.h"
+#include "fixture_files.h"
+#include "resident_memory.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -35,7 +35,6 @@
 #include <vector>
 
 #include <tiffio.h>
-#include <unistd.h>
 
 namespace {
 
@@ -50,18 +49,7 @@ constexpr int kReferencePlane = kPlanes / 2;
 constexpr int kTimedMoves = 41;
 constexpr int kWarmUpMoves = 3;
 
-struct PlaneSize {
-    int width = 2048;
-    int height = 2048;
-};
-
-PlaneSize Size()
-{
-    PlaneSize size;
-    if (const char *given = std::getenv("TALLYRA_STACK_PLANE"))
-        std::sscanf(given, "%dx%d", &size.width, &size.height);
-    return size;
-}
+PictureSize Size() { return SizeFrom("TALLYRA_STACK_PLANE", {2048, 2048}); }
 
 // Smooth waves with pixel noise, as a 12-bit camera writes them in 16 bits,
 // shifted from plane to plane and channel to channel.
@@ -74,7 +62,7 @@ std::uint16_t Wave(int x, int y, int plane, int channel, std::uint32_t &seed)
 
 // `pages` pages of `samples` samples each; page p holds plane p / channels,
 // channel p % channels, as ImageJ orders them.
-void WriteTiff(const fs::path &path, PlaneSize size, int firstPlane, int planes, int channels, int samples,
+void WriteTiff(const fs::path &path, PictureSize size, int firstPlane, int planes, int channels, int samples,
                const std::string &description)
 {
     TIFF *tiff = TIFFOpen(path.c_str(), "w8");
@@ -114,10 +102,9 @@ struct Fixtures {
 const Fixtures &Files()
 {
     static const Fixtures fixtures = [] {
-        const PlaneSize size = Size();
-        const char *root = std::getenv("TALLYRA_BENCH_DIR");
-        const fs::path folder = fs::path(root ? root : "/tmp/tallyra-bench")
-                                / ("stack-" + std::to_string(size.width) + "x" + std::to_string(size.height));
+        const PictureSize size = Size();
+        const fs::path folder =
+            FixtureFolder() / ("stack-" + std::to_string(size.width) + "x" + std::to_string(size.height));
         fs::create_directories(folder);
         const Fixtures f{folder / "stack50.tif", folder / "plane.tif", folder / "channels.tif",
                          folder / "channels_plane.tif"};
@@ -256,40 +243,6 @@ void SessionNextPlaneOf50(benchmark::State &state)
 void SessionNextPlaneOf3Channels(benchmark::State &state)
 {
     SessionNextPlaneBesideOpening(state, Files().channelStack, Files().channelPlane);
-}
-
-double ResidentMegabytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1e6;
-}
-
-// The most the process has held resident since ResetPeak.
-double PeakMegabytes()
-{
-    double kilobytes = 0;
-    if (std::FILE *status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status))
-            if (std::sscanf(line, "VmHWM: %lf", &kilobytes) == 1)
-                break;
-        std::fclose(status);
-    }
-    return kilobytes * 1024 / 1e6;
-}
-
-void ResetPeak()
-{
-    if (std::FILE *clear = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", clear);
-        std::fclose(clear);
-    }
 }
 
 // Through every plane of the 50 and every plane of the channels' stack;

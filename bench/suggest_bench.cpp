@@ -11,6 +11,7 @@
 #include "markers/marker_text_file.h"
 #include "detection/blob_finder.h"
 #include "detection/blob_learning.h"
+#include "resident_memory.h"
 #include "support/detection_score.h"
 #include "support/synthetic_micrograph.h"
 #include "support/test_support.h"
@@ -73,24 +74,6 @@ const Raster &BigPhoto(double diameter)
     return photo;
 }
 
-long StatusKib(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::atol(line.c_str() + std::char_traits<char>::length(field));
-    return -1;
-}
-
-// Gives freed memory back and resets the peak resident size, so that the
-// peak after a search is that search's own.
-void ResetPeak()
-{
-    ::malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 // 48 MP at diameters below, at and above the point where the picture is
 // first averaged over blocks.
 void BM_FindBlobs48MP(benchmark::State &state)
@@ -102,6 +85,9 @@ void BM_FindBlobs48MP(benchmark::State &state)
     long mostResidentKib = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // Freed memory given back first, so that the peak after the search
+        // is that search's own.
+        ::malloc_trim(0);
         ResetPeak();
         const long residentKib = StatusKib("VmRSS:");
         const long long before = heldBytes.load();

@@ -5,6 +5,7 @@
 // already in memory; bench.sh measures the tools' own.
 #include "export/bmp_writer.h"
 #include "export/jpeg_writer.h"
+#include "resident_memory.h"
 #include "timing.h"
 
 #include <benchmark/benchmark.h>
@@ -83,24 +84,6 @@ const std::string &PpmOfPicture()
     return path;
 }
 
-long StatusKib(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::atol(line.c_str() + std::char_traits<char>::length(field));
-    return -1;
-}
-
-// Gives freed memory back and resets the peak resident size, so that the
-// peak after a save is that save's own.
-void ResetPeak()
-{
-    ::malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 template <typename Save>
 void MeasureSave(benchmark::State &state, Save save, const std::string &path)
 {
@@ -108,6 +91,9 @@ void MeasureSave(benchmark::State &state, Save save, const std::string &path)
     long extraKib = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // Freed memory given back first, so that the peak after the save is
+        // that save's own.
+        ::malloc_trim(0);
         ResetPeak();
         const long before = StatusKib("VmRSS:");
         state.ResumeTiming();

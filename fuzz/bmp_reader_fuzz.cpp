@@ -1,6 +1,6 @@
 #include "base/error.h"
 #include "picture_files/bmp_reader.h"
-#include "fuzz_file.h"
+#include "picture_reader_fuzz.h"
 
 #include <cstring>
 #include <string>
@@ -15,17 +15,6 @@ bool IsBmpMessage(const char *message)
            || std::strcmp(message, "Out of system resources") == 0;
 }
 
-// Sums every byte of the picture, so that reading uninitialised or freed
-// pixels shows under the sanitizers even where nothing else reads them.
-unsigned Touch(const Raster &raster)
-{
-    unsigned sum = 0;
-    for (int y = 0; y < raster.height(); ++y)
-        for (std::size_t i = 0; i < std::size_t(raster.width()) * 3; ++i)
-            sum += raster.Row(y)[i];
-    return sum;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -37,9 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const int bits = picture.bitsPerPixel;
         if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
             fuzzing::UnexpectedMessage("depth outside 1, 4, 8, 16, 24, 32");
-        const Raster raster = ConvertTo24Bit(std::move(picture));
-        volatile unsigned sink = Touch(raster);
-        (void)sink;
+        fuzzing::TouchEveryByte(ConvertTo24Bit(std::move(picture)));
     } catch (const Error &e) {
         if (!IsBmpMessage(e.what()))
             fuzzing::UnexpectedMessage(e.what());

@@ -9,11 +9,29 @@
 
 namespace tallyra::fuzzing {
 
-// Reads the input as a picture file and sums every byte of the picture, so
-// that reading uninitialised or freed pixels shows under the sanitizers even
-// where nothing else reads them. The reader may only fail with "Stream read
-// error", "Out of system resources" or its library's message, which begins
-// with `libraryPrefix`.
+// Sums every byte of the picture, so that reading uninitialised or freed
+// pixels shows under the sanitizers even where nothing else reads them.
+inline void TouchEveryByte(const Raster &raster)
+{
+    unsigned sum = 0;
+    for (int y = 0; y < raster.height(); ++y)
+        for (std::size_t i = 0; i < std::size_t(raster.width()) * 3; ++i)
+            sum += raster.Row(y)[i];
+    volatile unsigned sink = sum;
+    (void)sink;
+}
+
+// A reader may only fail with "Stream read error", "Out of system
+// resources" or its library's message, which begins with `libraryPrefix`.
+inline void ExpectReaderMessage(const Error &e, std::string_view libraryPrefix)
+{
+    const std::string_view message = e.what();
+    if (message != "Stream read error" && message != "Out of system resources"
+        && !(message.starts_with(libraryPrefix) && message.size() > libraryPrefix.size()))
+        UnexpectedMessage(e.what());
+}
+
+// Reads the input as a picture file and touches every byte of the picture.
 template <typename Read>
 void ReadPicture(const FuzzFile &file, const std::uint8_t *data, std::size_t size, Read &&read,
                  std::string_view libraryPrefix)
@@ -23,17 +41,9 @@ void ReadPicture(const FuzzFile &file, const std::uint8_t *data, std::size_t siz
         const Raster raster = ConvertTo24Bit(read(path));
         if (raster.empty())
             UnexpectedMessage("a picture without pixels");
-        unsigned sum = 0;
-        for (int y = 0; y < raster.height(); ++y)
-            for (std::size_t i = 0; i < std::size_t(raster.width()) * 3; ++i)
-                sum += raster.Row(y)[i];
-        volatile unsigned sink = sum;
-        (void)sink;
+        TouchEveryByte(raster);
     } catch (const Error &e) {
-        const std::string_view message = e.what();
-        if (message != "Stream read error" && message != "Out of system resources"
-            && !(message.starts_with(libraryPrefix) && message.size() > libraryPrefix.size()))
-            UnexpectedMessage(e.what());
+        ExpectReaderMessage(e, libraryPrefix);
     }
 }
 

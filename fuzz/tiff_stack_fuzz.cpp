@@ -1,7 +1,7 @@
 #include "base/error.h"
 #include "microscope_files/picture_refusal.h"
 #include "stacks/picture_stack.h"
-#include "fuzz_file.h"
+#include "picture_reader_fuzz.h"
 
 #include <algorithm>
 #include <string_view>
@@ -13,26 +13,7 @@ namespace {
 constexpr int kPlanesShown = 3;
 constexpr int kChannelsShown = 3;
 
-// Sums every byte, so that reading uninitialised pixels shows under the
-// sanitizers.
-void Touch(const Raster &raster)
-{
-    unsigned sum = 0;
-    for (int y = 0; y < raster.height(); ++y)
-        for (std::size_t i = 0; i < std::size_t(raster.width()) * 3; ++i)
-            sum += raster.Row(y)[i];
-    volatile unsigned sink = sum;
-    (void)sink;
-}
-
-void ExpectKnownMessage(const Error &e)
-{
-    const std::string_view message = e.what();
-    constexpr std::string_view kLibrary = "TIFF error: ";
-    if (message != "Stream read error" && message != "Out of system resources"
-        && !(message.starts_with(kLibrary) && message.size() > kLibrary.size()))
-        fuzzing::UnexpectedMessage(e.what());
-}
+constexpr std::string_view kLibrary = "TIFF error: ";
 
 // The first planes of the stack, each composite, each channel alone, a range
 // narrowed, and the samples at two corners. A plane refused leaves the next
@@ -47,17 +28,17 @@ void ShowPlanes(PictureStack &stack)
         const PlanePosition at{plane % shape.z, plane / shape.z};
         try {
             const ShownPlane shown = stack.Show(at, ChannelView::Composite(), ranges);
-            Touch(shown.pixels);
+            fuzzing::TouchEveryByte(shown.pixels);
             ranges.Narrow(shown.ranges);
-            Touch(stack.Show(at, ChannelView::Composite(), ranges, DepthScaling::FullRange).pixels);
+            fuzzing::TouchEveryByte(stack.Show(at, ChannelView::Composite(), ranges, DepthScaling::FullRange).pixels);
             for (int channel = 0; channel < std::min(shape.c, kChannelsShown); ++channel) {
-                Touch(stack.Show(at, ChannelView::Alone(channel), ranges).pixels);
+                fuzzing::TouchEveryByte(stack.Show(at, ChannelView::Alone(channel), ranges).pixels);
                 stack.SamplesAt(at, channel, 0, 0);
                 stack.SamplesAt(at, channel, stack.width() - 1, stack.height() - 1);
             }
         } catch (const PictureRefusal &) {
         } catch (const Error &e) {
-            ExpectKnownMessage(e);
+            fuzzing::ExpectReaderMessage(e, kLibrary);
         }
     }
 }
@@ -75,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         ShowPlanes(stack);
     } catch (const PictureRefusal &) {
     } catch (const Error &e) {
-        ExpectKnownMessage(e);
+        fuzzing::ExpectReaderMessage(e, kLibrary);
     }
     return 0;
 }

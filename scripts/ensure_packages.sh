@@ -20,11 +20,12 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# expat and nlohmann-json read and write the marker files of other
-# counting programs (src/marker_formats); zlib checks the journal's records
-# (src/journal).
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev libtiff-dev libpng-dev
-    zlib1g-dev libexpat1-dev nlohmann-json3-dev fonts-dejavu-core fonts-liberation)
+# What the core builds with, the fuzz targets' build too: expat and
+# nlohmann-json read and write the marker files of other counting programs
+# (src/marker_formats); zlib checks the journal's records (src/journal).
+CORE_PACKAGES=(cmake ninja-build libjpeg62-turbo-dev libtiff-dev libpng-dev zlib1g-dev libexpat1-dev
+    nlohmann-json3-dev)
+BUILD_PACKAGES=(g++ pkg-config qt6-base-dev libgl-dev "${CORE_PACKAGES[@]}" fonts-dejavu-core fonts-liberation)
 # cpack finds the Depends of the programs with dpkg-shlibdeps, which needs file.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # bench.sh's references: djpeg and cjpeg, GNU time for the tools' peak

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 
 namespace tallyra::batch {
 
@@ -81,6 +82,16 @@ void Arguments::RefuseOperands() const
 {
     if (!operands_.empty())
         throw UsageError("unexpected argument '" + operands_.front() + "'");
+}
+
+std::optional<double> FiniteDecimal(const std::string &text)
+{
+    double value = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 int Arguments::Number(std::string_view name, int smallest, int largest, int fallback) const

@@ -49,4 +49,8 @@ private:
     std::vector<std::string> operands_;
 };
 
+// The whole of `text` as a finite decimal number, such as an option's
+// value; none for anything else.
+std::optional<double> FiniteDecimal(const std::string &text);
+
 } // namespace tallyra::batch

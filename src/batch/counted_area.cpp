@@ -1,12 +1,10 @@
 #include "batch/counted_area.h"
 
 #include "base/error.h"
-#include "base/file_extension.h"
 #include "picture_files/bmp_reader.h"
+#include "batch/picture_arguments.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
 namespace tallyra::batch {
@@ -22,12 +20,10 @@ std::optional<PixelSize> PixelSizeFrom(const Arguments &arguments, const std::op
     const auto text = arguments.Value(kPixelSizeOption.name);
     if (!text)
         return stated;
-    double microns = 0;
-    const char *end = text->data() + text->size();
-    const auto [stop, error] = std::from_chars(text->data(), end, microns);
-    if (text->empty() || error != std::errc() || stop != end || !std::isfinite(microns) || microns <= 0)
+    const std::optional<double> microns = FiniteDecimal(*text);
+    if (!microns || *microns <= 0)
         throw UsageError("option --pixel-size takes the size of a pixel in micrometres, above 0, not '" + *text + "'");
-    return PixelSize{microns, microns, PixelSizeSource::Given};
+    return PixelSize{*microns, *microns, PixelSizeSource::Given};
 }
 
 CountedArea::CountedArea(const std::string &path) : area_(ConvertTo24Bit(ReadBmpFile(path)))
@@ -50,11 +46,9 @@ std::uint64_t CountedArea::PixelsWithin(std::int64_t x0, std::int64_t y0, std::i
 
 std::optional<CountedArea> CountedAreaFrom(const Arguments &arguments)
 {
-    const auto path = arguments.Value(kAreaOption.name);
+    const auto path = MaskFrom(arguments);
     if (!path)
         return std::nullopt;
-    if (UpperExtension(*path) != ".BMP")
-        throw UsageError("a mask must be a .bmp file, not '" + *path + "'");
     std::optional<CountedArea> area;
     NamingFile(*path, [&] { area.emplace(*path); });
     return area;

@@ -13,10 +13,10 @@
 
 namespace tallyra::batch {
 
-// The options of the counts given per area: the size of a pixel, where the
-// picture's file states none or states it wrong, and the area counted.
+// The option of the counts given per area: the size of a pixel, where the
+// picture's file states none or states it wrong. --mask (kMaskOption) gives
+// the area counted.
 inline constexpr Option kPixelSizeOption{"--pixel-size", "", true};
-inline constexpr Option kAreaOption{"--mask", "", true};
 
 // The pixel size the figures take: --pixel-size UM (µm a side, above 0)
 // where given, else what the picture states, else none. Raises UsageError

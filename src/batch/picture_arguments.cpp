@@ -8,17 +8,21 @@
 
 namespace tallyra::batch {
 
+std::optional<std::string> MaskFrom(const Arguments &arguments)
+{
+    auto mask = arguments.Value(kMaskOption.name);
+    if (mask && UpperExtension(*mask) != ".BMP")
+        throw UsageError("a mask must be a .bmp file, not '" + *mask + "'");
+    return mask;
+}
+
 MarkedPicture::Options PictureOptionsFrom(const Arguments &arguments)
 {
     MarkedPicture::Options options;
     options.image = arguments.Required(kImageOption.name);
     options.markers = arguments.Value(kMarkersOption.name);
     options.markerReading = MarkerReadingFrom(arguments, options.image);
-    options.mask = arguments.Value(kMaskOption.name);
-    // The program opens only .bmp names as masks and ignores the others;
-    // here that would drop the static markers without a word.
-    if (options.mask && UpperExtension(*options.mask) != ".BMP")
-        throw UsageError("a mask must be a .bmp file, not '" + *options.mask + "'");
+    options.mask = MaskFrom(arguments);
     if (arguments.Has(kGridOption.name))
         options.gridSpacing = arguments.Number(kGridOption.name, 1, INT_MAX, 0);
     // Marker figures exist for these sizes only.

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <climits>
-#include <cmath>
 #include <string>
 
 namespace tallyra::batch {
@@ -25,13 +24,11 @@ double Fraction(const Arguments &arguments, const Option &option)
     const auto text = arguments.Value(option.name);
     if (!text)
         return 1;
-    double value = 0;
-    const char *end = text->data() + text->size();
-    const auto [stop, error] = std::from_chars(text->data(), end, value);
-    if (error != std::errc() || stop != end || !std::isfinite(value) || value <= 0 || value > 1)
+    const std::optional<double> value = FiniteDecimal(*text);
+    if (!value || *value <= 0 || *value > 1)
         throw UsageError("option " + std::string(option.name) + " takes a fraction above 0 and at most 1, not '" + *text
                          + "'");
-    return value;
+    return *value;
 }
 
 } // namespace

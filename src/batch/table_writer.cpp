@@ -1,5 +1,7 @@
 #include "batch/table_writer.h"
 
+#include <numeric>
+
 namespace tallyra::batch {
 
 void TableWriter::Row(const std::vector<std::string> &fields)
@@ -54,14 +56,16 @@ TableWriter::Format TableFormatFrom(const Arguments &arguments)
     return arguments.Has(kTsvOption.name) ? TableWriter::Format::Tsv : TableWriter::Format::Csv;
 }
 
+std::uint64_t TotalOf(const std::array<std::uint64_t, 4> &counts)
+{
+    return std::accumulate(counts.begin(), counts.end(), std::uint64_t(0));
+}
+
 void AppendClassCounts(std::vector<std::string> &row, const std::array<std::uint64_t, 4> &counts)
 {
-    std::uint64_t total = 0;
-    for (std::uint64_t count : counts) {
+    for (std::uint64_t count : counts)
         row.push_back(std::to_string(count));
-        total += count;
-    }
-    row.push_back(std::to_string(total));
+    row.push_back(std::to_string(TotalOf(counts)));
 }
 
 } // namespace tallyra::batch

@@ -33,6 +33,9 @@ inline constexpr Option kTsvOption{"--tsv", "", false};
 
 TableWriter::Format TableFormatFrom(const Arguments &arguments);
 
+// The total of the class counts of a row.
+std::uint64_t TotalOf(const std::array<std::uint64_t, 4> &counts);
+
 // Appends the columns R, G, B, K and total of a table row.
 void AppendClassCounts(std::vector<std::string> &row, const std::array<std::uint64_t, 4> &counts);
 

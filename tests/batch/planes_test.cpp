@@ -22,6 +22,10 @@ std::string SuitePicture(const char *name) { return std::string(TALLYRA_MICROSCO
 const std::string kStackCount = "; imagej_hyperstack.tif\r\n; Color   X   Y   Z   T\r\n"
                                 "R 1 1 1 1\r\nG 3 4 2 1\r\nR 5 5 3 2\r\nR 6 6 3 2\r\nK 2 2 2 1\r\n";
 const std::string kFlatCount = "; photo.bmp\r\nR 1 1\r\nB 2 2\r\n";
+// Markers on slices past the stack's 3 as well as on its own: each plane
+// takes one row, in the stack's order.
+const std::string kPastTheStackCount = "; imagej_hyperstack.tif\r\n; Color   X   Y   Z   T\r\n"
+                                       "R 1 1 9 1\r\nR 1 1 8 1\r\nR 1 1 7 1\r\nG 3 4 3 2\r\n";
 // Five slices: A and B counted one cell at one place, on two planes.
 const std::string kObserverA = "; stack.tif\r\nR 10 10 1\r\nG 40 40 2\r\nB 20 20 3\r\n";
 const std::string kObserverB = "; stack.tif\r\nR 11 10 1\r\nG 40 40 3\r\nB 20 21 3\r\n";
@@ -43,6 +47,7 @@ protected:
         WriteFixtures(folder_);
         folder_.Write("stack.txt", kStackCount);
         folder_.Write("flat.txt", kFlatCount);
+        folder_.Write("past.txt", kPastTheStackCount);
         folder_.Write("a.txt", kObserverA);
         folder_.Write("b.txt", kObserverB);
         // A mask marking columns 0 to 3 of rows 0 to 3 of the hyperstack.
@@ -96,6 +101,22 @@ const PlaneInvocation kPlaneInvocations[] = {
            "stack.txt,imagej_hyperstack.tif,2,2,0,0,0,0,0,1.785e-05,0,0.25x0.3,ImageJ metadata,\n"
            "stack.txt,imagej_hyperstack.tif,3,2,2,0,0,0,2,1.785e-05,112045,0.25x0.3,ImageJ metadata,\n"
            "Total,,,,3,1,0,1,5,1.785e-05,280112,0.25x0.3,ImageJ metadata,\n"},
+    {"SummaryByPlanePastTheStack",
+     {"summary", "--planes", "--image", "imagej_hyperstack.tif", "past.txt"},
+     0,
+     "file,image,z,t,R,G,B,K,total," + kDensity
+         + ",error\n"
+           "past.txt,imagej_hyperstack.tif,,,3,1,0,0,4,1.785e-05,224090,0.25x0.3,ImageJ metadata,\n"
+           "past.txt,imagej_hyperstack.tif,1,1,0,0,0,0,0,1.785e-05,0,0.25x0.3,ImageJ metadata,\n"
+           "past.txt,imagej_hyperstack.tif,2,1,0,0,0,0,0,1.785e-05,0,0.25x0.3,ImageJ metadata,\n"
+           "past.txt,imagej_hyperstack.tif,3,1,0,0,0,0,0,1.785e-05,0,0.25x0.3,ImageJ metadata,\n"
+           "past.txt,imagej_hyperstack.tif,7,1,1,0,0,0,1,1.785e-05,56022.4,0.25x0.3,ImageJ metadata,\n"
+           "past.txt,imagej_hyperstack.tif,8,1,1,0,0,0,1,1.785e-05,56022.4,0.25x0.3,ImageJ metadata,\n"
+           "past.txt,imagej_hyperstack.tif,9,1,1,0,0,0,1,1.785e-05,56022.4,0.25x0.3,ImageJ metadata,\n"
+           "past.txt,imagej_hyperstack.tif,1,2,0,0,0,0,0,1.785e-05,0,0.25x0.3,ImageJ metadata,\n"
+           "past.txt,imagej_hyperstack.tif,2,2,0,0,0,0,0,1.785e-05,0,0.25x0.3,ImageJ metadata,\n"
+           "past.txt,imagej_hyperstack.tif,3,2,0,1,0,0,1,1.785e-05,56022.4,0.25x0.3,ImageJ metadata,\n"
+           "Total,,,,3,1,0,0,4,1.785e-05,224090,0.25x0.3,ImageJ metadata,\n"},
     // Each source of a pixel size: the resolution tags in centimetres, OME,
     // given, and given over the file's.
     {"SummaryPerAreaOfResolutionTags",

@@ -1,5 +1,4 @@
 #include "base/error.h"
-#include "base/file_extension.h"
 #include "picture_files/bmp_reader.h"
 #include "markers/marker_store.h"
 #include "detection/blob_finder.h"
@@ -13,7 +12,6 @@
 #include "batch/picture_arguments.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -127,13 +125,10 @@ double Decimal(const Arguments &arguments, const Option &option, double least, b
                const std::string &range)
 {
     const std::string text = arguments.Required(option.name);
-    double value = 0;
-    const char *end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    const bool above = leastAllowed ? value >= least : value > least;
-    if (error != std::errc() || stop != end || !std::isfinite(value) || !above)
+    const std::optional<double> value = FiniteDecimal(text);
+    if (!value || !(leastAllowed ? *value >= least : *value > least))
         throw UsageError("option " + std::string(option.name) + " takes " + range + ", not '" + text + "'");
-    return value;
+    return *value;
 }
 
 MarkerClass ClassFrom(const Arguments &arguments)
@@ -151,7 +146,7 @@ MarkerClass ClassFrom(const Arguments &arguments)
 // two are never both whole in memory.
 std::optional<SearchArea> AreaFrom(const Arguments &arguments)
 {
-    const auto path = arguments.Value(kMaskOption.name);
+    const auto path = MaskFrom(arguments);
     if (!path)
         return std::nullopt;
     std::optional<SearchArea> area;
@@ -235,8 +230,8 @@ int Run(const Arguments &arguments)
         search.threshold = Decimal(arguments, kThresholdOption, 0, false, "a number above 0");
     search.dark = arguments.Has(kDarkOption.name);
     const MarkerClass markerClass = ClassFrom(arguments);
-    if (const auto mask = arguments.Value(kMaskOption.name); mask && UpperExtension(*mask) != ".BMP")
-        throw UsageError("a mask must be a .bmp file, not '" + *mask + "'");
+    // A mask of another kind is refused before anything is read.
+    MaskFrom(arguments);
     const bool learnDiameter = learn && !arguments.Has(kDiameterOption.name);
     const bool learnThreshold = learn && !arguments.Has(kThresholdOption.name);
 

@@ -12,11 +12,11 @@
 #include "batch/progress_line.h"
 #include "batch/table_writer.h"
 
-#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <set>
 
 namespace tallyra::batch {
 
@@ -25,8 +25,8 @@ namespace {
 constexpr Option kNamedColumnsOption{"--named-columns", "", false};
 constexpr Option kPlanesOption{"--planes", "", false};
 constexpr std::array kOptions{kTsvOption,   kNamedColumnsOption, kPlanesOption,
-                              kImageOption, kPixelSizeOption,    kAreaOption};
-constexpr std::array kReads{kImageOption, kAreaOption};
+                              kImageOption, kPixelSizeOption,    kMaskOption};
+constexpr std::array kReads{kImageOption, kMaskOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch summary [--tsv] [--named-columns] [--planes]
            [--image PICTURE] [--pixel-size UM] [--mask MASK.bmp]
@@ -139,14 +139,6 @@ MarkerFileSummary SummariseMarkerFile(const std::string &path, const MarkerReadi
     return summary;
 }
 
-std::uint64_t Total(const Counts &counts)
-{
-    std::uint64_t total = 0;
-    for (const std::uint64_t count : counts)
-        total += count;
-    return total;
-}
-
 // How the rows give their counts per area: the pixel size, and the area
 // counted where the mask or the picture tells it.
 struct Calibration {
@@ -217,17 +209,15 @@ std::vector<Entry> EntriesOf(const std::vector<std::string> &operands)
 // it is known, else those that hold markers.
 std::vector<MarkerPlane> PlanesOfRows(const MarkerFileSummary &summary, const std::optional<CountedPicture> &picture)
 {
-    std::vector<MarkerPlane> planes;
+    std::set<MarkerPlane> planes;
     if (picture) {
         for (std::int64_t t = 0; t < picture->stack.frames; ++t)
             for (std::int64_t z = 0; z < picture->stack.slices; ++z)
-                planes.push_back({std::int32_t(z), std::int32_t(t)});
+                planes.insert({std::int32_t(z), std::int32_t(t)});
     }
     for (const auto &[plane, counts] : summary.planes)
-        if (!std::binary_search(planes.begin(), planes.end(), plane))
-            planes.push_back(plane);
-    std::sort(planes.begin(), planes.end());
-    return planes;
+        planes.insert(plane);
+    return {planes.begin(), planes.end()};
 }
 
 int Run(const Arguments &arguments)
@@ -246,7 +236,7 @@ int Run(const Arguments &arguments)
     std::optional<Calibration> calibration;
     if (const auto size = PixelSizeFrom(arguments, picture ? picture->pixelSize : std::nullopt))
         calibration = Calibration{*size, CountedAreaFrom(arguments), picture};
-    else if (arguments.Has(kAreaOption.name))
+    else if (arguments.Has(kMaskOption.name))
         throw UsageError("--mask gives the area, which needs the size of a pixel: give --pixel-size, or --image of "
                          "a picture that states it");
     MarkerReading reading = MarkerReadingFrom(arguments);
@@ -281,7 +271,7 @@ int Run(const Arguments &arguments)
             cells.insert(cells.end(), 5, std::string());
         if (calibration) {
             if (counts) {
-                const std::vector<std::string> density = DensityCells(Total(*counts), pixels, calibration->size);
+                const std::vector<std::string> density = DensityCells(TotalOf(*counts), pixels, calibration->size);
                 cells.insert(cells.end(), density.begin(), density.end());
             } else {
                 cells.insert(cells.end(), kDensityColumns.size(), std::string());

@@ -29,8 +29,8 @@ namespace {
 constexpr Option kWidthOption{"--width", "", true};
 constexpr Option kHeightOption{"--height", "", true};
 constexpr std::array kOptions{kGridOption,  kImageOption, kWidthOption, kHeightOption,    kTsvOption, kFrameOption,
-                              kGuardOption, kSsfOption,   kTsfOption,   kPixelSizeOption, kAreaOption};
-constexpr std::array kReads{kImageOption, kAreaOption};
+                              kGuardOption, kSsfOption,   kTsfOption,   kPixelSizeOption, kMaskOption};
+constexpr std::array kReads{kImageOption, kMaskOption};
 
 constexpr std::string_view kHelp = R"(Usage: tallyra-batch tally FILE.txt --grid SPACING [--image PICTURE]
            [--width W --height H] [--frame W,H [--guard G] [--ssf X] [--tsf Y]]
@@ -220,16 +220,9 @@ double PixelsOf(const GridField &field, const Layout &layout)
     return double(x1 - x0) * double(y1 - y0);
 }
 
-std::uint64_t Total(const GridField &field)
-{
-    std::uint64_t total = 0;
-    for (const std::uint64_t count : field.counts)
-        total += count;
-    return total;
-}
-
+// `pixels` is PixelsOf(field, layout).
 void WriteFieldRow(TableWriter &table, const std::optional<MarkerPlane> &plane, const GridField &field,
-                   const Layout &layout)
+                   const Layout &layout, double pixels)
 {
     std::vector<std::string> row;
     if (plane)
@@ -239,7 +232,7 @@ void WriteFieldRow(TableWriter &table, const std::optional<MarkerPlane> &plane, 
     AppendClassCounts(row, field.counts);
     row.insert(row.end(), layout.inputs.begin(), layout.inputs.end());
     if (layout.pixelSize) {
-        const std::vector<std::string> density = DensityCells(Total(field), PixelsOf(field, layout), *layout.pixelSize);
+        const std::vector<std::string> density = DensityCells(TotalOf(field.counts), pixels, *layout.pixelSize);
         row.insert(row.end(), density.begin(), density.end());
     }
     table.Row(row);
@@ -287,14 +280,12 @@ void WriteFrameTable(TableWriter &table, const std::vector<std::pair<MarkerPlane
     double pixels = 0;
     for (const auto &[plane, tally] : tallies) {
         tally.ForEachField([&, &at = plane](const GridField &field) {
-            WriteFieldRow(table, layout.planes ? std::optional(at) : std::nullopt, field, layout);
-            pixels += PixelsOf(field, layout);
-            std::uint64_t total = 0;
-            for (std::size_t c = 0; c < kTotal; ++c) {
+            const double fieldPixels = PixelsOf(field, layout);
+            WriteFieldRow(table, layout.planes ? std::optional(at) : std::nullopt, field, layout, fieldPixels);
+            pixels += fieldPixels;
+            for (std::size_t c = 0; c < kTotal; ++c)
                 series[c].Add(field.counts[c]);
-                total += field.counts[c];
-            }
-            series[kTotal].Add(total);
+            series[kTotal].Add(TotalOf(field.counts));
         });
     }
     const auto labelled = [&layout](const char *label) {
@@ -377,7 +368,8 @@ int Run(const Arguments &arguments)
     table.Row(header);
     for (const auto &[plane, tally] : fieldTallies) {
         tally.ForEachField([&, &at = plane](const GridField &field) {
-            WriteFieldRow(table, layout.planes ? std::optional(at) : std::nullopt, field, layout);
+            WriteFieldRow(table, layout.planes ? std::optional(at) : std::nullopt, field, layout,
+                          PixelsOf(field, layout));
         });
     }
     if (frame)
